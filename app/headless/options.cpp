@@ -1,0 +1,217 @@
+#include "options.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr uint64_t MaxSeed = 4294967295ull;
+
+std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+struct OptionSpec {
+    std::string_view Name;
+    bool TakesValue;
+};
+
+constexpr std::array<OptionSpec, 11> Specs{{
+    {"--seed", true},  {"--ticks", true}, {"--trace", false}, {"--csv", true},
+    {"--every", true}, {"--plot", true},  {"--runs", true},   {"--jobs", true},
+    {"--quiet", false}, {"--help", false}, {"--version", false},
+}};
+
+const OptionSpec* FindSpec(std::string_view name) {
+    for (const OptionSpec& s : Specs)
+        if (s.Name == name) return &s;
+    return nullptr;
+}
+
+bool EndsWithPng(std::string_view path) {
+    if (path.size() < 4) return false;
+    std::string_view ext = path.substr(path.size() - 4);
+    return ext.size() == 4 && ext[0] == '.' && (ext[1] | 0x20) == 'p' && (ext[2] | 0x20) == 'n' &&
+           (ext[3] | 0x20) == 'g';
+}
+
+}  // namespace
+
+std::optional<uint64_t> ParseWholeNumber(std::string_view text, uint64_t lo, uint64_t hi,
+                                         std::string* problem) {
+    auto fail = [&](std::string why) -> std::optional<uint64_t> {
+        if (problem) *problem = std::move(why);
+        return std::nullopt;
+    };
+    if (text.empty()) return fail("an empty value is not a number");
+    if (text[0] == '-') return fail(Quoted(text) + " is negative");
+    if (text[0] == '+') return fail(Quoted(text) + " has a sign; give the digits only");
+    uint64_t value = 0;
+    bool tooLarge = false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return fail(Quoted(text) + " is not a whole number");
+        auto digit = static_cast<uint64_t>(c - '0');
+        if (value > (UINT64_MAX - digit) / 10) tooLarge = true;  // keep scanning for junk
+        else value = value * 10 + digit;
+    }
+    if (tooLarge || value > hi)
+        return fail(Quoted(text) + " is too large (at most " + std::to_string(hi) + ")");
+    if (value < lo) return fail(Quoted(text) + " is too small (at least " + std::to_string(lo) + ")");
+    return value;
+}
+
+ParseOutcome ParseArguments(int argc, const char* const* argv, bool plotAvailable) {
+    ParseOutcome out;
+    RunnerOptions& o = out.Options;
+    auto error = [&](std::string message) {
+        out.Action = ParseAction::Error;
+        out.Error = std::move(message);
+        return out;
+    };
+
+    bool seen[Specs.size()] = {};
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view name = arg;
+        std::optional<std::string_view> value;
+        if (arg.size() > 2 && arg.substr(0, 2) == "--") {
+            std::size_t eq = arg.find('=');
+            if (eq != std::string_view::npos) {
+                name = arg.substr(0, eq);
+                value = arg.substr(eq + 1);
+            }
+        } else {
+            return error("unexpected argument " + Quoted(arg) + " (options start with --)");
+        }
+        const OptionSpec* spec = FindSpec(name);
+        if (!spec) return error(std::string(name) + ": unknown option");
+        auto index = static_cast<std::size_t>(spec - Specs.data());
+        if (seen[index]) return error(std::string(name) + ": given more than once");
+        seen[index] = true;
+
+        if (!spec->TakesValue) {
+            if (value) return error(std::string(name) + ": takes no value");
+        } else if (!value) {
+            // A value that looks like an option is taken as missing: "--csv --trace" is a slip,
+            // not a file called "--trace". "-" alone is a value (standard output).
+            if (i + 1 >= argc || (std::strncmp(argv[i + 1], "--", 2) == 0))
+                return error(std::string(name) + ": missing value");
+            value = argv[++i];
+        }
+
+        std::string problem;
+        auto number = [&](uint64_t lo, uint64_t hi) {
+            return ParseWholeNumber(*value, lo, hi, &problem);
+        };
+        if (name == "--help") {
+            out.Action = ParseAction::Help;
+            return out;
+        } else if (name == "--version") {
+            out.Action = ParseAction::Version;
+            return out;
+        } else if (name == "--trace") {
+            o.Trace = true;
+        } else if (name == "--quiet") {
+            o.Quiet = true;
+        } else if (name == "--seed") {
+            auto n = number(0, MaxSeed);
+            if (!n) return error("--seed: " + problem);
+            o.Seed = static_cast<uint32_t>(*n);
+        } else if (name == "--ticks") {
+            auto n = number(0, MaxTicks);
+            if (!n) return error("--ticks: " + problem);
+            o.Ticks = *n;
+        } else if (name == "--every") {
+            auto n = number(1, MaxTicks);
+            if (!n) return error("--every: " + problem);
+            o.Every = *n;
+        } else if (name == "--runs") {
+            auto n = number(1, MaxRuns);
+            if (!n) return error("--runs: " + problem);
+            o.Runs = *n;
+        } else if (name == "--jobs") {
+            auto n = number(1, MaxJobs);
+            if (!n) return error("--jobs: " + problem);
+            o.Jobs = *n;
+        } else if (name == "--csv") {
+            if (value->empty()) return error("--csv: empty file name");
+            o.CsvPath = *value;
+        } else if (name == "--plot") {
+            if (value->empty()) return error("--plot: empty file name");
+            if (*value == "-") return error("--plot: a picture cannot go to standard output");
+            if (!EndsWithPng(*value)) return error("--plot: " + Quoted(*value) + " does not end in .png");
+            o.PlotPath = *value;
+        }
+    }
+
+    auto given = [&](std::string_view name) {
+        return seen[static_cast<std::size_t>(FindSpec(name) - Specs.data())];
+    };
+    if (!given("--seed")) return error("--seed: missing; every run needs a seed");
+    if (!given("--ticks")) return error("--ticks: missing; say how many ticks to run");
+    if (o.Trace && o.Runs > 1) return error("--trace: cannot trace more than one run (--runs > 1)");
+    if (o.Trace && o.CsvPath == "-")
+        return error("--trace: cannot share standard output with --csv -");
+    if (given("--every") && o.CsvPath.empty()) return error("--every: only applies with --csv");
+    if (!o.PlotPath.empty() && !plotAvailable)
+        return error("--plot: not available, this build has no picture support (built without Qt)");
+    if (!o.PlotPath.empty() && o.Runs > 1) return error("--plot: draws one run; not with --runs > 1");
+    if (!o.PlotPath.empty() && o.PlotPath == o.CsvPath)
+        return error("--plot: same file as --csv");
+    return out;
+}
+
+std::string_view UsageHint() {
+    return "usage: plorvane-headless --seed S --ticks N [options]; see plorvane-headless --help";
+}
+
+std::string VersionText() {
+#ifdef PLORVANE_VERSION
+    return std::string(ProgramName) + " " PLORVANE_VERSION;
+#else
+    return std::string(ProgramName);
+#endif
+}
+
+std::string UsageText() {
+    return R"(usage: plorvane-headless --seed S --ticks N [--trace] [--csv FILE] [--every K]
+                         [--plot FILE.png] [--runs R] [--jobs J] [--quiet]
+       plorvane-headless --help | --version
+
+Runs the simulation without a window: the same world as the window program, with nothing
+painted and no input, reproducible from a seed.
+
+  --seed S        seed of the first run, 0..4294967295; the world's k-th restart (k = 0, 1, ...)
+                  reseeds with S + k (modulo 2^32)
+  --ticks N       ticks to run, 0..1000000000000
+  --trace         after every tick print
+                    tick=T ants=A eaters=E food=F births=B deaths=D grid=HASH lists=HASH
+                  (HASH: 16 hex digits of FNV-1a 64 over the cells and over the creatures)
+  --csv FILE      time series, one row every K ticks (ticks K, 2K, ...), with a header row;
+                  '.' as decimal separator; an average is empty while no ant lives.
+                  "-" writes to standard output (label and summary lines then go to
+                  standard error)
+  --every K       CSV row interval in ticks, 1..1000000000000 (default 1)
+  --plot FILE.png picture of the run: ants and anteaters over the ticks, the three averages
+                  below (1200 x 900 pixels)
+  --runs R        R independent runs with seeds S, S+1, ..., S+R-1 (default 1); the CSV holds
+                  them all in seed order, one summary line per run is printed
+  --jobs J        threads for --runs (default: one per core); results do not depend on J
+  --quiet         no progress line on standard error
+  --help          this text
+  --version       the program's version
+
+Output: with one run, the trace lines (if asked) and then the twelve labels as the window
+would show them, "label NAME [TEXT]"; with several runs, one summary line per run:
+  seed=S ticks=N runs=K ants_mean=M ants_max=X eaters_mean=M eaters_max=X
+The label texts use the decimal separator of the locale (LC_ALL=C gives ".").
+
+Files are written to a temporary file beside the target and renamed into place when
+complete, so a target is either left as it was or replaced by a whole file.
+
+Exit status:
+  0    success
+  1    error while running (for instance a full disk); the target file is left as it was
+  2    bad usage: nothing was run
+  130  stopped by SIGINT (Ctrl-C), 143 stopped by SIGTERM: the run stops after the tick under
+       way, and the CSV (and picture) of the ticks done is complete and in place
+)";
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The runner's command line: what to run and where the results go. Parsing is strict and
+// touches nothing outside the arguments, so every mistake is reported before any work starts.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+inline constexpr std::string_view ProgramName = "plorvane-headless";
+
+inline constexpr uint64_t MaxTicks = 1'000'000'000'000ull;  // 10^12
+inline constexpr uint64_t MaxRuns = 1'000'000;
+inline constexpr uint64_t MaxJobs = 1024;
+
+struct RunnerOptions {
+    uint32_t Seed = 0;
+    uint64_t Ticks = 0;
+    bool Trace = false;
+    std::string CsvPath;   // empty: no CSV; "-": standard output
+    uint64_t Every = 1;    // one CSV row every Every ticks
+    std::string PlotPath;  // empty: no picture
+    uint64_t Runs = 1;
+    uint64_t Jobs = 0;     // 0: one per core
+    bool Quiet = false;
+};
+
+enum class ParseAction { Run, Help, Version, Error };
+
+struct ParseOutcome {
+    ParseAction Action = ParseAction::Run;
+    RunnerOptions Options;
+    std::string Error;  // one line, naming the option and the problem
+};
+
+// argv[0] is the program and is skipped. Options may be written "--name value" or "--name=value".
+// plotAvailable says whether this build can draw pictures.
+ParseOutcome ParseArguments(int argc, const char* const* argv, bool plotAvailable);
+
+// A whole decimal number in lo..hi: digits only, no sign, no blanks, no leading "+", no junk.
+// On failure returns nothing and says why in *problem.
+std::optional<uint64_t> ParseWholeNumber(std::string_view text, uint64_t lo, uint64_t hi,
+                                         std::string* problem);
+
+std::string UsageText();
+std::string_view UsageHint();
+std::string VersionText();

@@ -1,0 +1,151 @@
+// The anteaters' life: seeding, dying, finding prey, breeding and the turn.
+#include "creatures/anteaters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include "creatures/ants.h"
+#include "creatures/step.h"
+#include "sim/world.h"
+#include "ui/platform.h"
+#include "world/random.h"
+#include "world/search.h"
+
+namespace {
+constexpr int16_t MinChildPropLevel = 50;
+constexpr int16_t MaxChildLifeSpan = 5000;
+constexpr int16_t MaxSpeed = 15;  // a child's ceiling, and where roaming stops speeding up
+
+Creature& Eater(World& w, int16_t index) { return w.Pop.AntEaters[static_cast<std::size_t>(index)]; }
+
+bool AnyEmptyCell(const WorldGrid& g) {
+    return std::find(g.Grid.begin(), g.Grid.end(), CellEmpty) != g.Grid.end();
+}
+
+// (upper - lower + 1) * r + lower + old, rounded half to even. Rounding rather than
+// truncating lets the change reach upper + 1.
+int16_t Mutate(RandomSource& r, int16_t old, int lower, int upper) {
+    double value = static_cast<double>(upper - lower + 1) * static_cast<double>(DrawUniform(r)) +
+                   static_cast<double>(lower) + static_cast<double>(old);
+    value = std::clamp(std::nearbyint(value), double{std::numeric_limits<int16_t>::min()},
+                       double{std::numeric_limits<int16_t>::max()});
+    return static_cast<int16_t>(value);
+}
+}  // namespace
+
+void SeedAntEater(World& w) {
+    // Drawing cells until an empty one turns up would never end on a full field; then no
+    // anteater comes this tick, and the loop tries again in a later one.
+    if (!AnyEmptyCell(w.Field)) return;
+    StartList(w.Pop.AntEaters, w.Pop.AntEaterCount);
+    Creature& e = Eater(w, 1);
+    e.Direction = RandomInt(w.Random, 0, 3);
+    e.FoodEaten = 0;
+    e.PropLevel = RandomInt(w.Random, 5, 50);
+    e.LifeSpan = RandomInt(w.Random, 2000, 5000);
+    e.Speed = RandomInt(w.Random, 10, 15);
+    e.Age = 0;
+    do {
+        e.PosX = RandomInt(w.Random, 0, GridMax);
+        e.PosY = RandomInt(w.Random, 0, GridMax);
+    } while (Cell(w.Field, e.PosX, e.PosY) != CellEmpty);
+    // Neither marked nor drawn: it shows up at its first roaming step.
+}
+
+void KillAntEater(World& w, int16_t index) {
+    int16_t X = Eater(w, index).PosX, Y = Eater(w, index).PosY;
+    Cell(w.Field, X, Y) = CellFood;
+    DrawDot(w, X, Y, ColourBlack);
+    DrawDot(w, X, Y, ColourFood);
+    RemoveCreature(w.Pop.AntEaters, w.Pop.AntEaterCount, index);
+    w.Stats.Deaths = AddSat32(w.Stats.Deaths, 1);
+}
+
+int16_t FindAnt(const World& w, int16_t X, int16_t Y) {
+    const int16_t n = w.Pop.AntCount;
+    for (int16_t i = 1; i <= n; ++i) {
+        const Creature& ant = w.Pop.Ants[static_cast<std::size_t>(i)];
+        if (ant.PosX == X && ant.PosY == Y) return i;
+    }
+    return 0;
+}
+
+void BreedAntEater(World& w, int16_t index) {
+    if (w.Pop.AntEaterCount >= MaxAntEaters) {
+        Creature& parent = Eater(w, index);
+        parent.FoodEaten = 0;
+        parent.LifeSpan = AddSat16(parent.LifeSpan, 1);
+        return;
+    }
+
+    Creature child = Eater(w, index);
+    child.FoodEaten = 0;
+    child.Age = 0;
+    child.Direction = DrawBreedHeading(w.Random);
+    child.PropLevel = Mutate(w.Random, child.PropLevel, -40, 40);
+    if (child.PropLevel < MinChildPropLevel) child.PropLevel = MinChildPropLevel;
+    child.LifeSpan = Mutate(w.Random, child.LifeSpan, 150, 150);
+    if (child.LifeSpan > MaxChildLifeSpan) child.LifeSpan = MaxChildLifeSpan;
+    child.Speed = Mutate(w.Random, child.Speed, -3, 3);
+    if (child.Speed > MaxSpeed) child.Speed = MaxSpeed;
+
+    Creature& parent = Eater(w, index);
+    parent.FoodEaten = 0;
+    parent.PropLevel = AddSat16(parent.PropLevel, 1);
+    parent.Speed = AddSat16(parent.Speed, -1);
+    parent.LifeSpan = AddSat16(parent.LifeSpan, -1);
+    parent.Direction = DrawBreedHeading(w.Random);
+
+    int16_t X = parent.PosX, Y = parent.PosY;
+    if (FindFreeSpot(w, X, Y) == 0) {
+        // No room: the parent gets its life span back but keeps the other costs.
+        parent.FoodEaten = 0;
+        parent.LifeSpan = AddSat16(parent.LifeSpan, 1);
+        return;
+    }
+    AppendCreature(w.Pop.AntEaters, w.Pop.AntEaterCount, child, X, Y);
+    Cell(w.Field, X, Y) = CellAntEater;
+    DrawDot(w, X, Y, ColourMagenta);
+}
+
+int16_t CheckAntEater(World& w, int16_t index) {
+    if (Eater(w, index).FoodEaten >= Eater(w, index).PropLevel) BreedAntEater(w, index);
+    const Creature& e = Eater(w, index);
+    if (e.Age < e.LifeSpan && e.Speed != 0) return -1;
+    KillAntEater(w, index);
+    return 0;
+}
+
+void MoveAntEater(World& w, int16_t index) {
+    if (CheckAntEater(w, index) == 0) return;
+
+    const int16_t curX = Eater(w, index).PosX, curY = Eater(w, index).PosY;
+    const int16_t reach = Eater(w, index).Speed;
+    int16_t XCo = curX, YCo = curY;
+    if (SearchForFood(w, XCo, YCo, reach, Eater(w, index).Direction, 1) != 0) {
+        // Prey is eaten where it stands; the anteater stays put.
+        Eater(w, index).FoodEaten = AddSat16(Eater(w, index).FoodEaten, 1);
+        // A CellAnt mark with no ant on it is not prey: killing slot 0 instead would take
+        // the first ant, which was never caught.
+        int16_t prey = FindAnt(w, XCo, YCo);
+        if (prey != 0) KillAnt(w, prey);
+        Creature& e = Eater(w, index);
+        if (e.Speed > 1) e.Speed = static_cast<int16_t>(e.Speed - 1);
+    } else {
+        int16_t toX, toY;
+        StraightStep(curX, curY, reach, Eater(w, index).Direction, toX, toY);
+        DrawDot(w, curX, curY, ColourBlack);
+        Cell(w.Field, curX, curY) = CellEmpty;  // whatever it held
+        Creature& e = Eater(w, index);
+        if (e.Speed < MaxSpeed) e.Speed = AddSat16(e.Speed, 1);
+        Cell(w.Field, toX, toY) = CellAntEater;  // food or a mark there is overwritten
+        e.PosX = toX;
+        e.PosY = toY;
+        DrawDot(w, toX, toY, ColourMagenta);
+        Eater(w, index).Direction = RandomInt(w.Random, 0, 3);
+    }
+    w.Screen->ProcessPendingEvents();
+    Eater(w, index).Age = AddSat16(Eater(w, index).Age, 1);
+}

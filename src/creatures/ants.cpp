@@ -1,0 +1,187 @@
+// The ants' life: seeding a run, dying, breeding and the turn.
+#include "creatures/ants.h"
+
+#include <cstddef>
+
+#include "creatures/step.h"
+#include "sim/labels.h"
+#include "sim/world.h"
+#include "world/food.h"
+#include "world/random.h"
+#include "world/search.h"
+
+namespace {
+constexpr int16_t MaxChildSpeed = 4;     // a newborn is never faster than this
+constexpr int16_t MaxFedSpeed = 4;       // success slows an ant down to this
+constexpr int16_t MaxHungrySpeed = 8;    // hunger speeds it up to this
+constexpr int16_t MinChildPropLevel = 5;
+constexpr int16_t MaxChildLifeSpan = 5000;
+constexpr int HungerAge = 50;            // extra ageing of a turn without food
+constexpr int RefusedBreedBonus = 50;    // LifeSpan gained when the population is full
+
+Creature& Ant(World& w, int16_t index) { return w.Pop.Ants[static_cast<std::size_t>(index)]; }
+}  // namespace
+
+void SeedAnts(World& w) {
+    StartList(w.Pop.Ants, w.Pop.AntCount);
+    ReseedForRun(w.Random, w.Settings.Seed);
+
+    Creature& ant = Ant(w, 1);
+    ant.Direction = RandomInt(w.Random, 0, 3);
+    ant.FoodEaten = 0;
+    ant.PropLevel = RandomInt(w.Random, 5, 100);
+    ant.LifeSpan = RandomInt(w.Random, 50, 5000);
+    ant.Speed = 1;
+    ant.Age = 0;
+    do {
+        ant.PosX = RandomInt(w.Random, 0, GridMax);
+        ant.PosY = RandomInt(w.Random, 0, GridMax);
+    } while (Cell(w.Field, ant.PosX, ant.PosY) != CellEmpty);
+    // The ant's cell stays unmarked until it first moves; the caller paints it.
+
+    RunStats& s = w.Stats;
+    s.FastestSpeed = ant.Speed;
+    s.LongestLife = ant.LifeSpan;
+    s.TotalLife = s.LongestLife;
+    s.LowestProp = ant.PropLevel;
+    s.TotalProp = s.LowestProp;
+    s.TotalSpeed = s.FastestSpeed;
+    WriteFastest(w);
+    WriteLongestLife(w);
+    WriteLowestPropAtStart(w);
+    s.Births = 1;
+
+    CreateFood(w, LargeScatter, -1);
+}
+
+void KillAnt(World& w, int16_t index) {
+    if (w.Pop.AntCount < 1) return;  // nobody to kill: the list keeps slot 0 alone
+    int16_t X = Ant(w, index).PosX, Y = Ant(w, index).PosY;
+    Cell(w.Field, X, Y) = CellFood;
+    DrawDot(w, X, Y, ColourBlack);
+    DrawDot(w, X, Y, ColourFood);
+
+    const Creature& ant = Ant(w, index);  // read after drawing: handlers ran in between
+    w.Stats.TotalLife -= ant.LifeSpan;
+    w.Stats.TotalSpeed -= ant.Speed;
+    w.Stats.TotalProp -= ant.PropLevel;
+    RemoveCreature(w.Pop.Ants, w.Pop.AntCount, index);
+    w.Stats.Deaths = AddSat32(w.Stats.Deaths, 1);
+    WriteDeathRate(w);
+}
+
+int16_t FindFreeSpot(const World& w, int16_t& X, int16_t& Y) {
+    if (X > 0 && Cell(w.Field, X - 1, Y) == CellEmpty) { --X; return -1; }
+    if (X < GridMax && Cell(w.Field, X + 1, Y) == CellEmpty) { ++X; return -1; }
+    if (Y > 0 && Cell(w.Field, X, Y - 1) == CellEmpty) { --Y; return -1; }
+    if (Y < GridMax && Cell(w.Field, X, Y + 1) == CellEmpty) { ++Y; return -1; }
+    return 0;
+}
+
+void BreedAnt(World& w, int16_t index) {
+    RunStats& s = w.Stats;
+    if (w.Pop.AntCount >= MaxAnts) {
+        Creature& parent = Ant(w, index);
+        parent.FoodEaten = 0;
+        s.TotalLife += AddSat16Change(parent.LifeSpan, RefusedBreedBonus);
+        return;
+    }
+
+    Creature child = Ant(w, index);
+    child.FoodEaten = 0;
+    child.Age = 0;
+    child.Direction = RandomInt(w.Random, 0, 3);
+
+    // Each record is settled before its sum grows, trait by trait.
+    child.PropLevel = AddSat16(child.PropLevel, RandomInt(w.Random, -27, 27));
+    if (child.PropLevel < MinChildPropLevel) child.PropLevel = MinChildPropLevel;
+    if (child.PropLevel < s.LowestProp) {
+        s.LowestProp = child.PropLevel;
+        WriteLowestPropRecord(w);
+    }
+    s.TotalProp += child.PropLevel;
+
+    child.LifeSpan = AddSat16(child.LifeSpan, 100);
+    if (child.LifeSpan > MaxChildLifeSpan) child.LifeSpan = MaxChildLifeSpan;
+    if (child.LifeSpan > s.LongestLife) {
+        s.LongestLife = child.LifeSpan;
+        WriteLongestLife(w);
+    }
+    s.TotalLife += child.LifeSpan;
+
+    child.Speed = AddSat16(child.Speed, RandomInt(w.Random, -2, 2));
+    if (child.Speed > MaxChildSpeed) child.Speed = MaxChildSpeed;
+    if (child.Speed > s.FastestSpeed) {
+        s.FastestSpeed = child.Speed;
+        WriteFastest(w);
+    }
+    s.TotalSpeed += child.Speed;
+
+    // The parent pays whether or not the child finds room.
+    Creature& parent = Ant(w, index);
+    parent.FoodEaten = 0;
+    s.TotalProp += AddSat16Change(parent.PropLevel, 1);
+    s.TotalSpeed += AddSat16Change(parent.Speed, -1);
+    s.TotalLife += AddSat16Change(parent.LifeSpan, -1);
+    parent.Direction = DrawBreedHeading(w.Random);
+
+    int16_t X = child.PosX, Y = child.PosY;
+    if (FindFreeSpot(w, X, Y) == 0) return;  // no room: the child is dropped, its traits stay summed
+
+    AppendCreature(w.Pop.Ants, w.Pop.AntCount, child, X, Y);
+    Cell(w.Field, X, Y) = CellAnt;
+    DrawDot(w, X, Y, ColourWhite);
+    s.Births = AddSat32(s.Births, 1);
+    WriteGenerations(w);
+    WritePropagationRate(w);
+}
+
+int16_t CheckAnt(World& w, int16_t index) {
+    if (Ant(w, index).FoodEaten >= Ant(w, index).PropLevel) BreedAnt(w, index);
+    const Creature& ant = Ant(w, index);  // breeding may have moved the storage
+    if (ant.Age < ant.LifeSpan && ant.Speed != 0) return -1;
+    KillAnt(w, index);
+    return 0;
+}
+
+void MoveAnt(World& w, int16_t index) {
+    if (CheckAnt(w, index) == 0) return;
+
+    const int16_t curX = Ant(w, index).PosX, curY = Ant(w, index).PosY;
+    const int16_t reach = Ant(w, index).Speed;
+    int16_t XCo = curX, YCo = curY;
+    int16_t found = SearchForFood(w, XCo, YCo, reach, Ant(w, index).Direction, 0);
+
+    int16_t toX, toY;
+    Creature& ant = Ant(w, index);
+    if (found != 0) {
+        toX = XCo;
+        toY = YCo;
+        int16_t speed = ant.Speed + 1 > MaxFedSpeed ? MaxFedSpeed : AddSat16(ant.Speed, 1);
+        w.Stats.TotalSpeed += speed - ant.Speed;
+        ant.Speed = speed;
+    } else {
+        StraightStep(curX, curY, reach, ant.Direction, toX, toY);
+        ant.Age = AddSat16(ant.Age, HungerAge);
+        int16_t speed = ant.Speed + 2 > MaxHungrySpeed ? MaxHungrySpeed : AddSat16(ant.Speed, 2);
+        w.Stats.TotalSpeed += speed - ant.Speed;
+        ant.Speed = speed;
+        ant.Direction = RandomInt(w.Random, 0, 3);
+    }
+
+    // Only another ant blocks the step. The old cell is cleared before the target is looked
+    // at, and the target is read again after the dot: a click may have dropped food there.
+    if (Cell(w.Field, toX, toY) != CellAnt) {
+        Cell(w.Field, curX, curY) = CellEmpty;
+        DrawDot(w, curX, curY, ColourBlack);
+        if (Cell(w.Field, toX, toY) == CellFood) {
+            Ant(w, index).FoodEaten = AddSat16(Ant(w, index).FoodEaten, 1);
+            w.Field.FoodCount = AddSat32(w.Field.FoodCount, -1);
+        }
+        Ant(w, index).PosX = toX;
+        Ant(w, index).PosY = toY;
+        Cell(w.Field, toX, toY) = CellAnt;
+        DrawDot(w, toX, toY, ColourWhite);
+    }
+    Ant(w, index).Age = AddSat16(Ant(w, index).Age, 1);
+}

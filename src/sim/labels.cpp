@@ -1,0 +1,143 @@
+// Label texts: the three number formats, and one writer per label with its exact literal.
+#include "sim/labels.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "sim/world.h"
+#include "ui/platform.h"
+
+std::string_view FormatDecimal(char* buf, int64_t value) {
+    auto res = std::to_chars(buf, buf + FormatBufferSize, value);
+    return {buf, static_cast<std::size_t>(res.ptr - buf)};
+}
+
+std::string_view FormatOneDecimal(char* buf, double value, std::string_view separator) {
+    if (!std::isfinite(value)) value = 0;  // a rate is never infinite; keep the text sane anyway
+    // The value as it reads in decimal, to 15 significant digits: "d.dddddddddddddde+XX".
+    char sci[32];
+    std::snprintf(sci, sizeof sci, "%.14e", std::fabs(value));
+    char digits[15];
+    digits[0] = sci[0];
+    std::memcpy(digits + 1, sci + 2, 14);
+    int exponent = std::atoi(sci + 17);  // weight of digits[0] is 10^exponent
+
+    // Tenths of the magnitude: the digits down to weight 10^-1, plus one when the next digit
+    // is 5 or more (a half goes away from zero).
+    int keep = exponent + 2;  // digits with weight >= 10^-1
+    char tenths[24];          // at most 309 + 2 digits in theory; rates and averages are small
+    int n = 0;
+    if (keep > 20) keep = 20;  // beyond 10^18 the tenths no longer matter for a label
+    for (int i = 0; i < keep; ++i) tenths[n++] = i < 15 ? digits[i] : '0';
+    bool roundUp = keep >= 0 && keep < 15 && digits[keep] >= '5';
+    if (n == 0) tenths[n++] = '0';
+    if (roundUp) {
+        int i = n - 1;
+        while (i >= 0 && tenths[i] == '9') tenths[i--] = '0';
+        if (i >= 0) {
+            ++tenths[i];
+        } else {
+            std::memmove(tenths + 1, tenths, static_cast<std::size_t>(n));
+            tenths[0] = '1';
+            ++n;
+        }
+    }
+    // Strip leading zeros but keep one digit before the separator.
+    int start = 0;
+    while (start < n - 2 && tenths[start] == '0') ++start;
+    int len = n - start;
+    bool zero = true;
+    for (int i = start; i < n; ++i) zero = zero && tenths[i] == '0';
+
+    char* out = buf;
+    if (value < 0 && !zero) *out++ = '-';
+    if (len == 1) *out++ = '0';
+    std::memcpy(out, tenths + start, static_cast<std::size_t>(len - 1));
+    out += len - 1;
+    std::memcpy(out, separator.data(), separator.size());
+    out += separator.size();
+    *out++ = tenths[n - 1];
+    return {buf, static_cast<std::size_t>(out - buf)};
+}
+
+std::string_view FormatWhole(char* buf, double value) {
+    int len = std::snprintf(buf, FormatBufferSize, "%.0f", value);
+    if (len < 0 || len >= static_cast<int>(FormatBufferSize)) len = 0;
+    return {buf, static_cast<std::size_t>(len)};
+}
+
+namespace {
+// literal + number, composed on the stack: a label write allocates nothing.
+void WriteComposed(World& w, LabelId id, std::string_view literal, std::string_view number,
+                   std::string_view suffix) {
+    char text[160];
+    std::size_t n = 0;
+    for (std::string_view part : {literal, number, suffix}) {
+        std::size_t take = part.size() < sizeof text - n ? part.size() : sizeof text - n;
+        std::memcpy(text + n, part.data(), take);
+        n += take;
+    }
+    w.Screen->SetLabelText(id, {text, n});
+}
+}  // namespace
+
+void WriteLabelDecimal(World& w, LabelId id, std::string_view literal, int64_t value) {
+    char buf[FormatBufferSize];
+    WriteComposed(w, id, literal, FormatDecimal(buf, value), {});
+}
+
+void WriteLabelOneDecimal(World& w, LabelId id, std::string_view literal, double value,
+                          std::string_view suffix) {
+    char buf[FormatBufferSize];
+    WriteComposed(w, id, literal, FormatOneDecimal(buf, value, w.Settings.DecimalSeparator), suffix);
+}
+
+void WriteLabelWhole(World& w, LabelId id, std::string_view literal, double value) {
+    char buf[FormatBufferSize];
+    WriteComposed(w, id, literal, FormatWhole(buf, value), {});
+}
+
+void WriteDeathRate(World& w) {
+    double rate = static_cast<double>(w.Stats.Deaths) / static_cast<double>(w.Stats.Births) * 100.0;
+    WriteLabelOneDecimal(w, LabelId::lblDeath, "Death Rate : ", rate, "%");
+}
+
+void WriteGenerations(World& w) {
+    WriteLabelDecimal(w, LabelId::lblGen, "Generations : ", w.Stats.Births);
+}
+
+void WritePropagationRate(World& w) {
+    double rate = static_cast<double>(w.Pop.AntCount) / static_cast<double>(w.Stats.Births) * 100.0;
+    WriteLabelOneDecimal(w, LabelId::lblProp, "Propegation Rate : ", rate, "%");
+}
+
+void WriteFastest(World& w) { WriteLabelDecimal(w, LabelId::lblFast, "Fastest : ", w.Stats.FastestSpeed); }
+
+void WriteLongestLife(World& w) {
+    WriteLabelDecimal(w, LabelId::lblLLife, "Longest Life : ", w.Stats.LongestLife);
+}
+
+void WriteLowestPropAtStart(World& w) {
+    WriteLabelDecimal(w, LabelId::lblHProp, "Lowest Prop. Rate : ", w.Stats.LowestProp);
+}
+
+void WriteLowestPropRecord(World& w) {
+    WriteLabelDecimal(w, LabelId::lblHProp, "Lowest Prop. Level : ", w.Stats.LowestProp);
+}
+
+void WriteAverages(World& w) {
+    double n = static_cast<double>(w.Pop.AntCount);
+    WriteLabelOneDecimal(w, LabelId::lblASpeed, "Average Speed : ", w.Stats.TotalSpeed / n);
+    WriteLabelOneDecimal(w, LabelId::lblALife, "Average Life Span : ", w.Stats.TotalLife / n);
+    WriteLabelOneDecimal(w, LabelId::lblAProp, "Average Prop. Rate : ", w.Stats.TotalProp / n);
+}
+
+void WriteEaterNumber(World& w) {
+    WriteLabelDecimal(w, LabelId::lblEaterNum, "Ant Eater Number : ", w.Pop.AntEaterCount);
+}
+
+void WritePopulation(World& w) { WriteLabelDecimal(w, LabelId::lblCount, "Population : ", w.Pop.AntCount); }
+
+void WriteTicks(World& w) { WriteLabelWhole(w, LabelId::lblTick, "Ticks : ", w.Loop.Ticks); }

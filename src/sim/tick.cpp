@@ -1,0 +1,70 @@
+// One tick of the world. Pending events are processed after every creature's turn, so the
+// user's handlers run nested here and may change the lists: counts are re-read before
+// every turn and no slot is held across a call.
+#include "sim/tick.h"
+
+#include <cstddef>
+
+#include "creatures/anteaters.h"
+#include "creatures/ants.h"
+#include "sim/labels.h"
+#include "sim/world.h"
+#include "ui/platform.h"
+#include "world/food.h"
+
+namespace {
+constexpr int16_t AntsBeforeFirstAntEater = 20;  // more than this many ants bring an anteater
+
+void AntPhase(World& w) {
+    const int16_t n = w.Pop.AntCount;
+    for (int16_t i = 1; i <= n && i <= w.Pop.AntCount; ++i) {
+        MoveAnt(w, i);
+        w.Screen->ProcessPendingEvents();
+    }
+}
+
+void AntEaterPhase(World& w) {
+    const int a = w.Pop.AntCount;
+    const int e = w.Pop.AntEaterCount;
+    if (e == 0 && a > AntsBeforeFirstAntEater) {
+        SeedAntEater(w);
+        return;
+    }
+    if (a * 3 < e) KillAntEater(w, 1);  // at most one cull a tick, always the oldest
+    const int16_t m = w.Pop.AntEaterCount;
+    for (int16_t j = 1; j <= m && j <= w.Pop.AntEaterCount; ++j) {
+        MoveAntEater(w, j);
+        w.Screen->ProcessPendingEvents();
+    }
+}
+}  // namespace
+
+void StartRun(World& w) {
+    DrawBlank(w);
+    SeedAnts(w);
+    const Creature& ant = w.Pop.Ants[1];
+    DrawDot(w, ant.PosX, ant.PosY, ColourWhite);
+    w.Loop.Started = -1;
+}
+
+void RunTick(World& w) {
+    if (w.Loop.Started == 0) StartRun(w);
+    CreateFood(w, 0, 0);
+    AntPhase(w);
+    AntEaterPhase(w);
+
+    if (w.Pop.AntCount >= 1 && w.Canvas.DrawPause == 0) WriteAverages(w);
+    if (w.Pop.AntCount == 0) w.Loop.Started = 0;
+    if (w.Pop.AntEaterCount != w.Loop.ShownAntEaters) {
+        w.Loop.ShownAntEaters = w.Pop.AntEaterCount;
+        WriteEaterNumber(w);
+    }
+    WritePopulation(w);
+    // Only the countdown repaints: a pause ended from outside leaves the picture as it is.
+    if (w.Canvas.DrawPause != 0) {
+        --w.Canvas.DrawPause;
+        if (w.Canvas.DrawPause == 0) DrawFrame(w);
+    }
+    w.Loop.Ticks += 1;
+    WriteTicks(w);
+}

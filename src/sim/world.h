@@ -1,0 +1,37 @@
+#pragma once
+// The whole state of one simulation, handed explicitly to every procedure. There are no
+// globals: a test builds a World in a known state, runs it and inspects it.
+#include <cstdint>
+#include <string>
+
+#include "creatures/creature_list.h"
+#include "sim/stats.h"
+#include "sim/tick.h"
+#include "ui/canvas.h"
+#include "world/grid.h"
+#include "world/random.h"
+
+class Platform;
+
+struct WorldSettings {
+    std::string DecimalSeparator = ".";  // from the user's locale, given by the program
+    SeedSetting Seed;
+};
+
+// Work counters for profiling; nothing in the simulation reads them.
+struct WorkCounters {
+    uint64_t Searches = 0;
+    uint64_t CellsTested = 0;
+};
+
+struct World {
+    WorldGrid Field;
+    Population Pop;
+    RunStats Stats;
+    CanvasState Canvas;
+    LoopState Loop;
+    RandomSource Random;
+    WorldSettings Settings;
+    WorkCounters Counters;
+    Platform* Screen = nullptr;  // never null while the world runs
+};

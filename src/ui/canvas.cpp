@@ -1,0 +1,53 @@
+#include "ui/canvas.h"
+
+#include <cassert>
+
+#include "sim/world.h"
+#include "ui/platform.h"
+
+uint32_t ColourOfCell(int32_t code) {
+    switch (code) {
+        case CellFood: return ColourFood;
+        case CellAnt: return ColourWhite;
+        case CellAntEater: return ColourMagenta;
+        default: return ColourBlack;
+    }
+}
+
+void DrawDot(World& w, int16_t X, int16_t Y, uint32_t Colour) {
+    if (w.Canvas.DrawPause > 0) return;
+    assert(InField(X, Y));
+    Platform& screen = *w.Screen;
+    // Food dots are one pixel, everything else two. The cached width saves a pen change per
+    // dot; for food the colour goes with the width, so a run of food dots sets the pen once.
+    if (Colour == ColourFood) {
+        if (w.Canvas.CurDrawWidth != 1) {
+            screen.SetPenWidth(1);
+            w.Canvas.CurDrawWidth = 1;
+            screen.SetPenColour(ColourFood);
+        }
+    } else {
+        if (w.Canvas.CurDrawWidth != 2) {
+            screen.SetPenWidth(2);
+            w.Canvas.CurDrawWidth = 2;
+        }
+        screen.SetPenColour(Colour);
+    }
+    float x = static_cast<float>(2 * X) * screen.TwipsPerPixelX();
+    float y = static_cast<float>(2 * Y) * screen.TwipsPerPixelY();
+    screen.DrawPoint(x, y);
+    screen.ProcessPendingEvents();
+}
+
+void DrawFrame(World& w) {
+    w.Screen->ClearSurface();
+    // All of 0..200: leaving out column and row 0 would hide what stands there until it
+    // moves, a wrong picture of the world.
+    for (int X = 0; X <= GridMax; ++X) {
+        for (int Y = 0; Y <= GridMax; ++Y) {
+            uint32_t colour = ColourOfCell(Cell(w.Field, X, Y));
+            if (colour != ColourBlack)
+                DrawDot(w, static_cast<int16_t>(X), static_cast<int16_t>(Y), colour);
+        }
+    }
+}

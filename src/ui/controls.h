@@ -1,0 +1,12 @@
+#pragma once
+// The user's inputs. The window calls these from its event handlers, which run nested
+// inside the tick (between two turns or two dots).
+#include <cstdint>
+
+struct World;
+
+enum class MouseButton : uint8_t { Left, Right, Middle, Other };
+
+void OnCharacterKey(World& w, uint16_t k);
+void OnMouseRelease(World& w, MouseButton b);
+[[noreturn]] void OnCloseRequest(World& w);

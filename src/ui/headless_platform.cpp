@@ -1,0 +1,21 @@
+#include "ui/headless_platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+HeadlessPlatform::HeadlessPlatform() {
+    for (const LabelLayout& l : Labels) texts_[static_cast<int>(l.Id)] = l.DesignText;
+}
+
+void HeadlessPlatform::SetLabelText(LabelId label, std::string_view text) {
+    texts_[static_cast<int>(label)].assign(text);  // reuses the buffer: no allocation per write
+}
+
+void HeadlessPlatform::EndProgram() {
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+const std::string& HeadlessPlatform::LabelText(LabelId label) const {
+    return texts_[static_cast<int>(label)];
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Small worlds in known states: a world on a recording platform, and helpers to place
+// creatures and food and to script the random draws.
+#include <initializer_list>
+
+#include "creatures/creature_list.h"
+#include "sim/world.h"
+#include "support/recording_platform.h"
+
+struct TestWorld {
+    RecordingPlatform Screen;
+    World W;
+
+    TestWorld() {
+        W.Screen = &Screen;
+        W.Settings.Seed.FromClock = false;
+    }
+    TestWorld(const TestWorld&) = delete;
+
+    void Script(std::initializer_list<float> values) {
+        W.Random.Script.assign(values);
+        W.Random.ScriptPos = 0;
+    }
+    std::size_t ScriptLeft() const { return W.Random.Script.size() - W.Random.ScriptPos; }
+
+    int32_t& At(int X, int Y) { return Cell(W.Field, X, Y); }
+
+    // Appends a creature at (X, Y) and marks its cell, as a birth would.
+    Creature& AddAnt(Creature c, bool mark = true) {
+        AppendCreature(W.Pop.Ants, W.Pop.AntCount, c, c.PosX, c.PosY);
+        if (mark) At(c.PosX, c.PosY) = CellAnt;
+        return W.Pop.Ants[std::size_t(W.Pop.AntCount)];
+    }
+    Creature& AddAntEater(Creature c, bool mark = true) {
+        AppendCreature(W.Pop.AntEaters, W.Pop.AntEaterCount, c, c.PosX, c.PosY);
+        if (mark) At(c.PosX, c.PosY) = CellAntEater;
+        return W.Pop.AntEaters[std::size_t(W.Pop.AntEaterCount)];
+    }
+    Creature& Ant(int i) { return W.Pop.Ants[std::size_t(i)]; }
+    Creature& Eater(int i) { return W.Pop.AntEaters[std::size_t(i)]; }
+
+    const std::string& Label(LabelId id) const { return Screen.LabelText(id); }
+};
+
+// A creature with the traits that matter in a test; everything else zero.
+inline Creature MakeCreature(int16_t x, int16_t y, int16_t speed, int32_t direction = 0,
+                             int16_t lifeSpan = 1000, int16_t propLevel = 10) {
+    Creature c;
+    c.PosX = x;
+    c.PosY = y;
+    c.Speed = speed;
+    c.Direction = direction;
+    c.LifeSpan = lifeSpan;
+    c.PropLevel = propLevel;
+    return c;
+}
+
+// The u value that makes RandomInt(lo, hi) return v, for lo >= 0 (the plain uniform case).
+inline float UFor(int lo, int hi, int v) { return (float(v - lo) + 0.5f) / float(hi - lo + 1); }

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sim/labels.h"
+#include "support/world_fixture.h"
+
+TEST(FormatOneDecimal, RoundsTheDecimalReadingHalfAwayFromZero) {
+    struct Case { double value; const char* sep; const char* expected; };
+    const Case cases[] = {
+        {5.0 / 3.0, ".", "1.7"},
+        {7.0 / 8.0 * 100, ".", "87.5"},
+        {1.0 / 16.0 * 100, ".", "6.3"},
+        {100.0, ".", "100.0"},
+        {0.0, ".", "0.0"},
+        {0.04, ".", "0.0"},
+        {0.05, ".", "0.1"},
+        {0.15, ".", "0.2"},    // stored just below 0.15, but reads 0.15 in decimal
+        {0.1499999, ".", "0.1"},
+        {9.96, ".", "10.0"},
+        {999.95, ".", "1000.0"},
+        {-1.25, ".", "-1.3"},
+        {-0.04, ".", "0.0"},  // no sign on a value that rounds to zero
+        {-0.05, ".", "-0.1"},
+        {1234567.84, ".", "1234567.8"},  // no grouping
+        {2.5, ",", "2,5"},
+        {2.5, "\xD9\xAB", "2\xD9\xAB" "5"},  // a separator of more than one byte
+    };
+    for (const Case& c : cases) {
+        char buf[FormatBufferSize];
+        EXPECT_EQ(FormatOneDecimal(buf, c.value, c.sep), c.expected) << c.value;
+    }
+}
+
+TEST(FormatWhole, PrintsWholeNumbersWithoutExponent) {
+    char buf[FormatBufferSize];
+    EXPECT_EQ(FormatWhole(buf, 0), "0");
+    EXPECT_EQ(FormatWhole(buf, 1), "1");
+    EXPECT_EQ(FormatWhole(buf, 1e15), "1000000000000000");
+    EXPECT_EQ(FormatWhole(buf, 123456789012345678.0), "123456789012345680");
+    EXPECT_EQ(FormatDecimal(buf, -32768), "-32768");
+}
+
+TEST(LabelWriters, UseTheirExactLiterals) {
+    TestWorld t;
+    World& w = t.W;
+    w.Stats = {1, 950, 37, 5, 2850, 111, 16, 1};
+    w.Pop.AntCount = 3;
+    w.Pop.AntEaterCount = 7;
+    w.Loop.Ticks = 12;
+    w.Settings.DecimalSeparator = ",";
+    WriteDeathRate(w);
+    WriteGenerations(w);
+    WritePropagationRate(w);
+    WriteFastest(w);
+    WriteLongestLife(w);
+    WriteLowestPropAtStart(w);
+    EXPECT_EQ(t.Label(LabelId::lblHProp), "Lowest Prop. Rate : 37");
+    WriteLowestPropRecord(w);
+    WriteAverages(w);
+    WriteEaterNumber(w);
+    WritePopulation(w);
+    WriteTicks(w);
+    const std::pair<LabelId, const char*> expected[] = {
+        {LabelId::lblDeath, "Death Rate : 6,3%"},
+        {LabelId::lblGen, "Generations : 16"},
+        {LabelId::lblProp, "Propegation Rate : 18,8%"},
+        {LabelId::lblFast, "Fastest : 1"},
+        {LabelId::lblLLife, "Longest Life : 950"},
+        {LabelId::lblHProp, "Lowest Prop. Level : 37"},
+        {LabelId::lblASpeed, "Average Speed : 1,7"},
+        {LabelId::lblALife, "Average Life Span : 950,0"},
+        {LabelId::lblAProp, "Average Prop. Rate : 37,0"},
+        {LabelId::lblEaterNum, "Ant Eater Number : 7"},
+        {LabelId::lblCount, "Population : 3"},
+        {LabelId::lblTick, "Ticks : 12"},
+    };
+    for (auto [id, text] : expected) EXPECT_EQ(t.Label(id), text) << LayoutOf(id).Name;
+}
+
+TEST(LabelWriters, DesignTimeTextsStandUntilWritten) {
+    TestWorld t;
+    EXPECT_EQ(t.Label(LabelId::lblCount), "Number :");
+    EXPECT_EQ(t.Label(LabelId::lblGen), "Generations : ");
+    EXPECT_EQ(t.Label(LabelId::lblEaterNum), "Ant Eater Number : 0");
+    EXPECT_EQ(t.Label(LabelId::lblAProp), "Average Pop. Level :");
+}

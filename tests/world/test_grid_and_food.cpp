@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "support/world_fixture.h"
+#include "world/food.h"
+#include "world/grid.h"
+
+TEST(Grid, StartsEmptyWithNoBudget) {
+    World w;
+    for (int32_t c : w.Field.Grid) ASSERT_EQ(c, CellEmpty);
+    EXPECT_EQ(w.Field.FoodCount, 0);
+    EXPECT_EQ(&Cell(w.Field, 3, 2), &w.Field.Grid[3 + 201 * 2]);
+}
+
+TEST(Grid, DrawBlankLeavesColumnAndRow200AndTheBudget) {
+    TestWorld t;
+    t.W.Field.Grid.fill(CellFood);
+    t.W.Field.FoodCount = 1234;
+    DrawBlank(t.W);
+    for (int Y = 0; Y <= 200; ++Y)
+        for (int X = 0; X <= 200; ++X)
+            ASSERT_EQ(t.At(X, Y), (X == 200 || Y == 200) ? CellFood : CellEmpty) << X << "," << Y;
+    EXPECT_EQ(t.W.Field.FoodCount, 1234);
+    EXPECT_TRUE(t.Screen.Calls.empty());
+}
+
+TEST(CreateFood, CapacityIsTestedOnTheWholeAmount) {
+    struct Case { int32_t before; int amount; bool placed; };
+    for (Case c : {Case{29974, 26, true}, Case{29974, 27, false}, Case{0, 0, true}}) {
+        TestWorld t;
+        t.W.Field.FoodCount = c.before;
+        t.Script({UFor(0, 53, c.amount)});
+        CreateFood(t.W, 0, 0);
+        EXPECT_EQ(t.W.Field.FoodCount, c.before + (c.placed ? c.amount : 0)) << c.amount;
+        EXPECT_EQ(t.Screen.Dots().size(), c.placed ? std::size_t(c.amount) : 0u);
+    }
+}
+
+TEST(CreateFood, OpeningScatterNeedsRoomAndRepaintsOnlyWhenPlaced) {
+    for (int32_t before : {16800, 16801}) {
+        TestWorld t;
+        t.W.Field.FoodCount = before;
+        Reseed(t.W.Random, 7);
+        CreateFood(t.W, LargeScatter, -1);
+        bool placed = before == 16800;
+        EXPECT_EQ(t.W.Field.FoodCount, placed ? 30000 : before);
+        int clears = 0;
+        for (const PlatformCall& c : t.Screen.Calls) clears += c.What == PlatformCall::Clear;
+        EXPECT_EQ(clears, placed ? 1 : 0);
+        int cells = 0;
+        for (int32_t code : t.W.Field.Grid) cells += code == CellFood;
+        EXPECT_EQ(t.Screen.Dots().size(), std::size_t(cells));  // one repaint dot per food cell
+        if (placed) {
+            EXPECT_LT(cells, 13200);  // repeated positions count but add no cell
+        }
+    }
+}
+
+TEST(CreateFood, NeverOnCreaturesNorInColumnOrRow200) {
+    TestWorld t;
+    for (int X = 0; X < 200; X += 2)
+        for (int Y = 0; Y < 200; Y += 3) t.At(X, Y) = (X + Y) % 2 ? CellAnt : CellAntEater;
+    Reseed(t.W.Random, 99);
+    CreateFood(t.W, LargeScatter, 0);
+    for (int X = 0; X <= 200; ++X)
+        for (int Y = 0; Y <= 200; ++Y) {
+            if (X % 2 == 0 && X < 200 && Y % 3 == 0 && Y < 200) {
+                ASSERT_NE(t.At(X, Y), CellFood) << X << "," << Y;
+            }
+            if (X == 200 || Y == 200) {
+                ASSERT_EQ(t.At(X, Y), CellEmpty);
+            }
+        }
+}
+
+TEST(CreateFood, EachDotIsPaintedBeforeItsCellIsMarked) {
+    TestWorld t;
+    t.Script({UFor(0, 53, 1), UFor(0, 199, 10), UFor(0, 199, 20)});
+    int32_t seen = -1;
+    t.Screen.OnEvents = [&] { seen = t.At(10, 20); };
+    CreateFood(t.W, 0, 0);
+    EXPECT_EQ(seen, CellEmpty);
+    EXPECT_EQ(t.At(10, 20), CellFood);
+}
+
+TEST(CreateFood, ANestedScatterSeesTheOuterAmount) {
+    TestWorld t;
+    t.W.Field.FoodCount = 4000;
+    Reseed(t.W.Random, 5);
+    int nested = 0;
+    t.Screen.RecordCalls = false;
+    t.Screen.OnEvents = [&] {
+        if (nested++ == 0) CreateFood(t.W, LargeScatter, 0);  // a click during the scatter
+    };
+    CreateFood(t.W, LargeScatter, 0);
+    // 4000 + 13200 leaves no room for a second 13200: the inner scatter adds nothing.
+    EXPECT_EQ(t.W.Field.FoodCount, 17200);
+
+    t.W.Field.FoodCount = 0;
+    nested = 0;
+    CreateFood(t.W, LargeScatter, 0);
+    EXPECT_EQ(t.W.Field.FoodCount, 26400);
+}

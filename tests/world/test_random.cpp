@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "support/world_fixture.h"
+#include "world/random.h"
+
+TEST(WrapValue, FoldsAsTheRulesSay) {
+    struct Case { int16_t lo, hi, num, expected; };
+    const Case cases[] = {
+        {0, 200, 200, 200}, {0, 200, 201, 0},   {0, 200, 202, 1},  {0, 200, -1, 199},
+        {0, 200, -2, 198},  {0, 200, -201, 0},  {0, 200, -202, 199}, {5, 5, 77, 5},
+        {10, 5, -3, 10},    {5, 100, 7, 12},    {5, 100, 100, 9},  {5, 100, 96, 5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WrapValue(c.lo, c.hi, c.num), c.expected) << c.lo << ".." << c.hi << " " << c.num;
+}
+
+TEST(RandomInt, EqualBoundsDrawNothing) {
+    RandomSource r;
+    EXPECT_EQ(RandomInt(r, 3, 3), 3);
+    EXPECT_EQ(r.Draws, 0u);
+}
+
+TEST(RandomInt, ReversedBoundsDrawOnceFromTheSameRange) {
+    RandomSource a, b;
+    for (int i = 0; i < 1000; ++i) {
+        int16_t x = RandomInt(a, 15, 10);
+        EXPECT_EQ(x, RandomInt(b, 10, 15));
+        EXPECT_GE(x, 10);
+        EXPECT_LE(x, 15);
+    }
+    EXPECT_EQ(a.Draws, 1000u);
+}
+
+// Every 2^-20 step of [0, 1): all exact floats, so each result's count is its exact share,
+// up to the one left over where 2^20 is not a multiple of the range.
+std::map<int, int> Distribution(int16_t lo, int16_t hi) {
+    constexpr int steps = 1 << 20;
+    RandomSource r;
+    r.Script.resize(1);
+    std::map<int, int> counts;
+    for (int k = 0; k < steps; ++k) {
+        r.Script[0] = float(k) * 0x1p-20f;
+        r.ScriptPos = 0;
+        ++counts[RandomInt(r, lo, hi)];
+    }
+    return counts;
+}
+
+// Checks that every value has `weight` shares out of `shares`, to within one draw.
+void ExpectShares(const std::map<int, int>& d, const std::map<int, int>& weights, int shares) {
+    ASSERT_EQ(d.size(), weights.size());
+    for (auto [value, weight] : weights) {
+        ASSERT_TRUE(d.count(value)) << value;
+        double expected = double(1 << 20) * weight / shares;
+        EXPECT_NEAR(d.at(value), expected, 1.0 * weight) << value;
+    }
+}
+
+TEST(RandomInt, UniformOverNonNegativeRanges) {
+    ExpectShares(Distribution(0, 3), {{0, 1}, {1, 1}, {2, 1}, {3, 1}}, 4);
+    auto wide = Distribution(0, 199);
+    EXPECT_EQ(wide.size(), 200u);
+    EXPECT_EQ(wide.begin()->first, 0);
+    EXPECT_EQ(wide.rbegin()->first, 199);
+}
+
+TEST(RandomInt, RangesAcrossZeroFavourZeroAndNeverGiveTheTop) {
+    ExpectShares(Distribution(-2, 2), {{-2, 1}, {-1, 1}, {0, 2}, {1, 1}}, 5);
+    std::map<int, int> weights;
+    for (int v = -27; v <= 26; ++v) weights[v] = v == 0 ? 2 : 1;
+    ExpectShares(Distribution(-27, 27), weights, 55);
+}
+
+TEST(RndBool, HalfGoesPositive) {
+    RandomSource r;
+    r.Script = {0.0f, 0.4999999f, 0.5f, 0.9999999f};
+    EXPECT_EQ(RndBool(r), -1);
+    EXPECT_EQ(RndBool(r), -1);
+    EXPECT_EQ(RndBool(r), 1);
+    EXPECT_EQ(RndBool(r), 1);
+}
+
+TEST(RandomSource, DrawsAreExactFloatsBelowOne) {
+    RandomSource r;
+    Reseed(r, 12345);
+    for (int i = 0; i < 100000; ++i) {
+        float u = DrawUniform(r);
+        ASSERT_GE(u, 0.0f);
+        ASSERT_LT(u, 1.0f);
+        ASSERT_EQ(float(double(u) * 16777216.0), u * 16777216.0f);
+        ASSERT_EQ(std::floor(double(u) * 16777216.0), double(u) * 16777216.0);
+    }
+}
+
+TEST(RandomSource, SeededRunsRepeatAndTheRunSeedsCount) {
+    RandomSource a, b;
+    SeedSetting s{false, 4294967295u, 0};
+    ReseedForRun(a, s);  // run 0: the base seed
+    Reseed(b, 4294967295u);
+    EXPECT_EQ(DrawUniform(a), DrawUniform(b));
+    ReseedForRun(a, s);  // run 1: base + 1 wraps to 0
+    Reseed(b, 0);
+    EXPECT_EQ(DrawUniform(a), DrawUniform(b));
+    EXPECT_EQ(s.RunsSeeded, 2u);
+}
+
+TEST(DrawBreedHeading, RoundsHalfToEven) {
+    RandomSource r;
+    r.Script = {0.0f, 0.124f, 0.125f, 0.126f, 0.375f, 0.625f, 0.874f, 0.875f, 0.99f};
+    for (int expected : {0, 0, 0, 1, 2, 2, 3, 4, 4}) EXPECT_EQ(DrawBreedHeading(r), expected);
+}

@@ -7,7 +7,13 @@ namespace {
 
 constexpr uint64_t MaxSeed = 4294967295ull;
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+// Built by appending: g++ 12 warns falsely (-Wrestrict) about "'" + std::string.
+std::string Quoted(std::string_view s) {
+    std::string q(1, '\'');
+    q.append(s);
+    q.push_back('\'');
+    return q;
+}
 
 struct OptionSpec {
     std::string_view Name;
@@ -67,7 +73,7 @@ ParseOutcome ParseArguments(int argc, const char* const* argv, bool plotAvailabl
         return out;
     };
 
-    bool seen[Specs.size()] = {};
+    std::array<bool, Specs.size()> seen{};
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         std::string_view name = arg;

@@ -1,0 +1,191 @@
+#include "app.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "batch.h"
+#include "csv.h"
+#include "options.h"
+#include "output_file.h"
+#include "plot.h"
+#include "plot_series.h"
+
+namespace {
+
+// Raised by SIGINT and SIGTERM (and by a failed write): every run stops after its tick.
+std::atomic<int> g_stop{0};
+volatile std::sig_atomic_t g_signal = 0;
+
+extern "C" void OnStopSignal(int signo) {
+    g_signal = signo;
+    g_stop.store(1);
+}
+
+void InstallSignalHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;  // a write under way finishes instead of failing with EINTR
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    // A closed pipe and a file-size limit are write errors to report, not reasons to die with
+    // a temporary file left behind.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n%s\n", ProgramName.data(), message.c_str(), UsageHint().data());
+    return ExitUsage;
+}
+
+int RunError(const std::string& message) {
+    std::fprintf(stderr, "%s: error: %s\n", ProgramName.data(), message.c_str());
+    return ExitRunError;
+}
+
+// "ticks done / total, rate, time left" on standard error, once a run has taken a second.
+class ProgressLine {
+public:
+    ProgressLine(bool enabled, uint64_t total, const std::atomic<uint64_t>& done)
+        : enabled_(enabled), total_(total), done_(done), start_(Clock::now()) {}
+
+    void Update() {
+        if (!enabled_) return;
+        auto now = Clock::now();
+        double elapsed = std::chrono::duration<double>(now - start_).count();
+        if (elapsed < 1.0 || (shown_ && now - last_ < std::chrono::milliseconds(250))) return;
+        last_ = now;
+        shown_ = true;
+        uint64_t done = done_.load(std::memory_order_relaxed);
+        double rate = static_cast<double>(done) / elapsed;
+        char left[32] = "?";
+        if (rate > 0) {
+            auto s = static_cast<uint64_t>(static_cast<double>(total_ - std::min(done, total_)) / rate);
+            std::snprintf(left, sizeof left, "%llu:%02llu:%02llu", static_cast<unsigned long long>(s / 3600),
+                          static_cast<unsigned long long>(s / 60 % 60), static_cast<unsigned long long>(s % 60));
+        }
+        std::fprintf(stderr, "\r\033[K%llu / %llu ticks  %.0f ticks/s  %s left",
+                     static_cast<unsigned long long>(done), static_cast<unsigned long long>(total_), rate, left);
+        std::fflush(stderr);
+    }
+
+    void Finish() {
+        if (shown_) std::fputs("\r\033[K", stderr);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    bool enabled_;
+    bool shown_ = false;
+    uint64_t total_;
+    const std::atomic<uint64_t>& done_;
+    Clock::time_point start_;
+    Clock::time_point last_;
+};
+
+}  // namespace
+
+int RunnerMain(int argc, char** argv) {
+    // The label texts take the locale's decimal separator, as the window's do; the CSV and
+    // the trace are written with to_chars and are the same in every locale.
+    std::setlocale(LC_ALL, "");
+    const char* point = std::localeconv()->decimal_point;
+    std::string separator(point && *point ? point : ".");
+
+    ParseOutcome parsed = ParseArguments(argc, argv, PlotAvailable());
+    switch (parsed.Action) {
+        case ParseAction::Help:
+            std::fputs(UsageText().c_str(), stdout);
+            return std::fflush(stdout) == 0 ? ExitOk : ExitRunError;
+        case ParseAction::Version:
+            std::printf("%s\n", VersionText().c_str());
+            return std::fflush(stdout) == 0 ? ExitOk : ExitRunError;
+        case ParseAction::Error:
+            return UsageError(parsed.Error);
+        case ParseAction::Run:
+            break;
+    }
+    const RunnerOptions& o = parsed.Options;
+
+    // Every output is opened before the first tick, so an unwritable one is bad usage.
+    std::string error;
+    std::unique_ptr<OutputFile> csvFile, plotFile;
+    std::FILE* csv = nullptr;
+    const bool csvToStdout = o.CsvPath == "-";
+    if (csvToStdout) {
+        csv = stdout;
+    } else if (!o.CsvPath.empty()) {
+        csvFile = OutputFile::Create(o.CsvPath, &error);
+        if (!csvFile) return UsageError("--csv: " + error);
+        csv = csvFile->Stream();
+    }
+    if (!o.PlotPath.empty()) {
+        plotFile = OutputFile::Create(o.PlotPath, &error);
+        if (!plotFile) return UsageError("--plot: " + error);
+        plotFile->CloseStream();
+    }
+    // The labels and summaries are for people: they step aside when the CSV takes stdout.
+    std::FILE* report = csvToStdout ? stderr : stdout;
+    if (o.Trace || csvToStdout) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+
+    InstallSignalHandlers();
+
+    if (csv && std::fwrite(CsvHeader.data(), 1, CsvHeader.size(), csv) != CsvHeader.size())
+        return RunError("writing the CSV failed: " + std::string(std::strerror(errno)));
+
+    std::unique_ptr<PlotSeries> series;
+    if (plotFile) series = std::make_unique<PlotSeries>(o.Ticks);
+
+    std::atomic<uint64_t> ticksDone{0};
+    const uint64_t totalTicks = o.Ticks * o.Runs;  // at most 10^18: fits
+    ProgressLine progress(!o.Quiet && isatty(STDERR_FILENO), totalTicks, ticksDone);
+
+    BatchConfig config;
+    config.Seed = o.Seed;
+    config.Ticks = o.Ticks;
+    config.Runs = o.Runs;
+    unsigned cores = std::thread::hardware_concurrency();
+    config.Jobs = o.Jobs ? static_cast<unsigned>(o.Jobs) : (cores ? cores : 1);
+    config.Every = o.Every;
+    config.Csv = csv;
+    config.Trace = o.Trace ? stdout : nullptr;
+    config.Plot = series.get();
+    config.ScratchNear = csvFile ? csvFile->Target() : std::string();
+    config.Control.TicksDone = &ticksDone;
+    config.Control.DecimalSeparator = separator;
+    bool reportFailed = false;
+    config.OnRunDone = [&](const RunResult& r) {
+        std::string text = o.Runs == 1 ? FormatLabelLines(r) : FormatSummaryLine(r);
+        if (std::fwrite(text.data(), 1, text.size(), report) != text.size()) reportFailed = true;
+    };
+    config.OnWait = [&] { progress.Update(); };
+
+    BatchOutcome outcome = RunBatch(config, g_stop);
+    progress.Finish();
+
+    if (!outcome.Error.empty()) return RunError("writing the output failed: " + outcome.Error + "; no file was replaced");
+    if (plotFile && !WritePlotPng(*series, o.Seed, plotFile->TempPath(), &error))
+        return RunError("--plot: " + error + "; no file was replaced");
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) || reportFailed)
+        return RunError("writing to standard output failed: " +
+                        std::string(std::strerror(errno ? errno : EIO)) + "; no file was replaced");
+    if (csvFile && !csvFile->Commit(&error)) {
+        return RunError(error);
+    }
+    if (plotFile && !plotFile->Commit(&error)) return RunError(error);
+
+    if (g_signal != 0) return 128 + g_signal;
+    return ExitOk;
+}

@@ -1,0 +1,131 @@
+#include "batch.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "output_file.h"
+
+namespace {
+
+struct Slot {
+    bool Done = false;
+    bool Skipped = false;  // stopped before it began
+    std::FILE* Part = nullptr;
+    RunResult Result;
+};
+
+}  // namespace
+
+BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
+    BatchOutcome outcome;
+    const uint64_t runs = config.Runs;
+    const bool single = runs == 1;
+    const unsigned jobs = static_cast<unsigned>(std::max<uint64_t>(1, std::min<uint64_t>(config.Jobs, runs)));
+    // Finished runs wait for the ones before them with their scratch files open; the window
+    // bounds how many can wait, and so the open files.
+    const uint64_t window = 2ull * jobs + 8;
+
+    std::mutex m;
+    std::condition_variable changed;
+    std::vector<Slot> slots(static_cast<std::size_t>(runs));
+    uint64_t nextToTake = 0, nextToMerge = 0;
+    std::string scratchError;
+
+    RunControl control = config.Control;
+    control.Stop = &stop;
+
+    auto worker = [&] {
+        for (;;) {
+            uint64_t r;
+            {
+                std::unique_lock lock(m);
+                changed.wait(lock, [&] {
+                    return nextToTake >= runs || nextToTake < nextToMerge + window ||
+                           stop.load(std::memory_order_relaxed) != 0;
+                });
+                if (nextToTake >= runs) return;
+                r = nextToTake++;
+            }
+            Slot& slot = slots[static_cast<std::size_t>(r)];
+            RunSinks sinks;
+            sinks.Every = config.Every;
+            bool skip = stop.load(std::memory_order_relaxed) != 0;
+            if (!skip && config.Csv) {
+                if (single) {
+                    sinks.Csv = config.Csv;
+                } else if (!(slot.Part = OpenScratchFile(config.ScratchNear))) {
+                    std::lock_guard lock(m);
+                    if (scratchError.empty()) scratchError = std::string("cannot open a scratch file: ") + std::strerror(errno);
+                    stop.store(1);
+                    skip = true;
+                } else {
+                    sinks.Csv = slot.Part;
+                }
+            }
+            if (single) {
+                sinks.Trace = config.Trace;
+                sinks.Plot = config.Plot;
+            }
+            RunResult result;
+            if (!skip) {
+                result = RunOne(config.Seed + static_cast<uint32_t>(r), config.Ticks, sinks, control);
+                if (result.WriteError != 0) stop.store(1);
+            }
+            {
+                std::lock_guard lock(m);
+                slot.Result = std::move(result);
+                slot.Skipped = skip;
+                slot.Done = true;
+            }
+            changed.notify_all();
+        }
+    };
+
+    std::vector<std::thread> threads;
+    threads.reserve(jobs);
+    for (unsigned j = 0; j < jobs; ++j) threads.emplace_back(worker);
+
+    int writeError = 0;
+    for (uint64_t r = 0; r < runs; ++r) {
+        Slot& slot = slots[static_cast<std::size_t>(r)];
+        {
+            std::unique_lock lock(m);
+            while (!changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return slot.Done; })) {
+                lock.unlock();
+                if (config.OnWait) config.OnWait();
+                lock.lock();
+            }
+        }
+        if (!slot.Skipped) {
+            if (slot.Result.WriteError && !writeError) writeError = slot.Result.WriteError;
+            if (slot.Part) {
+                if (!writeError && !CopyStream(slot.Part, config.Csv)) {
+                    writeError = errno ? errno : EIO;
+                    stop.store(1);
+                }
+                std::fclose(slot.Part);
+                slot.Part = nullptr;
+            }
+            if (slot.Result.Interrupted) outcome.Interrupted = true;
+            if (!writeError && config.OnRunDone) config.OnRunDone(slot.Result);
+            ++outcome.RunsFinished;
+        } else {
+            outcome.Interrupted = true;
+        }
+        {
+            std::lock_guard lock(m);
+            nextToMerge = r + 1;
+        }
+        changed.notify_all();
+    }
+    for (std::thread& t : threads) t.join();
+
+    if (!scratchError.empty()) outcome.Error = scratchError;
+    else if (writeError) outcome.Error = std::strerror(writeError);
+    return outcome;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Several runs on several threads with results that do not depend on the number of threads:
+// every run writes its rows to a scratch file of its own, and the rows are merged into the
+// output in seed order, each run once all runs before it are merged.
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "run.h"
+
+class PlotSeries;
+
+struct BatchConfig {
+    uint32_t Seed = 0;   // run r has seed Seed + r (modulo 2^32)
+    uint64_t Ticks = 0;
+    uint64_t Runs = 1;
+    unsigned Jobs = 1;
+    uint64_t Every = 1;
+    std::FILE* Csv = nullptr;    // rows only; the header is the caller's
+    std::FILE* Trace = nullptr;  // only with one run
+    PlotSeries* Plot = nullptr;  // only with one run
+    std::string ScratchNear;     // scratch files go beside this path when it is a file
+    RunControl Control;          // Control.Stop is also raised by a failed write
+    // Called on the calling thread, in seed order, for every run that was started.
+    std::function<void(const RunResult&)> OnRunDone;
+    // Called on the calling thread a few times a second while runs are under way.
+    std::function<void()> OnWait;
+};
+
+struct BatchOutcome {
+    uint64_t RunsFinished = 0;  // runs merged, the interrupted ones included
+    bool Interrupted = false;
+    std::string Error;          // a write error; empty if none
+};
+
+// Control.Stop must point at a flag the batch may raise (a failed write stops every run).
+BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop);

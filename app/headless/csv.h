@@ -1,0 +1,20 @@
+#pragma once
+// The time series: one row of plain numbers per sampled tick, "." as decimal separator whatever
+// the locale, so any spreadsheet, pandas or R reads it as it is.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+struct World;
+
+inline constexpr std::string_view CsvHeader =
+    "seed,tick,ants,anteaters,food_budget,food_cells,births,deaths,avg_speed,avg_life_span,"
+    "avg_prop_level,fastest,longest_life,lowest_prop_level,runs_started\n";
+inline constexpr int CsvColumnCount = 15;
+
+// A row with its newline. buf must hold CsvRowSize characters. seed is the run's own seed.
+inline constexpr std::size_t CsvRowSize = 512;
+std::string_view FormatCsvRow(char* buf, uint32_t seed, const World& w);
+
+// Cells that show food: the food budget drifts from it (a dead creature's food is not budgeted).
+int32_t CountFoodCells(const World& w);

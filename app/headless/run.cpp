@@ -1,0 +1,113 @@
+#include "run.h"
+
+#include <cerrno>
+#include <charconv>
+#include <memory>
+
+#include "csv.h"
+#include "plot_series.h"
+#include "sim/state_hash.h"
+#include "sim/world.h"
+#include "ui/headless_platform.h"
+
+namespace {
+
+// Progress is shared between threads; adding to it every tick would make the cores fight
+// over one cache line.
+constexpr uint64_t ProgressStep = 256;
+
+bool Write(std::FILE* f, std::string_view s) { return std::fwrite(s.data(), 1, s.size(), f) == s.size(); }
+
+std::string Fixed2(double v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
+    return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const RunControl& control) {
+    RunResult result;
+    result.Seed = seed;
+
+    // The world is 160 KB of grid; it lives on the heap so that threads need no large stacks.
+    auto world = std::make_unique<World>();
+    HeadlessPlatform platform;
+    World& w = *world;
+    w.Screen = &platform;
+    w.Settings.DecimalSeparator = control.DecimalSeparator;
+    w.Settings.Seed.FromClock = false;
+    w.Settings.Seed.BaseSeed = seed;
+
+    double antsSum = 0, eatersSum = 0;
+    uint64_t unreported = 0;
+    char line[CsvRowSize > TraceLineSize ? CsvRowSize : TraceLineSize];
+    uint64_t nextRow = sinks.Every;
+    uint64_t done = 0;
+    while (done < ticks) {
+        if (control.Stop && control.Stop->load(std::memory_order_relaxed) != 0) {
+            result.Interrupted = true;
+            break;
+        }
+        RunTick(w);
+        ++done;
+
+        const int ants = w.Pop.AntCount;
+        const int eaters = w.Pop.AntEaterCount;
+        antsSum += ants;
+        eatersSum += eaters;
+        if (ants > result.AntsMax) result.AntsMax = ants;
+        if (eaters > result.EatersMax) result.EatersMax = eaters;
+
+        bool ok = true;
+        if (sinks.Trace) {
+            std::string_view t = FormatTraceLine(line, w);
+            line[t.size()] = '\n';
+            ok = Write(sinks.Trace, {line, t.size() + 1});
+        }
+        if (sinks.Csv && done == nextRow) {
+            nextRow += sinks.Every;
+            ok = Write(sinks.Csv, FormatCsvRow(line, seed, w)) && ok;
+        }
+        if (sinks.Plot) sinks.Plot->Add(done, w);
+        if (!ok) {
+            // A full disk does not get better by running on; what was written is discarded.
+            result.WriteError = errno ? errno : EIO;
+            break;
+        }
+        if (control.TicksDone && ++unreported == ProgressStep) {
+            control.TicksDone->fetch_add(unreported, std::memory_order_relaxed);
+            unreported = 0;
+        }
+    }
+    if (control.TicksDone) control.TicksDone->fetch_add(unreported, std::memory_order_relaxed);
+
+    result.TicksDone = done;
+    result.RunsStarted = w.Settings.Seed.RunsSeeded;
+    result.CellsTested = w.Counters.CellsTested;
+    if (done > 0) {
+        result.AntsMean = antsSum / static_cast<double>(done);
+        result.EatersMean = eatersSum / static_cast<double>(done);
+    }
+    for (const LabelLayout& l : Labels) result.Labels[static_cast<int>(l.Id)] = platform.LabelText(l.Id);
+    return result;
+}
+
+std::string FormatLabelLines(const RunResult& r) {
+    std::string out;
+    for (const LabelLayout& l : Labels) {
+        out += "label ";
+        out += l.Name;
+        out += " [";
+        out += r.Labels[static_cast<int>(l.Id)];
+        out += "]\n";
+    }
+    return out;
+}
+
+std::string FormatSummaryLine(const RunResult& r) {
+    return "seed=" + std::to_string(r.Seed) + " ticks=" + std::to_string(r.TicksDone) +
+           " runs=" + std::to_string(r.RunsStarted) + " ants_mean=" + Fixed2(r.AntsMean) +
+           " ants_max=" + std::to_string(r.AntsMax) + " eaters_mean=" + Fixed2(r.EatersMean) +
+           " eaters_max=" + std::to_string(r.EatersMax) + "\n";
+}

@@ -1,0 +1,44 @@
+#pragma once
+// One run of the world on the headless platform: the tick loop with its trace, CSV rows and
+// picture bins, stopping early at a tick boundary when asked.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "ui/window_layout.h"
+
+class PlotSeries;
+
+struct RunSinks {
+    std::FILE* Trace = nullptr;  // one trace line per tick, or nothing
+    std::FILE* Csv = nullptr;    // CSV rows without the header, or nothing
+    uint64_t Every = 1;          // a CSV row at the ticks Every, 2 Every, ...
+    PlotSeries* Plot = nullptr;
+};
+
+struct RunControl {
+    const std::atomic<int>* Stop = nullptr;      // non-zero: stop after the tick under way
+    std::atomic<uint64_t>* TicksDone = nullptr;  // progress, raised every few ticks
+    std::string DecimalSeparator = ".";          // for the label texts
+};
+
+struct RunResult {
+    uint32_t Seed = 0;
+    uint64_t TicksDone = 0;
+    uint32_t RunsStarted = 0;
+    double AntsMean = 0, EatersMean = 0;  // over the ticks done, counts after each tick
+    int AntsMax = 0, EatersMax = 0;
+    uint64_t CellsTested = 0;
+    bool Interrupted = false;
+    int WriteError = 0;  // errno of the first failed write, 0 if none
+    std::array<std::string, LabelCount> Labels;
+};
+
+RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const RunControl& control);
+
+// "label NAME [TEXT]" for every label in panel order, each with its newline.
+std::string FormatLabelLines(const RunResult& r);
+// "seed=S ticks=N runs=K ants_mean=M ants_max=X eaters_mean=M eaters_max=X", with newline.
+std::string FormatSummaryLine(const RunResult& r);

@@ -1,0 +1,26 @@
+#include "world/search_literal.h"
+
+#include "sim/world.h"
+
+int16_t OffsetRange(int16_t& Max, int16_t& Min, int16_t& Value, int16_t& Offset) {
+    if (Max < Min) FlipVal(Max, Min);
+    assert(Max != -1 && "OffsetRange divides by Max + 1");
+    // The divisor is Max + 1, not the width of the range; the remainder has the sign of the
+    // dividend. Both sums are taken in int, so they cannot overflow.
+    const int r = (Value + Offset) % (Max + 1);
+    if (r >= Value) return static_cast<int16_t>(r);
+    return WrapValue(Min, Max, static_cast<int16_t>(r));
+}
+
+int16_t SearchForFoodLiteral(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed,
+                             int32_t& MyDirection, int16_t FoodType) {
+    const int32_t target = FoodType == 0 ? CellFood : CellAnt;
+    const SearchOutcome out =
+        ScanLiteral(w.Random, XCo, YCo, Speed, MyDirection,
+                    [&](int16_t x, int16_t y) { return Cell(w.Field, x, y) == target; });
+    if (out.Scanned) {
+        ++w.Counters.Searches;
+        w.Counters.CellsTested += out.CellsTested;
+    }
+    return out.Found ? int16_t{-1} : int16_t{0};
+}

@@ -1,0 +1,181 @@
+// The fast search against the literal one: the same axis orders for every place, reach,
+// heading and sign, and the same outcome of whole searches on random fields.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "sim/world.h"
+#include "world/search.h"
+#include "world/search_axis.h"
+#include "world/search_literal.h"
+
+namespace {
+
+using CellXY = std::pair<int, int>;
+
+// Every cell the literal search tests, in order, on a field with nothing to find.
+std::vector<CellXY> LiteralOrder(int16_t x, int16_t y, int16_t speed, int32_t heading, int sign) {
+    RandomSource rnd;
+    rnd.Script = {sign < 0 ? 0.25f : 0.75f};
+    std::vector<CellXY> cells;
+    ScanLiteral(rnd, x, y, speed, heading, [&](int16_t cx, int16_t cy) {
+        cells.emplace_back(cx, cy);
+        return false;
+    });
+    return cells;
+}
+
+std::vector<int> AxisOrder(const SearchAxis& a) {
+    int32_t cells[SearchAxisMaxCells];
+    const int n = SearchAxisOrder(a, cells);
+    return std::vector<int>(cells, cells + n);
+}
+
+// Half of a positive span, ties to even, in integers.
+int HalfToEven(int span) {
+    const int h = span / 2;
+    return span % 2 == 0 || h % 2 == 0 ? h : h + 1;
+}
+
+// Away from the edges each axis order has a closed form: step +1 visits
+// low + ((2 off + k) mod n), step -1 visits low + ((high - 2|off| - k) mod n). Checking the
+// literal scan against it at every reach pins the offsets' rounding (reach 4: 2.5 -> 2), which
+// the fast search shares with the literal one.
+TEST(LiteralScan, AwayFromTheEdgesIsARotationOrADescendingSweep) {
+    struct Axis {
+        int Low, High, Step, Off = 0;
+        std::vector<int> Order() const {
+            const int n = High - Low + 1;
+            std::vector<int> cells;
+            for (int k = 0; k < n; ++k) {
+                const int i = Step > 0 ? 2 * Off + k : High - 2 * -Off - k;
+                cells.push_back(Low + ((i % n) + n) % n);
+            }
+            return cells;
+        }
+    };
+    // Places whose whole view stays inside the field with every low bound >= 2 |off|.
+    const CellXY places[] = {{100, 100}, {45, 185}, {185, 45}};
+    for (const auto& [x, y] : places) {
+        for (int s = 1; s <= SearchFastMaxReach; ++s) {
+            for (int heading = 0; heading < 4; ++heading) {
+                for (int sign : {-1, +1}) {
+                    Axis ax{x - s, x + s, sign}, ay{y - s, y + s, sign};
+                    switch (heading) {
+                        case 0: ay.Low = y - 1, ay.Step = -1; break;
+                        case 1: ax.Low = x - 1, ax.Step = +1; break;
+                        case 2: ay.High = y + 1, ay.Step = +1; break;
+                        case 3: ax.High = x + 1, ax.Step = -1; break;
+                    }
+                    ax.Off = HalfToEven(ay.High - ay.Low) * ax.Step;
+                    ay.Off = HalfToEven(ax.High - ax.Low) * ay.Step;
+                    std::vector<CellXY> expected;
+                    for (int cx : ax.Order())
+                        for (int cy : ay.Order()) expected.emplace_back(cx, cy);
+                    ASSERT_EQ(LiteralOrder(int16_t(x), int16_t(y), int16_t(s), heading, sign),
+                              expected)
+                        << "at (" << x << ", " << y << ") reach " << s << " heading " << heading
+                        << " sign " << sign;
+                }
+            }
+        }
+    }
+}
+
+TEST(SearchAxisOrder, MatchesTheLiteralScanEverywhere) {
+    // The column order depends only on XCo and the row order only on YCo, so searching from
+    // (c, c) covers every coordinate on both axes.
+    for (int16_t c = 0; c <= GridMax; ++c) {
+        for (int16_t speed = 1; speed <= SearchFastMaxReach; ++speed) {
+            for (int32_t heading = 0; heading <= 4; ++heading) {
+                for (int sign : {-1, +1}) {
+                    const SearchView view =
+                        PlaceSearchView(c, c, speed, heading % 4, static_cast<int16_t>(sign));
+                    const std::vector<int> cols = AxisOrder(view.X), rows = AxisOrder(view.Y);
+                    std::vector<CellXY> fast;
+                    for (int x : cols)
+                        for (int y : rows) fast.emplace_back(x, y);
+                    ASSERT_EQ(fast, LiteralOrder(c, c, speed, heading, sign))
+                        << "at " << c << " reach " << speed << " heading " << heading
+                        << " sign " << sign;
+                }
+            }
+        }
+    }
+}
+
+// A world whose field is filled at random, and a second one that starts identical.
+struct Twin {
+    std::unique_ptr<World> Fast = std::make_unique<World>();
+    std::unique_ptr<World> Literal = std::make_unique<World>();
+
+    void Fill(std::mt19937& gen) {
+        // From nearly empty to crowded, so that hits come early, late and not at all.
+        std::uniform_real_distribution<double> density(0.0, 0.05);
+        const double pFood = density(gen), pAnt = density(gen) / 4.0, pEater = density(gen) / 8.0;
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        for (int32_t& cell : Fast->Field.Grid) {
+            const double r = u(gen);
+            cell = r < pFood                  ? CellFood
+                   : r < pFood + pAnt         ? CellAnt
+                   : r < pFood + pAnt + pEater ? CellAntEater
+                                              : CellEmpty;
+        }
+        Literal->Field = Fast->Field;
+        const uint32_t seed = static_cast<uint32_t>(gen());
+        Reseed(Fast->Random, seed);
+        Reseed(Literal->Random, seed);
+    }
+};
+
+int16_t Coordinate(std::mt19937& gen) {
+    // Half of them within reach of an edge, where the fold is irregular.
+    const int v = std::uniform_int_distribution<int>(0, 200)(gen);
+    if (gen() % 2 == 0) return static_cast<int16_t>(v);
+    const int near = std::uniform_int_distribution<int>(0, 45)(gen);
+    return static_cast<int16_t>(gen() % 2 ? near : GridMax - near);
+}
+
+TEST(SearchForFood, AgreesWithTheLiteralSearchOnRandomFields) {
+    std::mt19937 gen(20240611);
+    Twin t;
+    int hits = 0, misses = 0;
+    for (int field = 0; field < 60; ++field) {
+        t.Fill(gen);
+        for (int i = 0; i < 400; ++i) {
+            const int16_t x = Coordinate(gen), y = Coordinate(gen);
+            // Mostly the reaches that occur, some none or negative, some past the fast arrays.
+            const int16_t speed = static_cast<int16_t>(std::uniform_int_distribution<int>(-2, 22)(gen));
+            const int32_t heading = std::uniform_int_distribution<int32_t>(-9, 13)(gen);
+            const int16_t foodType = static_cast<int16_t>(gen() % 3);
+
+            int16_t fx = x, fy = y, lx = x, ly = y;
+            int32_t fd = heading, ld = heading;
+            const int16_t fr = SearchForFood(*t.Fast, fx, fy, speed, fd, foodType);
+            const int16_t lr = SearchForFoodLiteral(*t.Literal, lx, ly, speed, ld, foodType);
+
+            const auto where = [&] {
+                return ::testing::Message() << "field " << field << " search " << i << " from ("
+                                            << x << ", " << y << ") reach " << speed
+                                            << " heading " << heading << " type " << foodType;
+            };
+            ASSERT_EQ(fr, lr) << where();
+            ASSERT_EQ(CellXY(fx, fy), CellXY(lx, ly)) << where();
+            ASSERT_EQ(fd, ld) << where();
+            ASSERT_EQ(t.Fast->Counters.CellsTested, t.Literal->Counters.CellsTested) << where();
+            ASSERT_EQ(t.Fast->Counters.Searches, t.Literal->Counters.Searches) << where();
+            ASSERT_EQ(t.Fast->Random.Draws, t.Literal->Random.Draws) << where();
+            ASSERT_TRUE(t.Fast->Random.Engine == t.Literal->Random.Engine) << where();
+            (fr ? hits : misses)++;
+        }
+    }
+    // Both outcomes must have been exercised for the comparison to mean anything.
+    EXPECT_GT(hits, 1000);
+    EXPECT_GT(misses, 1000);
+}
+
+}  // namespace

@@ -7,24 +7,33 @@ add_library(plorvane_runner STATIC
   ${PLORVANE_RUNNER_DIR}/csv.cpp
   ${PLORVANE_RUNNER_DIR}/options.cpp
   ${PLORVANE_RUNNER_DIR}/output_file.cpp
+  ${PLORVANE_RUNNER_DIR}/plot_loader.cpp
   ${PLORVANE_RUNNER_DIR}/plot_series.cpp
   ${PLORVANE_RUNNER_DIR}/run.cpp)
 target_include_directories(plorvane_runner PUBLIC ${PLORVANE_RUNNER_DIR})
 target_compile_definitions(plorvane_runner PRIVATE PLORVANE_VERSION="${PROJECT_VERSION}")
 find_package(Threads REQUIRED)
-target_link_libraries(plorvane_runner PUBLIC plorvane_core Threads::Threads)
+target_link_libraries(plorvane_runner PUBLIC plorvane_core Threads::Threads ${CMAKE_DL_LIBS})
 
-# Pictures need Qt's painter; without Qt the runner says --plot is unavailable.
+# Pictures need Qt's painter. They are drawn by a module beside the program, loaded only for
+# --plot, so that a run without a picture does not carry Qt in memory. Without Qt the runner
+# says --plot is unavailable.
 if(PLORVANE_WITH_QT)
   find_package(Qt6 REQUIRED COMPONENTS Gui)
-  target_sources(plorvane_runner PRIVATE ${PLORVANE_RUNNER_DIR}/plot_qt.cpp)
-  target_link_libraries(plorvane_runner PUBLIC Qt6::Gui)
-else()
-  target_sources(plorvane_runner PRIVATE ${PLORVANE_RUNNER_DIR}/plot_none.cpp)
+  add_library(plorvane_plot MODULE ${PLORVANE_RUNNER_DIR}/plot_qt.cpp)
+  set_target_properties(plorvane_plot PROPERTIES PREFIX "" OUTPUT_NAME plorvane-headless-plot
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} CXX_VISIBILITY_PRESET hidden)
+  target_include_directories(plorvane_plot PRIVATE ${PLORVANE_RUNNER_DIR})
+  target_link_libraries(plorvane_plot PRIVATE Qt6::Gui)
+  target_compile_definitions(plorvane_runner PRIVATE
+    PLORVANE_PLOT_MODULE_PATH="$<TARGET_FILE:plorvane_plot>")
 endif()
 
 add_executable(plorvane-headless ${PLORVANE_RUNNER_DIR}/main.cpp)
 target_link_libraries(plorvane-headless PRIVATE plorvane_runner)
+if(TARGET plorvane_plot)
+  add_dependencies(plorvane-headless plorvane_plot)
+endif()
 
 # The runner's benchmarks use its library and start the program itself; bench/ is configured
 # after app/, so the link is made once the whole project has been read.

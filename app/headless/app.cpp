@@ -103,7 +103,7 @@ int RunnerMain(int argc, char** argv) {
     const char* point = std::localeconv()->decimal_point;
     std::string separator(point && *point ? point : ".");
 
-    ParseOutcome parsed = ParseArguments(argc, argv, PlotAvailable());
+    ParseOutcome parsed = ParseArguments(argc, argv);
     switch (parsed.Action) {
         case ParseAction::Help:
             std::fputs(UsageText().c_str(), stdout);
@@ -130,7 +130,9 @@ int RunnerMain(int argc, char** argv) {
         if (!csvFile) return UsageError("--csv: " + error);
         csv = csvFile->Stream();
     }
+    PlotEntry plotter = nullptr;
     if (!o.PlotPath.empty()) {
+        if (!(plotter = LoadPlotter(&error))) return UsageError("--plot: " + error);
         plotFile = OutputFile::Create(o.PlotPath, &error);
         if (!plotFile) return UsageError("--plot: " + error);
         plotFile->CloseStream();
@@ -175,8 +177,11 @@ int RunnerMain(int argc, char** argv) {
     progress.Finish();
 
     if (!outcome.Error.empty()) return RunError("writing the output failed: " + outcome.Error + "; no file was replaced");
-    if (plotFile && !WritePlotPng(*series, o.Seed, plotFile->TempPath(), &error))
-        return RunError("--plot: " + error + "; no file was replaced");
+    if (plotFile) {
+        char why[256] = "";
+        if (!plotter(series.get(), o.Seed, plotFile->TempPath().c_str(), why, sizeof why))
+            return RunError("--plot: " + std::string(why) + "; no file was replaced");
+    }
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout) || reportFailed)
         return RunError("writing to standard output failed: " +

@@ -64,7 +64,7 @@ std::optional<uint64_t> ParseWholeNumber(std::string_view text, uint64_t lo, uin
     return value;
 }
 
-ParseOutcome ParseArguments(int argc, const char* const* argv, bool plotAvailable) {
+ParseOutcome ParseArguments(int argc, const char* const* argv) {
     ParseOutcome out;
     RunnerOptions& o = out.Options;
     auto error = [&](std::string message) {
@@ -157,8 +157,6 @@ ParseOutcome ParseArguments(int argc, const char* const* argv, bool plotAvailabl
     if (o.Trace && o.CsvPath == "-")
         return error("--trace: cannot share standard output with --csv -");
     if (given("--every") && o.CsvPath.empty()) return error("--every: only applies with --csv");
-    if (!o.PlotPath.empty() && !plotAvailable)
-        return error("--plot: not available, this build has no picture support (built without Qt)");
     if (!o.PlotPath.empty() && o.Runs > 1) return error("--plot: draws one run; not with --runs > 1");
     if (!o.PlotPath.empty() && o.PlotPath == o.CsvPath)
         return error("--plot: same file as --csv");

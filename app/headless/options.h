@@ -33,8 +33,7 @@ struct ParseOutcome {
 };
 
 // argv[0] is the program and is skipped. Options may be written "--name value" or "--name=value".
-// plotAvailable says whether this build can draw pictures.
-ParseOutcome ParseArguments(int argc, const char* const* argv, bool plotAvailable);
+ParseOutcome ParseArguments(int argc, const char* const* argv);
 
 // A whole decimal number in lo..hi: digits only, no sign, no blanks, no leading "+", no junk.
 // On failure returns nothing and says why in *problem.

@@ -1,6 +1,6 @@
 // The picture of a run: ants and anteaters over the ticks on top, the three averages below,
 // each panel with its own axes. Painted into a QImage on Qt's offscreen platform, so no
-// display is needed.
+// display is needed. Built as the module that the runner loads for --plot.
 #include <QtGui/QFont>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -8,9 +8,12 @@
 #include <QtGui/QPainterPath>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "plot.h"
@@ -143,16 +146,22 @@ Range RangeOf(const std::vector<const Series*>& list, bool fromZero) {
     return NiceRange(lo, hi, fromZero);
 }
 
+// Qt's notes about the environment (no XDG_RUNTIME_DIR and the like) mean nothing to a
+// user who asked for a PNG; only real failures get through.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "plorvane-headless: %s\n", message.toLocal8Bit().constData());
+}
+
 }  // namespace
 
-bool PlotAvailable() { return true; }
-
-bool WritePlotPng(const PlotSeries& series, uint32_t seed, const std::string& path, std::string* error) {
+static bool WritePng(const PlotSeries& series, uint32_t seed, const char* path, std::string* error) {
     // Text needs a QGuiApplication; the offscreen platform needs no display. The arguments
     // must outlive the application object.
     int argc = 3;
     char arg0[] = "plorvane-headless", arg1[] = "-platform", arg2[] = "offscreen";
     char* argv[] = {arg0, arg1, arg2, nullptr};
+    qInstallMessageHandler(QuietQtMessages);
     std::unique_ptr<QGuiApplication> app;
     if (!QGuiApplication::instance()) app = std::make_unique<QGuiApplication>(argc, argv);
 
@@ -214,9 +223,18 @@ bool WritePlotPng(const PlotSeries& series, uint32_t seed, const std::string& pa
         p.setPen(Qt::black);
         p.drawText(QPointF((left + right) / 2.0 - fm.horizontalAdvance(axis) / 2.0, y + 24), axis);
     }
-    if (!image.save(QString::fromStdString(path), "PNG")) {
+    if (!image.save(QString::fromLocal8Bit(path), "PNG")) {
         *error = "cannot write the picture";
         return false;
     }
     return true;
+}
+
+extern "C" __attribute__((visibility("default"))) bool PlorvaneWritePlotPng(
+    const PlotSeries* series, uint32_t seed, const char* path, char* error, std::size_t errorSize) {
+    static_assert(std::is_same_v<decltype(&PlorvaneWritePlotPng), PlotEntry>);
+    std::string why;
+    if (WritePng(*series, seed, path, &why)) return true;
+    std::snprintf(error, errorSize, "%s", why.c_str());
+    return false;
 }

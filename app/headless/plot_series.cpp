@@ -8,12 +8,6 @@ PlotSeries::PlotSeries(uint64_t totalTicks, int maxBins)
     : total_(totalTicks),
       bins_(static_cast<std::size_t>(std::min<uint64_t>(totalTicks, static_cast<uint64_t>(maxBins)))) {}
 
-uint64_t PlotSeries::FirstTickOfBin(std::size_t i) const {
-    // The first tick t with (t - 1) * bins / total == i.
-    const uint64_t n = bins_.size();
-    return (static_cast<uint64_t>(i) * total_ + n - 1) / n + 1;
-}
-
 void PlotSeries::Add(uint64_t tick, const World& w) {
     if (bins_.empty() || tick == 0 || tick > total_) return;
     // (tick - 1) * bins stays below 10^12 * 1000, far inside 64 bits.

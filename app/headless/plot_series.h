@@ -29,8 +29,12 @@ public:
     uint64_t TotalTicks() const { return total_; }
     uint64_t TicksAdded() const { return added_; }
     const std::vector<PlotBin>& Bins() const { return bins_; }
-    // First tick of bin i, 1-based.
-    uint64_t FirstTickOfBin(std::size_t i) const;
+    // First tick of bin i, 1-based: the first t with (t - 1) * bins / total == i. Inline, as
+    // the picture module reads the series without linking the runner.
+    uint64_t FirstTickOfBin(std::size_t i) const {
+        const uint64_t n = bins_.size();
+        return (static_cast<uint64_t>(i) * total_ + n - 1) / n + 1;
+    }
 
 private:
     uint64_t total_;

@@ -55,5 +55,14 @@ inline Creature MakeCreature(int16_t x, int16_t y, int16_t speed, int32_t direct
     return c;
 }
 
-// The u value that makes RandomInt(lo, hi) return v, for lo >= 0 (the plain uniform case).
+// The u value that makes floor(n * u + lo) = v, n = hi - lo + 1: RandomInt's result for lo 0.
+// Other ranges fold that value once more (lo + v mod n); use UForResult for them.
 inline float UFor(int lo, int hi, int v) { return (float(v - lo) + 0.5f) / float(hi - lo + 1); }
+
+// The u value that makes RandomInt(lo, hi) return result, for lo >= 0: the drawn value v in
+// lo..hi comes out as lo + v mod n, so v is the one with v mod n = result - lo.
+inline float UForResult(int lo, int hi, int result) {
+    int n = hi - lo + 1, v = result - lo;
+    if (v < lo) v += n;
+    return UFor(lo, hi, v);
+}

@@ -1,0 +1,257 @@
+// An ant's whole turn: the breed-or-die check, the search, the approach or straight step,
+// eating, and ageing.
+#include <gtest/gtest.h>
+
+#include "creature_helpers.h"
+#include "creatures/ants.h"
+
+namespace {
+constexpr float RndPlus = 0.75f;  // any sign does for a lone target in the middle of the field
+
+// One ant in an otherwise empty world, sums in step.
+Creature& LoneAnt(TestWorld& t, int16_t x, int16_t y, int16_t speed, int32_t dir) {
+    Creature& a = t.AddAnt(MakeCreature(x, y, speed, dir, 30000, 100));
+    a.Age = 10;
+    SyncSums(t.W);
+    t.W.Stats.Births = 1;
+    return a;
+}
+
+void ExpectSumsInStep(const TestWorld& t) {
+    const TraitSums s = SumOverAnts(t.W);
+    EXPECT_EQ(t.W.Stats.TotalSpeed, s.Speed);
+    EXPECT_EQ(t.W.Stats.TotalLife, s.Life);
+    EXPECT_EQ(t.W.Stats.TotalProp, s.Prop);
+}
+}  // namespace
+
+TEST(MoveAnt, FoodFoundIsApproachedAndEatenAndSlowsTheAntToFour) {
+    struct Case { int16_t speed, after; };
+    for (const Case& c : {Case{1, 2}, Case{3, 4}, Case{4, 4}, Case{5, 4}, Case{8, 4}}) {
+        TestWorld t;
+        LoneAnt(t, 100, 100, c.speed, 5);  // heading 5 is reduced to 1 by the search
+        t.At(101, 100) = CellFood;
+        t.W.Field.FoodCount = 40;
+        t.Script({RndPlus});
+
+        MoveAnt(t.W, 1);
+
+        const Creature& a = t.Ant(1);
+        EXPECT_EQ(a.Speed, c.after) << c.speed;
+        EXPECT_EQ(a.PosX, 101);
+        EXPECT_EQ(a.PosY, 100);
+        EXPECT_EQ(a.Age, 11);          // no hunger
+        EXPECT_EQ(a.Direction, 1);     // reduced, not redrawn
+        EXPECT_EQ(a.FoodEaten, 1);
+        EXPECT_EQ(t.W.Field.FoodCount, 39);
+        EXPECT_EQ(t.At(100, 100), CellEmpty);
+        EXPECT_EQ(t.At(101, 100), CellAnt);
+        EXPECT_EQ(Draws(t), 1u);
+        ExpectSumsInStep(t);
+        const std::vector<CellDot> dots = {{100, 100, ColourBlack, 2}, {101, 100, ColourWhite, 2}};
+        EXPECT_EQ(CellDots(t.Screen), dots);
+    }
+}
+
+TEST(MoveAnt, NothingFoundStepsStraightAgesFiftyMoreAndSpeedsUpToEight) {
+    struct Case { int16_t x, y, speed; int32_t dir; int16_t toX, toY, after; uint64_t draws; };
+    const Case cases[] = {
+        {100, 100, 2, 1, 102, 100, 4, 2},
+        {100, 100, 6, 2, 100, 106, 8, 2},
+        {100, 100, 7, 3, 93, 100, 8, 2},
+        {100, 100, 8, 0, 100, 92, 8, 2},
+        {100, 100, 2, 4, 100, 98, 4, 2},   // 4 is taken as 0 once the search has reduced it
+        {50, 0, 3, 0, 50, 198, 5, 2},      // wraps: row 0 up by 3
+        {199, 50, 3, 1, 1, 50, 5, 2},      // column 199 right by 3
+        {50, 199, 3, 2, 50, 1, 5, 2},
+        {1, 50, 3, 3, 199, 50, 5, 2},
+        // A newborn's reach below 0 runs against its heading; what leaves the field is folded
+        // back in. It searches nowhere, so only the new heading is drawn.
+        {50, 200, -1, 0, 50, 0, 1, 1},
+        {0, 50, -1, 1, 200, 50, 1, 1},
+        {50, 0, -1, 2, 50, 200, 1, 1},
+        {200, 50, -1, 3, 0, 50, 1, 1},
+        {70, 80, -1, 4, 70, 80, 1, 1},     // an unreduced 4 leaves it where it is
+    };
+    for (const Case& c : cases) {
+        TestWorld t;
+        LoneAnt(t, c.x, c.y, c.speed, c.dir);
+        t.Script({RndPlus, UFor(0, 3, 2)});
+        if (c.speed < 1) t.Script({UFor(0, 3, 2)});
+
+        MoveAnt(t.W, 1);
+
+        const Creature& a = t.Ant(1);
+        EXPECT_EQ(a.PosX, c.toX) << c.x << "," << c.y << " speed " << c.speed << " dir " << c.dir;
+        EXPECT_EQ(a.PosY, c.toY) << c.x << "," << c.y << " speed " << c.speed << " dir " << c.dir;
+        EXPECT_EQ(a.Speed, c.after);
+        EXPECT_EQ(a.Age, 10 + 51);
+        EXPECT_EQ(a.Direction, 2);
+        EXPECT_EQ(t.At(c.toX, c.toY), CellAnt);
+        if (c.toX != c.x || c.toY != c.y) {
+            EXPECT_EQ(t.At(c.x, c.y), CellEmpty);
+        }
+        EXPECT_EQ(Draws(t), c.draws);
+        EXPECT_EQ(t.ScriptLeft(), 0u);
+        ExpectSumsInStep(t);
+    }
+}
+
+TEST(MoveAnt, AStepOntoAnotherAntIsBlockedButStillCostsAgeAndChangesSpeedAndHeading) {
+    TestWorld t;
+    LoneAnt(t, 100, 100, 2, 1);
+    t.AddAnt(MakeCreature(102, 100, 1));
+    SyncSums(t.W);
+    t.Script({RndPlus, UFor(0, 3, 3)});
+    MoveAnt(t.W, 1);
+    const Creature& a = t.Ant(1);
+    EXPECT_EQ(a.PosX, 100);
+    EXPECT_EQ(a.PosY, 100);
+    EXPECT_EQ(a.Age, 61);
+    EXPECT_EQ(a.Speed, 4);
+    EXPECT_EQ(a.Direction, 3);
+    EXPECT_EQ(t.At(100, 100), CellAnt);
+    EXPECT_EQ(t.At(102, 100), CellAnt);
+    EXPECT_TRUE(CellDots(t.Screen).empty());
+    ExpectSumsInStep(t);
+}
+
+TEST(MoveAnt, AStraightStepEatsTheFoodItLandsOn) {
+    // Heading 0 looks towards increasing rows and steps towards decreasing ones, so food two
+    // rows up is out of sight and still eaten.
+    TestWorld t;
+    LoneAnt(t, 100, 100, 2, 0);
+    t.At(100, 98) = CellFood;
+    t.W.Field.FoodCount = 5;
+    t.Script({RndPlus, UFor(0, 3, 1)});
+    MoveAnt(t.W, 1);
+    EXPECT_EQ(t.Ant(1).PosY, 98);
+    EXPECT_EQ(t.Ant(1).FoodEaten, 1);
+    EXPECT_EQ(t.Ant(1).Age, 61);  // the search found nothing: still hungry
+    EXPECT_EQ(t.Ant(1).Speed, 4);
+    EXPECT_EQ(t.W.Field.FoodCount, 4);
+}
+
+TEST(MoveAnt, AnAntEntersAnAnteatersCellAndLeavesItEmptyBehind) {
+    TestWorld t;
+    LoneAnt(t, 100, 100, 2, 0);
+    t.AddAntEater(MakeCreature(100, 98, 10));
+    t.Script({RndPlus, UFor(0, 3, 1), RndPlus, UFor(0, 3, 0)});
+    MoveAnt(t.W, 1);
+    EXPECT_EQ(t.Ant(1).PosY, 98);
+    EXPECT_EQ(t.At(100, 98), CellAnt);  // the anteater's mark is gone, the anteater is not
+    ASSERT_EQ(t.W.Pop.AntEaterCount, 1);
+    EXPECT_EQ(t.Eater(1).PosX, 100);
+    EXPECT_EQ(t.Eater(1).PosY, 98);
+    MoveAnt(t.W, 1);  // heading 1 now: nothing in sight, four cells right
+    EXPECT_EQ(t.Ant(1).PosX, 104);
+    EXPECT_EQ(t.At(100, 98), CellEmpty);
+}
+
+TEST(MoveAnt, FoodOnTheAntsOwnUnmarkedCellIsErasedNotEaten) {
+    TestWorld t;
+    Creature a = MakeCreature(100, 100, 1, 1, 30000, 100);
+    t.AddAnt(a, false);
+    t.At(100, 100) = CellFood;  // scattered under a seeded ant
+    SyncSums(t.W);
+    t.W.Field.FoodCount = 9;
+    t.Script({RndPlus});
+    MoveAnt(t.W, 1);
+    EXPECT_EQ(t.Ant(1).PosX, 100);
+    EXPECT_EQ(t.Ant(1).PosY, 100);
+    EXPECT_EQ(t.Ant(1).FoodEaten, 0);
+    EXPECT_EQ(t.Ant(1).Speed, 2);  // the search did succeed
+    EXPECT_EQ(t.W.Field.FoodCount, 9);
+    EXPECT_EQ(t.At(100, 100), CellAnt);
+    const std::vector<CellDot> dots = {{100, 100, ColourBlack, 2}, {100, 100, ColourWhite, 2}};
+    EXPECT_EQ(CellDots(t.Screen), dots);
+}
+
+TEST(MoveAnt, TheOldCellIsClearedBeforeItsDotAndTheTargetReadAfterIt) {
+    TestWorld t;
+    LoneAnt(t, 100, 100, 2, 1);
+    t.W.Field.FoodCount = 0;
+    t.Script({RndPlus, UFor(0, 3, 0)});
+    std::vector<std::tuple<int32_t, int32_t, int16_t>> seen;  // old cell, target, PosX
+    t.Screen.OnEvents = [&] {
+        seen.emplace_back(t.At(100, 100), t.At(102, 100), t.Ant(1).PosX);
+        if (seen.size() == 1) {  // a click drops food on the target during the black dot
+            t.At(102, 100) = CellFood;
+            t.W.Field.FoodCount += 1;
+        }
+    };
+    MoveAnt(t.W, 1);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_tuple(CellEmpty, CellEmpty, int16_t{100}));
+    EXPECT_EQ(seen[1], std::make_tuple(CellEmpty, CellAnt, int16_t{102}));
+    EXPECT_EQ(t.Ant(1).FoodEaten, 1);
+    EXPECT_EQ(t.W.Field.FoodCount, 0);
+}
+
+TEST(CheckAnt, BreedsFirstAndThenDiesWhenDue) {
+    struct Case { int16_t age, life, speed; bool dies; };
+    const Case cases[] = {
+        {500, 500, 3, true},   // due for both
+        {499, 500, 3, true},   // the birth's -1 LifeSpan makes it due
+        {498, 500, 3, false},
+        {10, 500, 1, true},    // the birth's -1 Speed leaves 0
+    };
+    for (const Case& c : cases) {
+        TestWorld t;
+        Creature p = MakeCreature(100, 100, c.speed, 1, c.life, 10);
+        p.Age = c.age;
+        p.FoodEaten = 10;
+        t.AddAnt(p);
+        SyncSums(t.W);
+        t.W.Stats.LowestProp = 1;
+        t.W.Stats.LongestLife = 30000;
+        t.W.Stats.FastestSpeed = 100;
+        t.W.Stats.Births = 1;
+        t.Script({UFor(0, 3, 0), 0.0f, 0.1f, 0.0f});
+
+        EXPECT_EQ(CheckAnt(t.W, 1), c.dies ? 0 : -1) << c.age << " " << c.life << " " << c.speed;
+        EXPECT_EQ(t.W.Stats.Births, 2);
+        if (c.dies) {
+            ASSERT_EQ(t.W.Pop.AntCount, 1);
+            EXPECT_EQ(t.Ant(1).PosX, 99);  // the child lives on, now in slot 1
+            EXPECT_EQ(t.Ant(1).Age, 0);
+            EXPECT_EQ(t.At(100, 100), CellFood);
+            EXPECT_EQ(t.At(99, 100), CellAnt);
+            EXPECT_EQ(t.W.Stats.Deaths, 1);
+        } else {
+            EXPECT_EQ(t.W.Pop.AntCount, 2);
+            EXPECT_EQ(t.W.Stats.Deaths, 0);
+        }
+        EXPECT_EQ(Draws(t), 4u);
+        ExpectSumsInStep(t);
+    }
+}
+
+TEST(MoveAnt, AnAntThatDiesAtItsCheckDoesNothingElse) {
+    TestWorld t;
+    LoneAnt(t, 100, 100, 2, 1);
+    t.AddAnt(MakeCreature(20, 20, 3));
+    t.Ant(1).Age = t.Ant(1).LifeSpan;
+    SyncSums(t.W);
+    t.At(101, 100) = CellFood;
+    MoveAnt(t.W, 1);
+    EXPECT_EQ(t.W.Pop.AntCount, 1);
+    EXPECT_EQ(t.Ant(1).PosX, 20);  // the next ant is in slot 1 and has not moved or aged
+    EXPECT_EQ(t.Ant(1).Age, 0);
+    EXPECT_EQ(t.At(101, 100), CellFood);
+    EXPECT_EQ(Draws(t), 0u);
+}
+
+TEST(MoveAnt, AgeSaturatesInsteadOfWrapping) {
+    TestWorld t;
+    Creature& a = LoneAnt(t, 100, 100, 2, 1);
+    a.LifeSpan = 32767;  // grown by refused breeding
+    a.Age = 32740;
+    SyncSums(t.W);
+    t.Script({RndPlus, UFor(0, 3, 1)});
+    MoveAnt(t.W, 1);
+    EXPECT_EQ(t.Ant(1).Age, 32767);  // 32740 + 50 + 1 would wrap to a negative age
+    MoveAnt(t.W, 1);                 // no longer below its life span: it dies
+    EXPECT_EQ(t.W.Pop.AntCount, 0);
+    EXPECT_EQ(t.At(102, 100), CellFood);
+}

@@ -117,6 +117,9 @@ int RunnerMain(int argc, char** argv) {
             break;
     }
     const RunnerOptions& o = parsed.Options;
+    // From here on a stop request is honoured: before the first tick it leaves header-only
+    // outputs, during the runs the ticks done.
+    InstallSignalHandlers();
 
     // Every output is opened before the first tick, so an unwritable one is bad usage.
     std::string error;
@@ -140,8 +143,6 @@ int RunnerMain(int argc, char** argv) {
     // The labels and summaries are for people: they step aside when the CSV takes stdout.
     std::FILE* report = csvToStdout ? stderr : stdout;
     if (o.Trace || csvToStdout) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
-
-    InstallSignalHandlers();
 
     if (csv && std::fwrite(CsvHeader.data(), 1, CsvHeader.size(), csv) != CsvHeader.size())
         return RunError("writing the CSV failed: " + std::string(std::strerror(errno)));

@@ -1,0 +1,55 @@
+#pragma once
+// Starts plorvane-headless as a child process, the way a user or a script does, with its
+// standard output and error caught in files (pipes could fill up and stall a long run).
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ChildOptions {
+    std::vector<std::pair<std::string, std::string>> Env{{"LC_ALL", "C"}};  // set in the child
+    long FileSizeLimit = -1;  // bytes, RLIMIT_FSIZE in the child; -1: none
+};
+
+struct ChildResult {
+    int ExitCode = -1;  // -1 when killed by a signal
+    int Signal = 0;
+    std::string Out;
+    std::string Err;
+};
+
+// A folder of its own for one test, removed when the object goes.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    const std::filesystem::path& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    std::vector<std::string> Names() const;  // every entry, hidden ones included
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string HeadlessPath();
+std::string ReadFile(const std::string& path);
+
+class Child {
+public:
+    Child(const std::vector<std::string>& args, const ChildOptions& options = {});
+    ~Child();
+    pid_t Pid() const { return pid_; }
+    ChildResult Wait();
+
+private:
+    pid_t pid_ = -1;
+    ScratchFolder io_;
+};
+
+inline ChildResult RunHeadless(const std::vector<std::string>& args, const ChildOptions& options = {}) {
+    return Child(args, options).Wait();
+}
+
+std::vector<std::string> SplitLines(const std::string& text);

@@ -1,0 +1,63 @@
+// A recorded run guards the whole simulation against unintended change: a seed, the trace lines
+// of a few chosen ticks and the final labels. On a mismatch the test prints the file as it would
+// now be, so that an intended change is a copy-paste (or tests/app/regen_golden) with a reason
+// in the commit message.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "child_process.h"
+
+namespace {
+
+const std::string GoldenPath = std::string(PLORVANE_TEST_DATA) + "/headless_golden.txt";
+
+struct Golden {
+    std::string Comments;  // kept as they are
+    std::string Seed, Ticks;
+    std::set<uint64_t> ChosenTicks;
+    std::string Body;  // everything after the comments
+};
+
+Golden ReadGolden(const std::string& text) {
+    Golden g;
+    for (const std::string& line : SplitLines(text)) {
+        if (line.empty() || line[0] == '#') {
+            g.Comments += line + "\n";
+            continue;
+        }
+        g.Body += line + "\n";
+        if (line.rfind("seed ", 0) == 0) g.Seed = line.substr(5);
+        else if (line.rfind("ticks ", 0) == 0) g.Ticks = line.substr(6);
+        else if (line.rfind("tick=", 0) == 0) g.ChosenTicks.insert(std::stoull(line.substr(5)));
+    }
+    return g;
+}
+
+}  // namespace
+
+TEST(GoldenRun, ChosenTicksAndFinalLabelsAreUnchanged) {
+    const std::string text = ReadFile(GoldenPath);
+    ASSERT_FALSE(text.empty()) << "missing " << GoldenPath;
+    Golden g = ReadGolden(text);
+    ASSERT_FALSE(g.Seed.empty());
+    ASSERT_FALSE(g.Ticks.empty());
+    ASSERT_FALSE(g.ChosenTicks.empty());
+
+    ChildResult r = RunHeadless({"--seed", g.Seed, "--ticks", g.Ticks, "--trace"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    std::string body = "seed " + g.Seed + "\nticks " + g.Ticks + "\n";
+    std::string labels;
+    for (const std::string& line : SplitLines(r.Out)) {
+        if (line.rfind("label ", 0) == 0) labels += line + "\n";
+        else if (line.rfind("tick=", 0) == 0 && g.ChosenTicks.count(std::stoull(line.substr(5))))
+            body += line + "\n";
+    }
+    body += labels;
+    EXPECT_EQ(g.Body, body) << "The simulation no longer gives the recorded run. If the change is intended, "
+                               "replace "
+                            << GoldenPath << " with (or run tests/app/regen_golden BUILD_DIR):\n"
+                            << g.Comments << body;
+}

@@ -1,0 +1,372 @@
+// The runner as its users see it: started as a program, its outputs read back and checked
+// against each other (trace against CSV, batch against single runs, labels against rows).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#include "csv.h"
+#include "plot.h"
+#include "ui/window_layout.h"
+
+namespace {
+
+std::vector<std::string> Fields(const std::string& row) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t comma = row.find(',', start);
+        out.push_back(row.substr(start, comma - start));
+        if (comma == std::string::npos) return out;
+        start = comma + 1;
+    }
+}
+
+bool IsInteger(const std::string& s) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    std::strtoll(s.c_str(), &end, 10);
+    return *end == '\0';
+}
+
+bool IsNumber(const std::string& s) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    std::strtod(s.c_str(), &end);
+    return *end == '\0';
+}
+
+struct CsvTable {
+    std::string Header;
+    std::vector<std::vector<std::string>> Rows;
+};
+
+// Reads a CSV and checks what every reader relies on: a header, a newline after the last row,
+// fifteen plain numbers a row, an average missing only while no ant lives.
+CsvTable ParseCsv(const std::string& text) {
+    CsvTable t;
+    EXPECT_FALSE(text.empty());
+    if (text.empty()) return t;
+    EXPECT_EQ(text.back(), '\n') << "the last row is torn";
+    std::vector<std::string> lines = SplitLines(text);
+    t.Header = lines[0] + "\n";
+    EXPECT_EQ(t.Header, std::string(CsvHeader));
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string> f = Fields(lines[i]);
+        EXPECT_EQ(f.size(), static_cast<std::size_t>(CsvColumnCount)) << "row " << i << ": " << lines[i];
+        if (f.size() != static_cast<std::size_t>(CsvColumnCount)) continue;
+        for (std::size_t c = 0; c < f.size(); ++c) {
+            bool average = c >= 8 && c <= 10;
+            if (average && f[2] == "0") EXPECT_EQ(f[c], "") << "row " << i;
+            else if (average) EXPECT_TRUE(IsNumber(f[c])) << "row " << i << " column " << c << ": " << f[c];
+            else EXPECT_TRUE(IsInteger(f[c])) << "row " << i << " column " << c << ": " << f[c];
+        }
+        t.Rows.push_back(std::move(f));
+    }
+    return t;
+}
+
+uint64_t Num(const std::string& s) { return std::stoull(s); }
+
+std::map<std::string, std::string> TraceFields(const std::string& line) {
+    std::map<std::string, std::string> m;
+    std::size_t start = 0;
+    while (start < line.size()) {
+        std::size_t space = line.find(' ', start);
+        if (space == std::string::npos) space = line.size();
+        std::string kv = line.substr(start, space - start);
+        std::size_t eq = kv.find('=');
+        m[kv.substr(0, eq)] = kv.substr(eq + 1);
+        start = space + 1;
+    }
+    return m;
+}
+
+std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (std::string& l : SplitLines(text))
+        if (l.rfind(prefix, 0) == 0) out.push_back(std::move(l));
+    return out;
+}
+
+std::string LabelLine(std::string_view name, std::string_view text) {
+    return "label " + std::string(name) + " [" + std::string(text) + "]";
+}
+
+bool HasTempFile(const ScratchFolder& dir) {
+    for (const std::string& n : dir.Names())
+        if (n.find(".tmp-") != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(Runner, SameSeedGivesTheSameTraceTwice) {
+    const std::vector<std::string> args{"--seed", "11", "--ticks", "1500", "--trace"};
+    ChildResult a = RunHeadless(args), b = RunHeadless(args);
+    ASSERT_EQ(a.ExitCode, 0) << a.Err;
+    EXPECT_EQ(a.Err, "");
+    EXPECT_EQ(a.Out, b.Out);
+
+    const std::regex format(
+        "tick=([0-9]+) ants=[0-9]+ eaters=[0-9]+ food=-?[0-9]+ births=[0-9]+ deaths=[0-9]+ "
+        "grid=[0-9a-f]{16} lists=[0-9a-f]{16}");
+    std::vector<std::string> trace = LinesStartingWith(a.Out, "tick=");
+    ASSERT_EQ(trace.size(), 1500u);
+    for (std::size_t i = 0; i < trace.size(); ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(trace[i], m, format)) << trace[i];
+        EXPECT_EQ(Num(m[1]), i + 1);
+    }
+    EXPECT_EQ(LinesStartingWith(a.Out, "label ").size(), 12u);
+    EXPECT_EQ(SplitLines(a.Out).size(), 1512u) << "nothing else is printed";
+
+    ChildResult other = RunHeadless({"--seed", "12", "--ticks", "1500", "--trace"});
+    EXPECT_NE(other.Out, a.Out);
+}
+
+TEST(Runner, LabelsComeInPanelOrderWithTheirTexts) {
+    // A world that never ran shows the texts the window shows before its first tick.
+    ChildResult none = RunHeadless({"--seed", "1", "--ticks", "0"});
+    ASSERT_EQ(none.ExitCode, 0) << none.Err;
+    std::vector<std::string> lines = SplitLines(none.Out);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(LabelCount));
+    for (int i = 0; i < LabelCount; ++i) EXPECT_EQ(lines[static_cast<std::size_t>(i)], LabelLine(Labels[static_cast<std::size_t>(i)].Name, Labels[static_cast<std::size_t>(i)].DesignText));
+
+    ChildResult ran = RunHeadless({"--seed", "1", "--ticks", "321"});
+    std::vector<std::string> after = SplitLines(ran.Out);
+    ASSERT_EQ(after.size(), static_cast<std::size_t>(LabelCount));
+    const char* order[] = {"lblCount", "lblGen", "lblDeath", "lblProp", "lblTick", "lblFast",
+                           "lblLLife", "lblHProp", "lblEaterNum", "lblASpeed", "lblALife", "lblAProp"};
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i].rfind("label " + std::string(order[i]) + " [", 0), 0u) << after[i];
+    EXPECT_EQ(after[4], "label lblTick [Ticks : 321]");
+}
+
+TEST(Runner, CsvParsesAndAgreesWithTheTrace) {
+    ScratchFolder dir;
+    const std::string csv = dir / "series.csv";
+    ChildResult r = RunHeadless({"--seed", "5", "--ticks", "3000", "--every", "7", "--csv", csv, "--trace"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    CsvTable t = ParseCsv(ReadFile(csv));
+    ASSERT_EQ(t.Rows.size(), 3000u / 7);
+
+    std::vector<std::string> trace = LinesStartingWith(r.Out, "tick=");
+    ASSERT_EQ(trace.size(), 3000u);
+    uint64_t runsBefore = 1;
+    for (std::size_t i = 0; i < t.Rows.size(); ++i) {
+        const auto& row = t.Rows[i];
+        SCOPED_TRACE("row " + std::to_string(i + 1));
+        EXPECT_EQ(row[0], "5");
+        ASSERT_EQ(Num(row[1]), 7 * (i + 1));
+        auto tr = TraceFields(trace[Num(row[1]) - 1]);
+        EXPECT_EQ(row[2], tr["ants"]);
+        EXPECT_EQ(row[3], tr["eaters"]);
+        EXPECT_EQ(row[4], tr["food"]);
+        EXPECT_EQ(row[6], tr["births"]);
+        EXPECT_EQ(row[7], tr["deaths"]);
+        EXPECT_LE(Num(row[5]), 40401u);
+        EXPECT_GE(Num(row[14]), runsBefore) << "runs started never goes down";
+        runsBefore = Num(row[14]);
+    }
+    EXPECT_FALSE(HasTempFile(dir));
+
+    // The same series on standard output, the labels stepping aside to standard error.
+    ChildResult out = RunHeadless({"--seed", "5", "--ticks", "3000", "--every", "7", "--csv", "-"});
+    ASSERT_EQ(out.ExitCode, 0) << out.Err;
+    EXPECT_EQ(out.Out, ReadFile(csv));
+    EXPECT_EQ(LinesStartingWith(out.Err, "label ").size(), 12u);
+}
+
+TEST(Runner, BatchDoesNotDependOnJobsNorOnItsNeighbours) {
+    ScratchFolder dir;
+    const std::vector<std::string> base{"--seed", "4294967293", "--ticks", "2000", "--runs", "8", "--every", "3"};
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> a = base;
+        a.insert(a.end(), extra.begin(), extra.end());
+        return a;
+    };
+    ChildResult one = RunHeadless(with({"--jobs", "1", "--csv", dir / "one.csv"}));
+    ChildResult eight = RunHeadless(with({"--jobs", "8", "--csv", dir / "eight.csv"}));
+    ASSERT_EQ(one.ExitCode, 0) << one.Err;
+    ASSERT_EQ(eight.ExitCode, 0) << eight.Err;
+    const std::string csv = ReadFile(dir / "one.csv");
+    EXPECT_EQ(csv, ReadFile(dir / "eight.csv"));
+    EXPECT_EQ(one.Out, eight.Out);
+    EXPECT_EQ(SplitLines(one.Out).size(), 8u);
+
+    // Each run is the single run of its seed; the seeds wrap past 2^32 - 1.
+    std::string joined(CsvHeader);
+    for (uint32_t k = 0; k < 8; ++k) {
+        uint32_t seed = 4294967293u + k;
+        std::string path = dir / ("single" + std::to_string(k) + ".csv");
+        ChildResult s = RunHeadless({"--seed", std::to_string(seed), "--ticks", "2000", "--every", "3", "--csv", path});
+        ASSERT_EQ(s.ExitCode, 0) << s.Err;
+        joined += ReadFile(path).substr(CsvHeader.size());
+        EXPECT_EQ(SplitLines(one.Out)[k].rfind("seed=" + std::to_string(seed) + " ticks=2000 runs=", 0), 0u)
+            << SplitLines(one.Out)[k];
+    }
+    EXPECT_EQ(csv, joined);
+    ParseCsv(csv);
+}
+
+TEST(Runner, PictureHasTheExpectedSize) {
+#ifndef PLORVANE_TEST_PLOT
+    GTEST_SKIP() << "built without Qt: no pictures";
+#endif
+    ScratchFolder dir;
+    const std::string png = dir / "run.png";
+    ChildResult r = RunHeadless({"--seed", "7", "--ticks", "4000", "--plot", png});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
+    std::string data = ReadFile(png);
+    ASSERT_GE(data.size(), 24u);
+    EXPECT_EQ(data.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(data.substr(12, 4), "IHDR");
+    auto be32 = [&](std::size_t at) {
+        return (static_cast<uint32_t>(static_cast<uint8_t>(data[at])) << 24) |
+               (static_cast<uint32_t>(static_cast<uint8_t>(data[at + 1])) << 16) |
+               (static_cast<uint32_t>(static_cast<uint8_t>(data[at + 2])) << 8) |
+               static_cast<uint32_t>(static_cast<uint8_t>(data[at + 3]));
+    };
+    EXPECT_EQ(be32(16), static_cast<uint32_t>(PlotWidth));
+    EXPECT_EQ(be32(20), static_cast<uint32_t>(PlotHeight));
+    EXPECT_GT(data.size(), 10000u) << "a picture with lines and text, not a blank image";
+    EXPECT_FALSE(HasTempFile(dir));
+}
+
+namespace {
+
+// Waits until the run has written at least `bytes` into its temporary file.
+bool WaitForTempFile(const ScratchFolder& dir, uintmax_t bytes) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const std::string& n : dir.Names()) {
+            std::error_code ec;
+            if (n.find(".tmp-") != std::string::npos && std::filesystem::file_size(dir.Path() / n, ec) >= bytes)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(Runner, StopSignalLeavesACompleteCsvOfTheTicksDone) {
+    for (int signo : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signo == SIGTERM ? "SIGTERM" : "SIGINT");
+        ScratchFolder dir;
+        const std::string csv = dir / "long.csv";
+        {
+            FILE* f = std::fopen(csv.c_str(), "w");
+            std::fputs("previous\n", f);
+            std::fclose(f);
+        }
+        Child child({"--seed", "3", "--ticks", "1000000000000", "--csv", csv});
+        ASSERT_TRUE(WaitForTempFile(dir, 300000)) << "the run did not get going";
+        EXPECT_EQ(ReadFile(csv), "previous\n") << "replaced before the run was over";
+        kill(child.Pid(), signo);
+        ChildResult r = child.Wait();
+        EXPECT_EQ(r.ExitCode, 128 + signo) << r.Err;
+
+        CsvTable t = ParseCsv(ReadFile(csv));
+        ASSERT_FALSE(t.Rows.empty());
+        for (std::size_t i = 0; i < t.Rows.size(); ++i) ASSERT_EQ(Num(t.Rows[i][1]), i + 1);
+        // The labels are those of the last tick in the file.
+        std::vector<std::string> lines = SplitLines(r.Out);
+        ASSERT_EQ(lines.size(), 12u) << r.Out;
+        EXPECT_EQ(lines[4], "label lblTick [Ticks : " + t.Rows.back()[1] + "]");
+        EXPECT_EQ(lines[0], "label lblCount [Population : " + t.Rows.back()[2] + "]");
+        EXPECT_FALSE(HasTempFile(dir));
+    }
+}
+
+TEST(Runner, StopSignalDuringABatchKeepsSeedOrderAndWholeRuns) {
+    ScratchFolder dir;
+    const std::string csv = dir / "batch.csv";
+    Child child({"--seed", "40", "--ticks", "1000000000000", "--runs", "6", "--jobs", "3", "--csv", csv});
+    // The merged file is filled only as runs end; that it exists shows the program is up (its
+    // signal handlers come first), and the runs get a moment to fill their scratch files.
+    ASSERT_TRUE(WaitForTempFile(dir, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(child.Pid(), SIGTERM);
+    ChildResult r = child.Wait();
+    EXPECT_EQ(r.ExitCode, 128 + SIGTERM) << r.Err;
+
+    CsvTable t = ParseCsv(ReadFile(csv));
+    std::vector<std::string> summaries = SplitLines(r.Out);
+    ASSERT_FALSE(summaries.empty());
+    ASSERT_LE(summaries.size(), 6u);
+    std::size_t row = 0;
+    for (std::size_t k = 0; k < summaries.size(); ++k) {
+        std::string seed = std::to_string(40 + k);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(summaries[k], m, std::regex("^seed=" + seed + " ticks=([0-9]+) ")))
+            << summaries[k];
+        uint64_t ticks = Num(m[1]);
+        for (uint64_t tick = 1; tick <= ticks; ++tick, ++row) {
+            ASSERT_LT(row, t.Rows.size());
+            ASSERT_EQ(t.Rows[row][0], seed);
+            ASSERT_EQ(Num(t.Rows[row][1]), tick);
+        }
+    }
+    EXPECT_EQ(row, t.Rows.size()) << "rows of a run without a summary";
+    EXPECT_FALSE(HasTempFile(dir));
+}
+
+TEST(Runner, WriteErrorLeavesTheOldFileAndExitsWithOne) {
+    for (const std::string runs : {"1", "3"}) {
+        SCOPED_TRACE("--runs " + runs);
+        ScratchFolder dir;
+        const std::string csv = dir / "full.csv";
+        {
+            FILE* f = std::fopen(csv.c_str(), "w");
+            std::fputs("previous\n", f);
+            std::fclose(f);
+        }
+        ChildOptions small;
+        small.FileSizeLimit = 200000;  // as if the disk filled up after 200 KB
+        ChildResult r = RunHeadless({"--seed", "3", "--ticks", "100000", "--runs", runs, "--csv", csv}, small);
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_NE(r.Err.find("plorvane-headless: error: writing the output failed: File too large"),
+                  std::string::npos)
+            << r.Err;
+        EXPECT_EQ(ReadFile(csv), "previous\n");
+        EXPECT_FALSE(HasTempFile(dir));
+    }
+}
+
+TEST(Runner, LabelsFollowTheLocaleAndTheCsvDoesNot) {
+    // A locale with a decimal comma, compiled into the scratch folder: the machine may have none.
+    ScratchFolder dir;
+    std::string command = "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8") + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "cannot build a de_DE locale here";
+    ChildOptions german;
+    german.Env = {{"LOCPATH", dir.Path().string()}, {"LC_ALL", "de_DE.UTF-8"}};
+    const std::vector<std::string> args{"--seed", "5", "--ticks", "400", "--csv", "-"};
+    ChildResult de = RunHeadless(args, german);
+    ChildResult c = RunHeadless(args);
+    ASSERT_EQ(de.ExitCode, 0) << de.Err;
+    EXPECT_EQ(de.Out, c.Out) << "the CSV is the same in every locale";
+    std::vector<std::string> labels = LinesStartingWith(de.Err, "label lblASpeed [");
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_TRUE(std::regex_match(labels[0], std::regex(R"(label lblASpeed \[Average Speed : [0-9]+,[0-9]\])")))
+        << labels[0];
+    std::vector<std::string> plain = LinesStartingWith(c.Err, "label lblASpeed [");
+    ASSERT_EQ(plain.size(), 1u);
+    std::string expected = plain[0];
+    expected[expected.rfind('.')] = ',';
+    EXPECT_EQ(labels[0], expected);
+}

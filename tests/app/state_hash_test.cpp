@@ -1,0 +1,116 @@
+// The trace's hashes against an independent reading of their definition: a plain FNV-1a over
+// the byte layout written out here, checked first against published test vectors.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/state_hash.h"
+#include "sim/world.h"
+
+namespace {
+
+uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (uint8_t b : bytes) {
+        h ^= b;
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+std::vector<uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+
+void Put16(std::vector<uint8_t>& out, int v) {
+    auto u = static_cast<uint16_t>(v);
+    out.push_back(static_cast<uint8_t>(u & 0xFF));
+    out.push_back(static_cast<uint8_t>(u >> 8));
+}
+
+void Put32(std::vector<uint8_t>& out, int32_t v) {
+    auto u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(u >> (8 * i)));
+}
+
+void PutCreature(std::vector<uint8_t>& out, const Creature& c) {
+    for (int v : {c.PosX, c.PosY, c.Speed, c.Age, c.LifeSpan, c.FoodEaten, c.PropLevel}) Put16(out, v);
+    Put32(out, c.Direction);
+}
+
+Creature Make(int16_t x, int16_t y, int16_t speed, int16_t age, int16_t life, int16_t eaten,
+              int16_t prop, int32_t dir) {
+    return Creature{x, y, speed, age, life, eaten, prop, dir};
+}
+
+std::string Hex(uint64_t v) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+}  // namespace
+
+TEST(StateHash, ReferenceFnvMatchesPublishedVectors) {
+    EXPECT_EQ(Fnv1a({}), 0xcbf29ce484222325ull);
+    EXPECT_EQ(Fnv1a(Bytes("a")), 0xaf63dc4c8601ec8cull);
+    EXPECT_EQ(Fnv1a(Bytes("foobar")), 0x85944171f73967e8ull);
+}
+
+TEST(StateHash, GridIsOneBytePerCellInMemoryOrder) {
+    auto g = std::make_unique<WorldGrid>();
+    // Codes placed so that a transposed (Y + 201 X) or a wider walk would hash differently.
+    Cell(*g, 0, 0) = CellFood;
+    Cell(*g, 1, 0) = CellAnt;
+    Cell(*g, 0, 1) = CellAntEater;
+    Cell(*g, 200, 200) = CellFood;
+    Cell(*g, 57, 133) = CellAnt;
+    g->FoodCount = 999;  // not part of the grid hash
+    std::vector<uint8_t> bytes(GridCellCount, 0);
+    for (int i = 0; i < GridCellCount; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<uint8_t>(g->Grid[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(HashGrid(*g), Fnv1a(bytes));
+
+    auto transposed = std::make_unique<WorldGrid>(*g);
+    std::swap(Cell(*transposed, 1, 0), Cell(*transposed, 0, 1));
+    EXPECT_NE(HashGrid(*transposed), HashGrid(*g));
+}
+
+TEST(StateHash, ListsCoverLiveSlotsOfBothListsInFieldOrder) {
+    Population p;
+    p.Ants.resize(4);
+    p.Ants[0] = Make(9, 9, 9, 9, 9, 9, 9, 9);  // slot 0 is never part of a list
+    p.Ants[1] = Make(1, 2, 3, 4, 5, 6, 7, 3);
+    p.Ants[2] = Make(200, 0, 15, 4000, -3, 300, 1, 4);  // a negative and a two-byte value
+    p.Ants[3] = Make(5, 5, 5, 5, 5, 5, 5, 5);           // beyond the count
+    p.AntCount = 2;
+    p.AntEaters.resize(2);
+    p.AntEaters[1] = Make(100, 101, 2, 0, 1200, 0, 40, -1);
+    p.AntEaterCount = 1;
+
+    std::vector<uint8_t> bytes;
+    PutCreature(bytes, p.Ants[1]);
+    PutCreature(bytes, p.Ants[2]);
+    PutCreature(bytes, p.AntEaters[1]);
+    EXPECT_EQ(HashLists(p), Fnv1a(bytes));
+
+    Population empty;  // nothing hashed: the offset basis itself
+    EXPECT_EQ(HashLists(empty), 0xcbf29ce484222325ull);
+}
+
+TEST(StateHash, TraceLineHasTheExactLayout) {
+    auto w = std::make_unique<World>();
+    w->Loop.Ticks = 1234567;
+    w->Pop.Ants.resize(3);
+    w->Pop.Ants[1] = Make(3, 4, 1, 0, 900, 0, 30, 2);
+    w->Pop.Ants[2] = Make(7, 8, 2, 10, 950, 1, 31, 0);
+    w->Pop.AntCount = 2;
+    w->Field.FoodCount = -5;
+    Cell(w->Field, 3, 4) = CellAnt;
+    w->Stats.Births = 41;
+    w->Stats.Deaths = 2000000;
+    char buf[TraceLineSize];
+    std::string line(FormatTraceLine(buf, *w));
+    EXPECT_EQ(line, "tick=1234567 ants=2 eaters=0 food=-5 births=41 deaths=2000000 grid=" +
+                        Hex(HashGrid(w->Field)) + " lists=" + Hex(HashLists(w->Pop)));
+}

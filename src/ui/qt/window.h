@@ -1,0 +1,62 @@
+#pragma once
+// The window frmLife: a thin adapter between Qt and the simulation. It shows the surface of its
+// QtPlatform (the field image, the label texts, the two divider lines) and turns the user's
+// keys, releases and close requests into the calls of the controls. Its first activation starts
+// the endless tick loop.
+#include <array>
+
+#include <QRect>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include "ui/qt/qt_platform.h"
+
+struct World;
+
+class FrmLife final : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class LoopStart {
+        OnFirstActivation,  // the program: activation starts `for (;;) RunTick`
+        ByCaller,           // tests and benchmarks run the ticks themselves
+    };
+
+    // Makes itself the world's screen.
+    explicit FrmLife(World& world, LoopStart start = LoopStart::OnFirstActivation);
+
+    // Centres the window on its screen, shows it and asks for activation, which a bare X
+    // server without a window manager would otherwise never give.
+    void ShowCentred();
+
+    QtPlatform& Surface() { return platform_; }
+    QRect LabelRect(LabelId label) const { return labelRects_[static_cast<std::size_t>(label)]; }
+    QRect LineRect(std::size_t line) const { return lineRects_[line]; }
+    bool LoopStarted() const { return loopRequested_; }
+
+    // Pushes what changed on the surface to the screen; the refresh timer calls it at about
+    // 60 Hz, so that the cost of showing does not grow with the number of dots or label writes.
+    void Refresh();
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    [[noreturn]] void RunForever();
+    void Relayout();
+    bool OverLabel(QPoint p) const;
+
+    World& world_;
+    QtPlatform platform_;
+    LoopStart start_;
+    bool loopRequested_ = false;
+    QTimer refresh_;
+    std::array<QString, LabelCount> shownTexts_;
+    std::array<QRect, LabelCount> labelRects_;
+    std::array<QRect, DividerLines.size()> lineRects_;
+};

@@ -1,0 +1,167 @@
+// Dots, full repaints and ticks on the real window, read back from what it shows.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <utility>
+
+#include "sim/tick.h"
+#include "ui/canvas.h"
+#include "ui/headless_platform.h"
+#include "window_fixture.h"
+
+namespace {
+
+using CellMap = std::map<std::pair<int, int>, int32_t>;
+
+// The pixel every cell code shows at (2X, 2Y) and its three neighbours: food is one pixel,
+// creatures are 2 x 2.
+QRgb Expected(const CellMap& cells, int px, int py) {
+    const int X = px / 2, Y = py / 2;
+    if (X > GridMax || Y > GridMax) return PixelBlack;
+    const auto it = cells.find({X, Y});
+    if (it == cells.end()) return PixelBlack;
+    switch (it->second) {
+        case CellFood: return (px % 2 == 0 && py % 2 == 0) ? PixelFood : PixelBlack;
+        case CellAnt: return PixelWhite;
+        case CellAntEater: return PixelMagenta;
+        default: return PixelBlack;
+    }
+}
+
+// Compares the whole field area (everything above the panel) and reports the first misses.
+int CountWrongPixels(const QImage& shot, const CellMap& cells) {
+    int wrong = 0;
+    for (int py = 0; py < 408; ++py) {
+        for (int px = 0; px < 450; ++px) {
+            const QRgb want = Expected(cells, px, py);
+            if (shot.pixel(px, py) == want) continue;
+            if (++wrong <= 8)
+                ADD_FAILURE() << "pixel " << px << "," << py << ": " << std::hex << shot.pixel(px, py)
+                              << " instead of " << want;
+        }
+    }
+    return wrong;
+}
+
+TEST(WindowDrawing, DrawFrameShowsTheGridIncludingTheEdges) {
+    ShownWindow s;
+    // Something painted before that the grid does not hold must go.
+    DrawDot(s.W, 50, 50, ColourWhite);
+    DrawDot(s.W, 60, 61, ColourFood);
+
+    const CellMap cells = {
+        {{0, 0}, CellFood},      {{200, 200}, CellFood},     {{0, 200}, CellAnt},
+        {{200, 0}, CellAntEater}, {{1, 0}, CellAnt},          {{0, 1}, CellFood},
+        {{100, 100}, CellAntEater}, {{101, 100}, CellAnt},    {{100, 101}, CellFood},
+        {{7, 5}, CellFood},      {{8, 5}, CellFood},         {{199, 200}, CellAnt},
+        {{200, 199}, CellFood},  {{37, 150}, CellAntEater},
+    };
+    for (const auto& [xy, code] : cells) Cell(s.W.Field, xy.first, xy.second) = code;
+
+    DrawFrame(s.W);
+    EXPECT_EQ(CountWrongPixels(s.Shot(), cells), 0);
+}
+
+TEST(WindowDrawing, WideDotsCoverTwoByTwoAndEraseFood) {
+    ShownWindow s;
+    CellMap cells;
+    // The sequences the pen cache goes through: green, green; green, white, green; black.
+    DrawDot(s.W, 10, 10, ColourFood);
+    DrawDot(s.W, 11, 10, ColourFood);
+    DrawDot(s.W, 12, 10, ColourWhite);
+    DrawDot(s.W, 13, 10, ColourFood);
+    DrawDot(s.W, 14, 10, ColourMagenta);
+    cells = {{{10, 10}, CellFood}, {{11, 10}, CellFood}, {{12, 10}, CellAnt}, {{13, 10}, CellFood},
+             {{14, 10}, CellAntEater}};
+    EXPECT_EQ(CountWrongPixels(s.Shot(), cells), 0);
+
+    // A creature leaving its cell is painted black at width 2, which also wipes food there;
+    // a dying one turns black and then food green.
+    DrawDot(s.W, 11, 10, ColourBlack);
+    DrawDot(s.W, 14, 10, ColourBlack);
+    DrawDot(s.W, 14, 10, ColourFood);
+    cells.erase({11, 10});
+    cells[{14, 10}] = CellFood;
+    EXPECT_EQ(CountWrongPixels(s.Shot(), cells), 0);
+}
+
+TEST(WindowDrawing, ClearSurfaceBlanksTheFieldButKeepsThePanel) {
+    ShownWindow s;
+    s.Surface().SetLabelText(LabelId::lblTick, "Ticks : 77");
+    DrawDot(s.W, 3, 4, ColourWhite);
+    DrawDot(s.W, 200, 200, ColourFood);
+    const QImage before = s.Shot();
+    ASSERT_EQ(before.pixel(6, 8), PixelWhite);
+
+    s.Surface().ClearSurface();
+    const QImage after = s.Shot();
+    EXPECT_EQ(CountWrongPixels(after, {}), 0);
+    EXPECT_TRUE(after.copy(0, 402, 450, 84) == before.copy(0, 402, 450, 84)) << "labels and lines stay";
+}
+
+TEST(WindowDrawing, PausedDrawingLeavesTheWindowAlone) {
+    ShownWindow s;
+    s.W.Canvas.DrawPause = 3;
+    DrawDot(s.W, 20, 20, ColourWhite);
+    EXPECT_EQ(CountWrongPixels(s.Shot(), {}), 0);
+}
+
+void ExpectSameCreatures(const std::vector<Creature>& a, const std::vector<Creature>& b, int count,
+                         const char* what) {
+    for (int i = 1; i <= count; ++i) {
+        const Creature& x = a[std::size_t(i)];
+        const Creature& y = b[std::size_t(i)];
+        SCOPED_TRACE(std::string(what) + " " + std::to_string(i));
+        EXPECT_EQ(x.PosX, y.PosX);
+        EXPECT_EQ(x.PosY, y.PosY);
+        EXPECT_EQ(x.Speed, y.Speed);
+        EXPECT_EQ(x.Age, y.Age);
+        EXPECT_EQ(x.LifeSpan, y.LifeSpan);
+        EXPECT_EQ(x.FoodEaten, y.FoodEaten);
+        EXPECT_EQ(x.PropLevel, y.PropLevel);
+        EXPECT_EQ(x.Direction, y.Direction);
+    }
+}
+
+// The window only shows the world: with the same seed, ticking on it and on no screen at all
+// must give the same world, event processing and refreshes notwithstanding.
+TEST(WindowDrawing, SameSeedGivesTheSameWorldAsHeadless) {
+    constexpr uint32_t Seed = 777;
+    constexpr int TickCount = 500;
+    ShownWindow s(Seed);
+
+    World h;
+    HeadlessPlatform headless;
+    h.Screen = &headless;
+    h.Settings.Seed.FromClock = false;
+    h.Settings.Seed.BaseSeed = Seed;
+
+    for (int t = 0; t < TickCount; ++t) {
+        RunTick(s.W);
+        RunTick(h);
+    }
+
+    EXPECT_EQ(s.W.Loop.Ticks, TickCount);
+    EXPECT_EQ(s.W.Random.Draws, h.Random.Draws);
+    EXPECT_EQ(s.W.Field.FoodCount, h.Field.FoodCount);
+    EXPECT_TRUE(s.W.Field.Grid == h.Field.Grid) << "the grids differ";
+    ASSERT_EQ(s.W.Pop.AntCount, h.Pop.AntCount);
+    ASSERT_EQ(s.W.Pop.AntEaterCount, h.Pop.AntEaterCount);
+    ExpectSameCreatures(s.W.Pop.Ants, h.Pop.Ants, h.Pop.AntCount, "ant");
+    ExpectSameCreatures(s.W.Pop.AntEaters, h.Pop.AntEaters, h.Pop.AntEaterCount, "anteater");
+    for (const LabelLayout& l : Labels)
+        EXPECT_EQ(s.Surface().LabelText(l.Id), headless.LabelText(l.Id)) << l.Name;
+
+    // And the screen agrees with the grid wherever the last repaint and the dots since then
+    // should have left it: a cell that holds a creature shows its colour.
+    const QImage shot = s.Shot();
+    for (int i = 1; i <= s.W.Pop.AntCount; ++i) {
+        const Creature& a = s.W.Pop.Ants[std::size_t(i)];
+        if (Cell(s.W.Field, a.PosX, a.PosY) == CellAnt && s.W.Canvas.DrawPause == 0) {
+            EXPECT_EQ(shot.pixel(2 * a.PosX, 2 * a.PosY), PixelWhite) << "ant " << i;
+        }
+    }
+}
+
+}  // namespace

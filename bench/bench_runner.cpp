@@ -1,0 +1,156 @@
+// The headless runner's figures: ticks per second of one run, how batches scale over threads,
+// and the peak memory of the program itself.
+//   bench_runner --benchmark_counters_tabular=true
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch.h"
+#include "run.h"
+
+namespace {
+
+// Seed 10 reaches the ant cap of 200, several anteater waves and a few restarts in 20,000
+// ticks: a mix of crowded and sparse stretches rather than a best case.
+constexpr uint32_t BenchSeed = 10;
+constexpr uint64_t BenchTicks = 20000;
+
+void BM_SingleRun(benchmark::State& state) {
+    uint64_t cells = 0;
+    for (auto _ : state) {
+        RunResult r = RunOne(BenchSeed, BenchTicks, RunSinks{}, RunControl{});
+        benchmark::DoNotOptimize(r.TicksDone);
+        cells = r.CellsTested;
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * BenchTicks));
+    state.counters["ticks_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * BenchTicks), benchmark::Counter::kIsRate);
+    state.counters["cells_per_tick"] = static_cast<double>(cells) / BenchTicks;
+    state.SetLabel("seed 10, 20000 ticks, no output");
+}
+BENCHMARK(BM_SingleRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+struct BatchTiming {
+    double Seconds = 0;
+    double LongestRun = 0;  // with one job the runs follow each other, so each is timed alone
+};
+
+BatchTiming TimeBatch(unsigned jobs, uint64_t runs, uint64_t ticks) {
+    std::atomic<int> stop{0};
+    BatchConfig c;
+    c.Seed = BenchSeed;
+    c.Ticks = ticks;
+    c.Runs = runs;
+    c.Jobs = jobs;
+    BatchTiming t;
+    auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    c.OnRunDone = [&](const RunResult&) {
+        auto now = std::chrono::steady_clock::now();
+        t.LongestRun = std::max(t.LongestRun, std::chrono::duration<double>(now - last).count());
+        last = now;
+    };
+    BatchOutcome o = RunBatch(c, stop);
+    benchmark::DoNotOptimize(o.RunsFinished);
+    t.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return t;
+}
+
+// --runs 15 --jobs 1 against --jobs 15, both timed in the same iteration so the ratio does not
+// compare two moments of a busy machine. Target: speed-up >= 0.8 x min(15, cores).
+// A run cannot be split, so the batch takes at least as long as its longest run: the speed-up
+// can be no more than (sum of the runs) / (longest run), shown as balance_limit. Runs of
+// 20,000 ticks differ up to fourfold in cost (a crowded run against one that keeps dying
+// out); over 200,000 ticks the restarts even them out to within about 1.5.
+void BM_BatchScaling(benchmark::State& state) {
+    constexpr uint64_t runs = 15;
+    const unsigned jobs = static_cast<unsigned>(state.range(0));
+    const auto ticks = static_cast<uint64_t>(state.range(1));
+    BatchTiming one, many;
+    for (auto _ : state) {
+        one = TimeBatch(1, runs, ticks);
+        many = TimeBatch(jobs, runs, ticks);
+        state.SetIterationTime(one.Seconds + many.Seconds);
+    }
+    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    double speedup = one.Seconds / many.Seconds;
+    double target = 0.8 * std::min<unsigned>(jobs, cores);
+    state.counters["cores"] = cores;
+    state.counters["jobs1_ticks_per_s"] = static_cast<double>(runs * ticks) / one.Seconds;
+    state.counters["jobsJ_ticks_per_s"] = static_cast<double>(runs * ticks) / many.Seconds;
+    state.counters["speedup"] = speedup;
+    state.counters["balance_limit"] = one.Seconds / one.LongestRun;
+    state.counters["of_limit"] = speedup / (one.Seconds / one.LongestRun);  // the threads' own cost
+    state.counters["target"] = target;
+    state.counters["holds"] = speedup >= target ? 1 : 0;
+    state.SetLabel("15 runs, jobs 1 vs jobs " + std::to_string(jobs));
+}
+BENCHMARK(BM_BatchScaling)
+    ->Args({15, 20000})
+    ->Args({15, 200000})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+// Peak resident memory of the program, started as a user starts it. Target: <= 8 MB.
+long ChildPeakKb(const std::vector<std::string>& args) {
+    std::string program = PLORVANE_HEADLESS_PATH;
+    std::vector<std::string> copies(args);
+    std::vector<char*> argv{program.data()};
+    for (auto& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return usage.ru_maxrss;  // kilobytes on Linux
+}
+
+void BM_PeakRss(benchmark::State& state) {
+    const std::string ticks = std::to_string(state.range(0));
+    const bool csv = state.range(1) != 0;
+    char dir[] = "/tmp/plorvane-bench-XXXXXX";
+    if (!mkdtemp(dir)) {
+        state.SkipWithError("mkdtemp failed");
+        return;
+    }
+    std::string csvPath = std::string(dir) + "/run.csv";
+    long kb = 0;
+    for (auto _ : state) {
+        std::vector<std::string> args{"--seed", std::to_string(BenchSeed), "--ticks", ticks, "--quiet"};
+        if (csv) args.insert(args.end(), {"--csv", csvPath});
+        kb = ChildPeakKb(args);
+        if (kb < 0) state.SkipWithError("the program failed");
+    }
+    unlink(csvPath.c_str());
+    rmdir(dir);
+    state.counters["peak_rss_kb"] = static_cast<double>(kb);
+    state.counters["target_kb"] = 8192;
+    state.counters["holds"] = kb >= 0 && kb <= 8192 ? 1 : 0;
+    state.SetLabel(csv ? "plorvane-headless with --csv every tick" : "plorvane-headless");
+}
+BENCHMARK(BM_PeakRss)
+    ->Args({20000, 0})
+    ->Args({20000, 1})
+    ->Args({200000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

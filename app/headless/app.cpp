@@ -80,8 +80,11 @@ public:
         std::fflush(stderr);
     }
 
-    void Finish() {
+    // Takes the line away, so that other output starts on a clean line; the next update
+    // draws it again.
+    void Clear() {
         if (shown_) std::fputs("\r\033[K", stderr);
+        shown_ = false;
     }
 
 private:
@@ -169,13 +172,14 @@ int RunnerMain(int argc, char** argv) {
     config.Control.DecimalSeparator = separator;
     bool reportFailed = false;
     config.OnRunDone = [&](const RunResult& r) {
+        progress.Clear();
         std::string text = o.Runs == 1 ? FormatLabelLines(r) : FormatSummaryLine(r);
         if (std::fwrite(text.data(), 1, text.size(), report) != text.size()) reportFailed = true;
     };
     config.OnWait = [&] { progress.Update(); };
 
     BatchOutcome outcome = RunBatch(config, g_stop);
-    progress.Finish();
+    progress.Clear();
 
     if (!outcome.Error.empty()) return RunError("writing the output failed: " + outcome.Error + "; no file was replaced");
     if (plotFile) {

@@ -5,6 +5,7 @@
 
 #include <climits>
 
+#ifdef PLORVANE_PLOT_MODULE_PATH
 namespace {
 
 std::string ProgramFolder() {
@@ -17,6 +18,7 @@ std::string ProgramFolder() {
 }
 
 }  // namespace
+#endif
 
 PlotEntry LoadPlotter(std::string* why) {
 #ifndef PLORVANE_PLOT_MODULE_PATH

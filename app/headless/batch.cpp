@@ -27,12 +27,14 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
     const bool single = runs == 1;
     const unsigned jobs = static_cast<unsigned>(std::max<uint64_t>(1, std::min<uint64_t>(config.Jobs, runs)));
     // Finished runs wait for the ones before them with their scratch files open; the window
-    // bounds how many can wait, and so the open files.
-    const uint64_t window = 2ull * jobs + 8;
+    // bounds how many can wait, and so the open files and the slots: run r uses slot
+    // r % window, free again once run r - window is merged.
+    const uint64_t window = std::min<uint64_t>(runs, 2ull * jobs + 8);
 
     std::mutex m;
     std::condition_variable changed;
-    std::vector<Slot> slots(static_cast<std::size_t>(runs));
+    std::vector<Slot> slots(static_cast<std::size_t>(window));
+    auto slotOf = [&](uint64_t r) -> Slot& { return slots[static_cast<std::size_t>(r % window)]; };
     uint64_t nextToTake = 0, nextToMerge = 0;
     std::string scratchError;
 
@@ -44,14 +46,13 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
             uint64_t r;
             {
                 std::unique_lock lock(m);
-                changed.wait(lock, [&] {
-                    return nextToTake >= runs || nextToTake < nextToMerge + window ||
-                           stop.load(std::memory_order_relaxed) != 0;
-                });
+                // Even when stopping, the window holds: a run beyond it would take the slot of
+                // one not yet merged. Stopped runs are skipped at once, so the merge keeps up.
+                changed.wait(lock, [&] { return nextToTake >= runs || nextToTake < nextToMerge + window; });
                 if (nextToTake >= runs) return;
                 r = nextToTake++;
             }
-            Slot& slot = slots[static_cast<std::size_t>(r)];
+            Slot& slot = slotOf(r);
             RunSinks sinks;
             sinks.Every = config.Every;
             bool skip = stop.load(std::memory_order_relaxed) != 0;
@@ -92,7 +93,7 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
 
     int writeError = 0;
     for (uint64_t r = 0; r < runs; ++r) {
-        Slot& slot = slots[static_cast<std::size_t>(r)];
+        Slot& slot = slotOf(r);
         {
             std::unique_lock lock(m);
             while (!changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return slot.Done; })) {
@@ -119,6 +120,7 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
         }
         {
             std::lock_guard lock(m);
+            slot = Slot{};
             nextToMerge = r + 1;
         }
         changed.notify_all();

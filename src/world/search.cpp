@@ -27,6 +27,17 @@ inline int MapCounter(int low, int high, int u, int off) {
     return FoldIntoField(r);
 }
 
+// Half of a span times a step, ties to even, in integers; the literal search rounds the same
+// value in double and the tests hold the two together.
+inline int16_t HalfToEven(int span, int step) {
+    const int half = span / 2;  // spans are positive
+    const int rounded = span % 2 == 0 || half % 2 == 0 ? half : half + 1;
+    return static_cast<int16_t>(rounded * step);
+}
+
+// WrapValue(0, 200, x) for x in -201..401.
+inline int FoldNear(int x) { return x > GridMax ? x - GridSize : (x < 0 ? x + GridMax : x); }
+
 }  // namespace
 
 SearchView PlaceSearchView(int16_t XCo, int16_t YCo, int16_t S, int32_t Heading, int16_t Sign) {
@@ -56,16 +67,20 @@ SearchView PlaceSearchView(int16_t XCo, int16_t YCo, int16_t S, int32_t Heading,
             v.Y.Step = Sign;
             break;
     }
-    v.X.Off = SearchOffset(v.Y.High - v.Y.Low, v.X.Step);
-    v.Y.Off = SearchOffset(v.X.High - v.X.Low, v.Y.Step);
+    v.X.Off = HalfToEven(v.Y.High - v.Y.Low, v.X.Step);
+    v.Y.Off = HalfToEven(v.X.High - v.X.Low, v.Y.Step);
     return v;
 }
 
-int SearchAxisOrder(const SearchAxis& a, int32_t* cells) {
+namespace {
+
+// The axis order times Scale (1 for columns, 201 for rows, so that rows come out as offsets
+// into the flat grid); returns the number of entries, n = High - Low + 1.
+template <int Scale>
+inline int FillAxis(const SearchAxis& a, int32_t* cells) {
     const int low = a.Low, high = a.High, off = a.Off;
     const int n = high - low + 1;
     assert(n >= 2 && n <= SearchAxisMaxCells);
-
     assert(off != 0 && (off > 0) == (a.Step > 0));
 
     // Where every remainder stays inside -(Max + 1)..2 (Max + 1) with the right sign, the mapping
@@ -73,31 +88,36 @@ int SearchAxisOrder(const SearchAxis& a, int32_t* cells) {
     // descending from low + ((high - 2|off|) mod n) for step -1. That holds for an ascending axis
     // while 2 off <= high + 1, for a descending one while low >= 2|off|.
     const bool cyclic = a.Step > 0 ? 2 * off <= high + 1 : low >= -2 * off;
-    if (!cyclic) {
-        // Close to the low edge: remainders wrap more than once and the fold repeats some cells
-        // and skips others, so map each counter as the rules do.
+    if (cyclic) {
+        // Two straight runs, from low + start up to high and on from low (or down to low and on
+        // down from high): no division per entry. 2 off < 2n, so one subtraction reduces it.
+        assert(2 * off < 2 * n);
+        const int start =
+            a.Step > 0 ? (2 * off >= n ? 2 * off - n : 2 * off) : (high + 2 * off) % n;
+        int k = 0;
         if (a.Step > 0) {
-            for (int k = 0; k < n; ++k) cells[k] = MapCounter(low, high, low + off + k, off);
+            for (int x = low + start; x <= high; ++x) cells[k++] = FoldNear(x) * Scale;
+            for (int x = low; k < n; ++x) cells[k++] = FoldNear(x) * Scale;
         } else {
-            for (int k = 0; k < n; ++k) cells[k] = MapCounter(low, high, high + off - k, off);
+            for (int x = low + start; x >= low; --x) cells[k++] = FoldNear(x) * Scale;
+            for (int x = high; k < n; --x) cells[k++] = FoldNear(x) * Scale;
         }
         return n;
     }
 
-    // Coordinates past 200 fold to 0, 1, ...; those below 0 to 199, 198, ...
-    int k = 0;
-    auto put = [&](int x) { cells[k++] = x > GridMax ? x - GridSize : (x < 0 ? x + GridMax : x); };
+    // Close to the low edge remainders wrap more than once, and the fold repeats some cells and
+    // skips others: map each counter as the rules do.
     if (a.Step > 0) {
-        const int start = (2 * off) % n;
-        for (int x = low + start; x <= high; ++x) put(x);
-        for (int x = low; x < low + start; ++x) put(x);
+        for (int k = 0; k < n; ++k) cells[k] = MapCounter(low, high, low + off + k, off) * Scale;
     } else {
-        const int start = (high + 2 * off) % n;
-        for (int x = low + start; x >= low; --x) put(x);
-        for (int x = high; x > low + start; --x) put(x);
+        for (int k = 0; k < n; ++k) cells[k] = MapCounter(low, high, high + off - k, off) * Scale;
     }
     return n;
 }
+
+}  // namespace
+
+int SearchAxisOrder(const SearchAxis& a, int32_t* cells) { return FillAxis<1>(a, cells); }
 
 int16_t SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32_t& MyDirection,
                       int16_t FoodType) {
@@ -112,25 +132,31 @@ int16_t SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32
     const int16_t sign = RndBool(w.Random);
     const SearchView view = PlaceSearchView(XCo, YCo, Speed, MyDirection, sign);
 
-    int32_t cols[SearchAxisMaxCells];
-    int32_t rows[SearchAxisMaxCells];
-    int32_t rowStarts[SearchAxisMaxCells];
-    const int nx = SearchAxisOrder(view.X, cols);
-    const int ny = SearchAxisOrder(view.Y, rows);
-    for (int j = 0; j < ny; ++j) rowStarts[j] = rows[j] * GridSize;
+    int32_t cols[SearchAxisCapacity];
+    int32_t rowStarts[SearchAxisCapacity];  // row * 201
+    const int nx = FillAxis<1>(view.X, cols);
+    const int ny = FillAxis<GridSize>(view.Y, rowStarts);
 
     const int32_t target = FoodType == 0 ? CellFood : CellAnt;
     const int32_t* grid = w.Field.Grid.data();
     ++w.Counters.Searches;
+    // The rows padded to a multiple of four with copies of the last one, so that a column is
+    // tested four cells to a branch; a copy can only repeat an answer already given.
+    const int groups = (ny + 3) / 4;
+    for (int j = ny; j < groups * 4; ++j) rowStarts[j] = rowStarts[ny - 1];
     for (int i = 0; i < nx; ++i) {
         const int32_t* column = grid + cols[i];
-        for (int j = 0; j < ny; ++j) {
-            if (column[rowStarts[j]] == target) {
-                w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
-                XCo = static_cast<int16_t>(cols[i]);
-                YCo = static_cast<int16_t>(rows[j]);
-                return -1;
-            }
+        for (int g = 0; g < groups * 4; g += 4) {
+            const bool any = (column[rowStarts[g]] == target) | (column[rowStarts[g + 1]] == target) |
+                             (column[rowStarts[g + 2]] == target) |
+                             (column[rowStarts[g + 3]] == target);
+            if (!any) continue;
+            int j = g;
+            while (column[rowStarts[j]] != target) ++j;
+            w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
+            XCo = static_cast<int16_t>(cols[i]);
+            YCo = static_cast<int16_t>(rowStarts[j] / GridSize);
+            return -1;
         }
     }
     w.Counters.CellsTested += static_cast<uint64_t>(nx * ny);

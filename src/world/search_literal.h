@@ -24,9 +24,11 @@ struct SearchOutcome {
     uint64_t CellsTested = 0;
 };
 
-// Half a span times a step, rounded to nearest with ties to even (1.5 -> 2, 2.5 -> 2).
+// Half a span times a step in double, rounded to nearest with ties to even (1.5 -> 2,
+// 2.5 -> 2): rint in the default rounding mode. (nearbyint rounds alike but saves and restores
+// the floating-point environment, which costs more than a small search.)
 inline int16_t SearchOffset(int span, int step) {
-    return static_cast<int16_t>(std::nearbyint(static_cast<double>(span) / 2.0 * step));
+    return static_cast<int16_t>(std::rint(static_cast<double>(span) / 2.0 * step));
 }
 
 // The literal scan. IsTarget(cellX, cellY) is asked for every cell in scan order; the first

@@ -35,7 +35,9 @@ void InstallSignalHandlers() {
     struct sigaction sa {};
     sa.sa_handler = OnStopSignal;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;  // a write under way finishes instead of failing with EINTR
+    // SA_RESTART: a write under way finishes instead of failing with EINTR. SA_RESETHAND: a
+    // second Ctrl-C ends the program at once, for a user who cannot wait for the files.
+    sa.sa_flags = SA_RESTART | SA_RESETHAND;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
     // A closed pipe and a file-size limit are write errors to report, not reasons to die with
@@ -191,9 +193,7 @@ int RunnerMain(int argc, char** argv) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout) || reportFailed)
         return RunError("writing to standard output failed: " +
                         std::string(std::strerror(errno ? errno : EIO)) + "; no file was replaced");
-    if (csvFile && !csvFile->Commit(&error)) {
-        return RunError(error);
-    }
+    if (csvFile && !csvFile->Commit(&error)) return RunError(error);
     if (plotFile && !plotFile->Commit(&error)) return RunError(error);
 
     if (g_signal != 0) return 128 + g_signal;

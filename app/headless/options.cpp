@@ -216,6 +216,7 @@ Exit status:
   1    error while running (for instance a full disk); the target file is left as it was
   2    bad usage: nothing was run
   130  stopped by SIGINT (Ctrl-C), 143 stopped by SIGTERM: the run stops after the tick under
-       way, and the CSV (and picture) of the ticks done is complete and in place
+       way, and the CSV (and picture) of the ticks done is complete and in place; a second
+       signal ends the program at once, leaving the targets as they were
 )";
 }

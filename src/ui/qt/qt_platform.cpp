@@ -15,7 +15,7 @@ uint32_t ImagePixel(uint32_t rgb) {
 }
 constexpr uint32_t BlackPixel = 0xFF000000u;
 
-int RoundToPixel(float v) { return static_cast<int>(std::lrint(v)); }
+int RoundToPixel(float v) { return static_cast<int>(std::lrint(v)); }  // layout only, not per dot
 }  // namespace
 
 QtPlatform::QtPlatform() {
@@ -65,18 +65,23 @@ void QtPlatform::Touch(int x0, int y0, int x1, int y1) {
 }
 
 void QtPlatform::DrawPoint(float xTwips, float yTwips) {
-    const int x = RoundToPixel(xTwips * pixelsPerTwipX_);
-    const int y = RoundToPixel(yTwips * pixelsPerTwipY_);
-    // A wide point covers the pixel and its right, lower and lower-right neighbours.
-    const int x1 = std::min(x + penWidth_, widthPx_) - 1;
-    const int y1 = std::min(y + penWidth_, heightPx_) - 1;
-    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-    if (x0 > x1 || y0 > y1) return;
-    for (int py = y0; py <= y1; ++py) {
-        uint32_t* row = bits_ + static_cast<std::ptrdiff_t>(py) * stride_;
-        for (int px = x0; px <= x1; ++px) row[px] = penPixel_;
+    // Cells arrive as whole pixels times the twips per pixel; rounding only absorbs the float
+    // error of that product. Coordinates are never negative.
+    const int x = static_cast<int>(xTwips * pixelsPerTwipX_ + 0.5f);
+    const int y = static_cast<int>(yTwips * pixelsPerTwipY_ + 0.5f);
+    if (x >= widthPx_ || y >= heightPx_ || x < 0 || y < 0) return;
+    erasing_ = penPixel_ == BlackPixel;
+    uint32_t* p = bits_ + static_cast<std::ptrdiff_t>(y) * stride_ + x;
+    *p = penPixel_;
+    int x1 = x, y1 = y;
+    if (penWidth_ >= 2) {
+        // A wide point covers the pixel and its right, lower and lower-right neighbours.
+        const bool right = x + 1 < widthPx_, down = y + 1 < heightPx_;
+        if (right) p[1] = penPixel_, x1 = x + 1;
+        if (down) p[stride_] = penPixel_, y1 = y + 1;
+        if (right && down) p[stride_ + 1] = penPixel_;
     }
-    Touch(x0, y0, x1, y1);
+    Touch(x, y, x1, y1);
 }
 
 void QtPlatform::ClearSurface() {
@@ -90,8 +95,19 @@ void QtPlatform::SetLabelText(LabelId label, std::string_view text) {
 }
 
 void QtPlatform::ProcessPendingEvents() {
-    // Asking the toolkit costs about a microsecond even with nothing pending; a clock read is
-    // some twenty nanoseconds. Events still run nested here, at most a poll interval late.
+    // Asking the toolkit costs about a microsecond even with nothing pending, and a clock read
+    // some 20-30 ns, several times the rest of a dot. So the clock is read every few calls only;
+    // calls come after every dot and every turn, microseconds apart at most, so events still
+    // run nested here well within a millisecond of their arrival.
+    //
+    // Nor is it asked right after a black dot: that is a creature leaving its cell, and its
+    // new dot follows at once. A refresh in between would show the creature missing for a
+    // whole frame, and a lone ant would blink.
+    if (erasing_) {
+        erasing_ = false;
+        return;
+    }
+    if ((++calls_ & (CallsPerClockRead - 1)) != 0) return;
     const auto now = std::chrono::steady_clock::now();
     if (now < nextPoll_) return;
     nextPoll_ = now + PollInterval;  // before processing: handlers draw and poll too

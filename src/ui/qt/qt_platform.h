@@ -18,6 +18,7 @@ class QtPlatform final : public Platform {
 public:
     // Events are polled at most this often; every handler still runs between two dots or turns.
     static constexpr std::chrono::steady_clock::duration PollInterval = std::chrono::milliseconds(1);
+    static constexpr uint32_t CallsPerClockRead = 16;  // a power of two
 
     QtPlatform();
 
@@ -63,5 +64,7 @@ private:
     std::array<std::string, LabelCount> texts_;
     uint32_t dirtyLabels_ = 0;
 
+    bool erasing_ = false;  // the last dot was black
+    uint32_t calls_ = 0;
     std::chrono::steady_clock::time_point nextPoll_{};
 };

@@ -14,5 +14,7 @@ if(PLORVANE_WITH_QT)
   endif()
   add_test(NAME window_end_to_end
     COMMAND ${PLORVANE_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/end_to_end.py $<TARGET_FILE:plorvane>)
-  set_tests_properties(window_end_to_end PROPERTIES LABELS window TIMEOUT 120)
+  # Alone on the display: the other window tests' windows would sit on top of it (there is no
+  # window manager to place them), hide its pixels and catch its clicks.
+  set_tests_properties(window_end_to_end PROPERTIES LABELS window TIMEOUT 120 RUN_SERIAL TRUE)
 endif()

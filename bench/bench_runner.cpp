@@ -66,6 +66,24 @@ BatchTiming TimeBatch(unsigned jobs, uint64_t runs, uint64_t ticks) {
     return t;
 }
 
+// What the machine itself gives: the same fixed spin on one thread, then on J threads at once.
+// A shared or virtual machine can fall well short of J; the batch cannot do better than this.
+double MachineSpeedup(unsigned jobs) {
+    auto spin = [] {
+        volatile uint64_t x = 0;
+        for (uint64_t i = 0; i < 200'000'000; ++i) x = x + i * i;
+    };
+    auto time = [&](unsigned threads) {
+        auto start = std::chrono::steady_clock::now();
+        std::vector<std::thread> pool;
+        for (unsigned t = 0; t < threads; ++t) pool.emplace_back(spin);
+        for (auto& t : pool) t.join();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double one = time(1);
+    return jobs * one / time(jobs);
+}
+
 // --runs 15 --jobs 1 against --jobs 15, both timed in the same iteration so the ratio does not
 // compare two moments of a busy machine. Target: speed-up >= 0.8 x min(15, cores).
 // A run cannot be split, so the batch takes at least as long as its longest run: the speed-up
@@ -77,9 +95,11 @@ void BM_BatchScaling(benchmark::State& state) {
     const unsigned jobs = static_cast<unsigned>(state.range(0));
     const auto ticks = static_cast<uint64_t>(state.range(1));
     BatchTiming one, many;
+    double machine = 0;
     for (auto _ : state) {
         one = TimeBatch(1, runs, ticks);
         many = TimeBatch(jobs, runs, ticks);
+        machine = MachineSpeedup(jobs);
         state.SetIterationTime(one.Seconds + many.Seconds);
     }
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -90,7 +110,7 @@ void BM_BatchScaling(benchmark::State& state) {
     state.counters["jobsJ_ticks_per_s"] = static_cast<double>(runs * ticks) / many.Seconds;
     state.counters["speedup"] = speedup;
     state.counters["balance_limit"] = one.Seconds / one.LongestRun;
-    state.counters["of_limit"] = speedup / (one.Seconds / one.LongestRun);  // the threads' own cost
+    state.counters["machine_limit"] = machine;
     state.counters["target"] = target;
     state.counters["holds"] = speedup >= target ? 1 : 0;
     state.SetLabel("15 runs, jobs 1 vs jobs " + std::to_string(jobs));

@@ -11,22 +11,6 @@
 
 namespace {
 
-// WrapValue(0, 200, x) for any int.
-inline int FoldIntoField(int x) {
-    const int r = x % GridSize;
-    return r >= 0 ? r : GridMax + r;
-}
-
-// OffsetRange(High, Low, u, Off) followed by WrapValue(0, 200, ...), for Low < High.
-inline int MapCounter(int low, int high, int u, int off) {
-    int r = (u + off) % (high + 1);
-    if (r < u) {
-        const int q = r % (high - low + 1);
-        r = q >= 0 ? low + q : high + q;
-    }
-    return FoldIntoField(r);
-}
-
 // Half of a span times a step, ties to even, in integers; the literal search rounds the same
 // value in double and the tests hold the two together.
 inline int16_t HalfToEven(int span, int step) {
@@ -37,6 +21,9 @@ inline int16_t HalfToEven(int span, int step) {
 
 // WrapValue(0, 200, x) for x in -201..401.
 inline int FoldNear(int x) { return x > GridMax ? x - GridSize : (x < 0 ? x + GridMax : x); }
+
+// WrapValue(0, 200, x) for x in -401..401.
+inline int FoldWide(int x) { return FoldNear(x < -GridMax ? x + GridSize : x); }
 
 }  // namespace
 
@@ -79,7 +66,7 @@ namespace {
 template <int Scale>
 inline int FillAxis(const SearchAxis& a, int32_t* cells) {
     const int low = a.Low, high = a.High, off = a.Off;
-    const int n = high - low + 1;
+    const int n = high - low + 1, step = a.Step;
     assert(n >= 2 && n <= SearchAxisMaxCells);
     assert(off != 0 && (off > 0) == (a.Step > 0));
 
@@ -93,9 +80,9 @@ inline int FillAxis(const SearchAxis& a, int32_t* cells) {
         // down from high): no division per entry. 2 off < 2n, so one subtraction reduces it.
         assert(2 * off < 2 * n);
         const int start =
-            a.Step > 0 ? (2 * off >= n ? 2 * off - n : 2 * off) : (high + 2 * off) % n;
+            step > 0 ? (2 * off >= n ? 2 * off - n : 2 * off) : (high + 2 * off) % n;
         int k = 0;
-        if (a.Step > 0) {
+        if (step > 0) {
             for (int x = low + start; x <= high; ++x) cells[k++] = FoldNear(x) * Scale;
             for (int x = low; k < n; ++x) cells[k++] = FoldNear(x) * Scale;
         } else {
@@ -106,11 +93,38 @@ inline int FillAxis(const SearchAxis& a, int32_t* cells) {
     }
 
     // Close to the low edge remainders wrap more than once, and the fold repeats some cells and
-    // skips others: map each counter as the rules do.
-    if (a.Step > 0) {
-        for (int k = 0; k < n; ++k) cells[k] = MapCounter(low, high, low + off + k, off) * Scale;
-    } else {
-        for (int k = 0; k < n; ++k) cells[k] = MapCounter(low, high, high + off - k, off) * Scale;
+    // skips others: map each counter as the rules do. The counters low + off .. high + off are
+    // taken in ascending order whatever the step (a descending axis writes them from the back),
+    // so both remainders can be carried from one counter to the next: two divisions per axis
+    // instead of two per entry.
+    const int m = high + 1;  // OffsetRange's divisor
+    int u = low + off;
+    int t = u + off;  // the dividend, ascending with u
+    int r = t % m;    // t rem m
+    int q = r % n;    // r rem n
+    const int qTop = (m - 1) % n;
+    int k = step > 0 ? 0 : n - 1;
+    for (int e = 0; e < n; ++e, k += step) {
+        const int x = r >= u ? r : (q >= 0 ? low + q : high + q);
+        cells[k] = FoldWide(x) * Scale;
+        // Step t, r and q by one. A remainder restarts at 0 after m - 1; below 0 it climbs to 0
+        // and restarts at 1 - m from a multiple of m. q follows r the same way modulo n.
+        int rNext = r + 1, qNext = q + 1;
+        if (rNext == m) {
+            rNext = 0;
+            qNext = 0;
+        } else if (r == 0 && t < 0) {
+            rNext = 1 - m;
+            qNext = -qTop;
+        } else if (rNext > 0) {
+            qNext = qNext == n ? 0 : qNext;
+        } else {
+            qNext = q == 0 ? 1 - n : qNext;
+        }
+        r = rNext;
+        q = qNext;
+        ++t;
+        ++u;
     }
     return n;
 }

@@ -30,5 +30,5 @@ struct SearchView {
 SearchView PlaceSearchView(int16_t XCo, int16_t YCo, int16_t S, int32_t Heading, int16_t Sign);
 
 // Writes the coordinates (0..200) that the axis visits, in scan order, into cells, which has
-// room for SearchAxisMaxCells; returns their number, High - Low + 1.
+// room for SearchAxisCapacity; returns their number, High - Low + 1.
 int SearchAxisOrder(const SearchAxis& a, int32_t* cells);

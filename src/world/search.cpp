@@ -109,18 +109,10 @@ inline int FillAxis(const SearchAxis& a, int32_t* cells) {
         cells[k] = FoldWide(x) * Scale;
         // Step t, r and q by one. A remainder restarts at 0 after m - 1; below 0 it climbs to 0
         // and restarts at 1 - m from a multiple of m. q follows r the same way modulo n.
-        int rNext = r + 1, qNext = q + 1;
-        if (rNext == m) {
-            rNext = 0;
-            qNext = 0;
-        } else if (r == 0 && t < 0) {
-            rNext = 1 - m;
-            qNext = -qTop;
-        } else if (rNext > 0) {
-            qNext = qNext == n ? 0 : qNext;
-        } else {
-            qNext = q == 0 ? 1 - n : qNext;
-        }
+        const bool wrapUp = r + 1 == m, wrapDown = r == 0 && t < 0;
+        int qNext = r + 1 > 0 ? (q + 1 == n ? 0 : q + 1) : (q == 0 ? 1 - n : q + 1);
+        qNext = wrapUp ? 0 : (wrapDown ? -qTop : qNext);
+        const int rNext = wrapUp ? 0 : (wrapDown ? 1 - m : r + 1);
         r = rNext;
         q = qNext;
         ++t;

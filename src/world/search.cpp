@@ -68,13 +68,14 @@ inline int FillAxis(const SearchAxis& a, int32_t* cells) {
     const int low = a.Low, high = a.High, off = a.Off;
     const int n = high - low + 1, step = a.Step;
     assert(n >= 2 && n <= SearchAxisMaxCells);
-    assert(off != 0 && (off > 0) == (a.Step > 0));
+    assert(off != 0 && (off > 0) == (step > 0));
 
-    // Where every remainder stays inside -(Max + 1)..2 (Max + 1) with the right sign, the mapping
+    // While no remainder of OffsetRange wraps past its divisor more than once, the mapping
     // collapses to a cyclic walk over low..high: ascending from low + (2 off mod n) for step +1,
     // descending from low + ((high - 2|off|) mod n) for step -1. That holds for an ascending axis
-    // while 2 off <= high + 1, for a descending one while low >= 2|off|.
-    const bool cyclic = a.Step > 0 ? 2 * off <= high + 1 : low >= -2 * off;
+    // while 2 off <= high + 1, for a descending one while low >= 2|off|; the tests check both
+    // limits against the literal mapping at every place.
+    const bool cyclic = step > 0 ? 2 * off <= high + 1 : low >= -2 * off;
     if (cyclic) {
         // Two straight runs, from low + start up to high and on from low (or down to low and on
         // down from high): no division per entry. 2 off < 2n, so one subtraction reduces it.
@@ -153,9 +154,9 @@ int16_t SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32
     for (int i = 0; i < nx; ++i) {
         const int32_t* column = grid + cols[i];
         for (int g = 0; g < groups * 4; g += 4) {
-            const bool any = (column[rowStarts[g]] == target) | (column[rowStarts[g + 1]] == target) |
-                             (column[rowStarts[g + 2]] == target) |
-                             (column[rowStarts[g + 3]] == target);
+            const bool any =
+                (column[rowStarts[g]] == target) | (column[rowStarts[g + 1]] == target) |
+                (column[rowStarts[g + 2]] == target) | (column[rowStarts[g + 3]] == target);
             if (!any) continue;
             int j = g;
             while (column[rowStarts[j]] != target) ++j;

@@ -149,7 +149,8 @@ TEST(SearchForFood, AgreesWithTheLiteralSearchOnRandomFields) {
         for (int i = 0; i < 400; ++i) {
             const int16_t x = Coordinate(gen), y = Coordinate(gen);
             // Mostly the reaches that occur, some none or negative, some past the fast arrays.
-            const int16_t speed = static_cast<int16_t>(std::uniform_int_distribution<int>(-2, 22)(gen));
+            const int16_t speed =
+                static_cast<int16_t>(std::uniform_int_distribution<int>(-2, 22)(gen));
             const int32_t heading = std::uniform_int_distribution<int32_t>(-9, 13)(gen);
             const int16_t foodType = static_cast<int16_t>(gen() % 3);
 

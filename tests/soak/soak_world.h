@@ -1,0 +1,74 @@
+#pragma once
+// A reproducible world on a platform that runs a callback where the window would process its
+// events, and the coverage figures a soak reports: how long the populations stood at their caps
+// and how far the fields that only saturation keeps in range have grown.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "creatures/creature_list.h"
+#include "sim/world.h"
+#include "support/recording_platform.h"
+
+struct SoakWorld {
+    RecordingPlatform Screen;
+    World W;
+
+    explicit SoakWorld(uint32_t seed) {
+        Screen.RecordCalls = false;  // a soak would otherwise keep every dot
+        W.Screen = &Screen;
+        W.Settings.Seed.FromClock = false;
+        W.Settings.Seed.BaseSeed = seed;
+    }
+    SoakWorld(const SoakWorld&) = delete;
+    SoakWorld& operator=(const SoakWorld&) = delete;
+};
+
+struct SoakCoverage {
+    uint64_t Ticks = 0;
+    uint32_t Runs = 0;
+    uint64_t LongestRun = 0;  // ticks
+    int MaxAnts = 0, MaxAntEaters = 0;
+    uint64_t TicksAtAntCap = 0, LongestAntCapPhase = 0;
+    uint64_t TicksAtAntEaterCap = 0;
+    int MaxAntLifeSpan = 0, MaxAntEaterLifeSpan = 0, MaxAntEaterPropLevel = 0;
+
+    // Call after every tick.
+    void Observe(const World& w) {
+        ++Ticks;
+        if (w.Settings.Seed.RunsSeeded != Runs) runTicks_ = 0;
+        Runs = w.Settings.Seed.RunsSeeded;
+        LongestRun = std::max(LongestRun, ++runTicks_);
+        MaxAnts = std::max<int>(MaxAnts, w.Pop.AntCount);
+        MaxAntEaters = std::max<int>(MaxAntEaters, w.Pop.AntEaterCount);
+        if (w.Pop.AntCount >= ::MaxAnts) {
+            ++TicksAtAntCap;
+            LongestAntCapPhase = std::max(LongestAntCapPhase, ++phase_);
+        } else {
+            phase_ = 0;
+        }
+        if (w.Pop.AntEaterCount >= ::MaxAntEaters) ++TicksAtAntEaterCap;
+        for (int i = 1; i <= w.Pop.AntCount; ++i)
+            MaxAntLifeSpan = std::max<int>(MaxAntLifeSpan, w.Pop.Ants[static_cast<std::size_t>(i)].LifeSpan);
+        for (int i = 1; i <= w.Pop.AntEaterCount; ++i) {
+            const Creature& e = w.Pop.AntEaters[static_cast<std::size_t>(i)];
+            MaxAntEaterLifeSpan = std::max<int>(MaxAntEaterLifeSpan, e.LifeSpan);
+            MaxAntEaterPropLevel = std::max<int>(MaxAntEaterPropLevel, e.PropLevel);
+        }
+    }
+
+    std::string Summary() const {
+        return "ticks=" + std::to_string(Ticks) + " runs=" + std::to_string(Runs) +
+               " longest_run=" + std::to_string(LongestRun) +
+               " max_ants=" + std::to_string(MaxAnts) + " at_ant_cap=" + std::to_string(TicksAtAntCap) +
+               " longest_ant_cap_phase=" + std::to_string(LongestAntCapPhase) +
+               " max_eaters=" + std::to_string(MaxAntEaters) +
+               " at_eater_cap=" + std::to_string(TicksAtAntEaterCap) +
+               " max_ant_lifespan=" + std::to_string(MaxAntLifeSpan) +
+               " max_eater_lifespan=" + std::to_string(MaxAntEaterLifeSpan) +
+               " max_eater_prop=" + std::to_string(MaxAntEaterPropLevel);
+    }
+
+private:
+    uint64_t phase_ = 0, runTicks_ = 0;
+};

@@ -1,0 +1,182 @@
+// Event storms: random keys and releases delivered where the window delivers them, inside the
+// event processing that follows every creature turn and every painted dot, so that handlers
+// nest inside turns, inside scatters and inside each other. Every key code 0..65535 comes up at
+// least once per storm. The world is checked after every tick and, now and then, in the middle
+// of a handler; DrawPause after every event.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sim/tick.h"
+#include "soak/event_storm.h"
+#include "soak/soak_world.h"
+#include "support/invariants.h"
+
+namespace {
+
+// Drives one storm: OnEvents fires an event at roughly one in Rate event-processing calls.
+class StormDriver {
+public:
+    StormDriver(SoakWorld& s, uint32_t eventSeed, long events, unsigned rate)
+        : s_(s), rng_(eventSeed), target_(events), rate_(rate), codes_(65536) {
+        std::iota(codes_.begin(), codes_.end(), 0);
+        std::shuffle(codes_.begin(), codes_.end(), rng_);
+        s_.Screen.OnEvents = [this] { OnEvents(); };
+    }
+    ~StormDriver() { s_.Screen.OnEvents = nullptr; }
+    StormDriver(const StormDriver&) = delete;
+    StormDriver& operator=(const StormDriver&) = delete;
+
+    bool Done() const { return delivered_ >= target_; }
+    const std::string& Error() const { return error_; }
+    std::string Summary() const {
+        return "events=" + std::to_string(delivered_) + " swallowed=" + std::to_string(swallowed_) +
+               " left_clicks=" + std::to_string(leftClicks_) + " max_depth=" + std::to_string(maxDepth_) +
+               " mid_checks=" + std::to_string(midChecks_);
+    }
+
+    // Optional: a close request at this event-processing call, announced on this descriptor.
+    long CloseAtCall = -1;
+    int CloseMarkerFd = -1;
+    long Calls = 0;
+
+private:
+    void OnEvents() {
+        ++Calls;
+        if (CloseAtCall >= 0 && Calls == CloseAtCall) {
+            if (CloseMarkerFd >= 0) {
+                char msg[64];
+                int n = std::snprintf(msg, sizeof msg, "closing at call %ld\n", Calls);
+                if (write(CloseMarkerFd, msg, static_cast<std::size_t>(n)) != n) _exit(5);
+            }
+            StormEvent close;
+            close.What = StormEvent::Close;
+            Deliver(s_.W, close);  // does not return
+        }
+        if (Done() || !error_.empty() || rng_() % rate_ != 0) return;
+        ++depth_;
+        maxDepth_ = std::max(maxDepth_, depth_);
+        StormEvent e;
+        if (nextCode_ < codes_.size() && rng_() % 2 == 0) {
+            e.What = StormEvent::Key;
+            e.Code = codes_[nextCode_++];
+        } else {
+            e = RandomStormEvent(rng_);
+        }
+        ++delivered_;
+        if (e.What == StormEvent::Release && e.Button == MouseButton::Left) ++leftClicks_;
+        if (!Deliver(s_.W, e)) ++swallowed_;
+        const int32_t pause = s_.W.Canvas.DrawPause;
+        if (pause < 0 || pause > 900)
+            error_ = "DrawPause " + std::to_string(pause) + " after event " + std::to_string(delivered_);
+        else if (delivered_ % 97 == 0) {  // the world in the middle of a turn, a dot or a handler
+            ++midChecks_;
+            std::string mid = CheckInvariants(s_.W);
+            if (!mid.empty()) error_ = "inside event " + std::to_string(delivered_) + ": " + mid;
+        }
+        --depth_;
+    }
+
+    SoakWorld& s_;
+    std::mt19937 rng_;
+    long target_;
+    unsigned rate_;
+    std::vector<uint16_t> codes_;
+    std::size_t nextCode_ = 0;
+    long delivered_ = 0, swallowed_ = 0, leftClicks_ = 0, midChecks_ = 0;
+    int depth_ = 0, maxDepth_ = 0;
+    std::string error_;
+};
+
+struct StormCase {
+    uint32_t WorldSeed, EventSeed;
+};
+
+class EventStorm : public testing::TestWithParam<StormCase> {};
+
+constexpr long StormEvents = 100'000;
+constexpr uint64_t StormTickLimit = 3'000'000;  // a storm that stops delivering is a fault too
+
+TEST_P(EventStorm, HundredThousandEventsKeepTheWorldSound) {
+    const StormCase c = GetParam();
+    SoakWorld s(c.WorldSeed);
+    StormDriver storm(s, c.EventSeed, StormEvents, 4);
+    InvariantTracker tracker;
+    uint64_t ticks = 0;
+    while (!storm.Done() && ticks < StormTickLimit) {
+        RunTick(s.W);
+        ++ticks;
+        ASSERT_EQ(storm.Error(), "") << "seed " << c.WorldSeed << "/" << c.EventSeed << " in tick " << ticks;
+        std::string e = tracker.Check(s.W);
+        ASSERT_EQ(e, "") << "seed " << c.WorldSeed << "/" << c.EventSeed << " after tick " << ticks;
+    }
+    std::printf("storm %u/%u: ticks=%llu %s\n", c.WorldSeed, c.EventSeed,
+                static_cast<unsigned long long>(ticks), storm.Summary().c_str());
+    EXPECT_TRUE(storm.Done()) << storm.Summary();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, EventStorm,
+                         testing::Values(StormCase{11, 101}, StormCase{12, 102}, StormCase{13, 103}),
+                         [](const testing::TestParamInfo<StormCase>& i) {
+                             return "World" + std::to_string(i.param.WorldSeed) + "Events" +
+                                    std::to_string(i.param.EventSeed);
+                         });
+
+// A close request at a random moment of a storm, in a child process: the child must end at
+// once with status 0, whatever it was doing, and say beforehand through a pipe that it is
+// closing, so that a child that exits 0 for another reason does not pass.
+TEST(CloseStorm, EndsTheProcessWithStatusZeroFromAnywhere) {
+    std::mt19937 pick(2024);
+    constexpr int Children = 12;
+    for (int k = 0; k < Children; ++k) {
+        const uint32_t worldSeed = 40 + static_cast<uint32_t>(k);
+        const long closeAt = std::uniform_int_distribution<long>(1, 60'000)(pick);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0) << std::strerror(errno);
+        if (pid == 0) {
+            close(fds[0]);
+            alarm(300);  // a hang ends in SIGALRM, not in status 0
+            SoakWorld s(worldSeed);
+            StormDriver storm(s, worldSeed * 7 + 1, 1'000'000'000, 4);
+            storm.CloseAtCall = closeAt;
+            storm.CloseMarkerFd = fds[1];
+            for (uint64_t t = 0; t < 2'000'000; ++t) {
+                RunTick(s.W);
+                std::string e = CheckTickEnd(s.W);
+                if (!e.empty() || !storm.Error().empty()) {
+                    std::fprintf(stderr, "child %d: %s%s\n", k, e.c_str(), storm.Error().c_str());
+                    _exit(4);
+                }
+            }
+            _exit(3);  // never closed
+        }
+        close(fds[1]);
+        std::string said;
+        char buf[128];
+        ssize_t n;
+        while ((n = read(fds[0], buf, sizeof buf)) > 0) said.append(buf, static_cast<std::size_t>(n));
+        close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "child " << k << " ended by signal "
+                                       << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "child " << k << " (3: never closed, 4: invariant)";
+        EXPECT_EQ(said, "closing at call " + std::to_string(closeAt) + "\n") << "child " << k;
+    }
+}
+
+}  // namespace

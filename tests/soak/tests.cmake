@@ -1,0 +1,14 @@
+# The long checks: million-tick soaks and event storms (label soak). They take minutes, so
+# they are registered only where asked for: scripts/test turns them on in the sanitizer build.
+# Locally: cmake -DPLORVANE_SOAK=ON, then ctest -L soak (or -LE soak to skip them).
+option(PLORVANE_SOAK "Register the soaks and event storms with CTest (label soak)" OFF)
+
+add_executable(soak_survey ${CMAKE_CURRENT_LIST_DIR}/soak_survey.cpp)
+target_link_libraries(soak_survey PRIVATE plorvane_test_support)
+
+if(PLORVANE_SOAK)
+  file(GLOB soak_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/test_*.cpp)
+  add_executable(test_soak ${soak_sources})
+  target_link_libraries(test_soak PRIVATE plorvane_test_support GTest::gtest_main)
+  gtest_discover_tests(test_soak DISCOVERY_TIMEOUT 60 PROPERTIES LABELS soak TIMEOUT 1500)
+endif()

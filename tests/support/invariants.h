@@ -1,0 +1,280 @@
+#pragma once
+// What must hold in every world the rules can reach, whatever the seed and whatever the user
+// does: for soaks, event storms and fuzzers. Each check returns "" when the world is sound,
+// else one readable line about the first violation found.
+//
+//   CheckInvariants(w)        anywhere between two creature turns or two events
+//   CheckTickEnd(w)           the same, plus what holds once a tick has finished
+//   InvariantTracker          the same again, plus what must hold between two checks of one run
+//
+// Ranges of the creature fields, and why they hold (a field that wrapped around 16 bits shows up
+// as a value far outside them):
+// - An ant or anteater that is alive has passed its last check with Age < LifeSpan and Speed != 0,
+//   or is a newborn (Age 0). LifeSpan changes only inside the creature's own check, and Age >= 0,
+//   so LifeSpan >= 1. After the check an ant ages at most 51 (hunger), an anteater 1, hence
+//   Age <= LifeSpan + 50 for ants and Age <= LifeSpan for anteaters; one more while a parent
+//   that has just paid 1 LifeSpan for a child waits, inside the child's dot, for its death test.
+// - FoodEaten is below PropLevel after a check (or reset to 0 by breeding) and grows by at most 1
+//   in the move that follows: 0 <= FoodEaten <= PropLevel. PropLevel >= 5 for both kinds.
+// - An ant can breed only after at least 5 meals, each in a move that left its Speed >= 1 (a
+//   negative Speed rises by 2 in its first move, and 0 dies at the check), so a parent has
+//   Speed >= 1 and a child min(parent + (-2..1), 4) >= -1. Moves keep ants at or below 8.
+// - Likewise an anteater parent has Speed >= 1, a child parent - 3 .. 15, so >= -2. Moves keep
+//   anteaters in 1..15.
+// - Headings are 0..3, or 4 right after breeding until the next search reduces them.
+//
+// The ant sums (TotalSpeed, TotalLife, TotalProp) equal the sums over the living ants except for
+// the drift of failed births: a child that finds no free cell has already been added. Nothing
+// outside the core can count those failures, so the check asks only whether some number k >= 0
+// of failed children explains the three drifts at once, with each child's traits inside what a
+// birth can produce: PropLevel 5..32767, LifeSpan 101..5000 (parent >= 1, + 100, at most 5000),
+// Speed -1..4. Any other change that a sum misses (a move, a death, a saturated field whose sum
+// followed the asked-for change instead of the one made) breaks that unless it happens to look
+// like a failed child; the tracker narrows it further by asking the same of the change since its
+// previous check within the run: drifts only grow, and the speed and life drifts never move
+// without the prop drift moving too.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "creatures/creature_list.h"
+#include "sim/world.h"
+#include "world/food.h"
+#include "world/grid.h"
+
+namespace invariants_detail {
+
+inline constexpr int MaxPause = 900;
+// Traits a failed ant child can leave in the sums.
+inline constexpr int64_t ChildPropMin = 5, ChildPropMax = 32767;
+inline constexpr int64_t ChildLifeMin = 101, ChildLifeMax = 5000;
+inline constexpr int64_t ChildSpeedMin = -1, ChildSpeedMax = 4;
+
+struct KindRules {
+    const char* Name;
+    int SpeedMin, SpeedMax;
+    int AgeOverLife;  // how far Age may run past LifeSpan before the next check
+};
+inline constexpr KindRules AntRules{"ant", -1, 8, 51};
+inline constexpr KindRules AntEaterRules{"anteater", -2, 15, 1};
+
+inline int64_t CeilDiv(int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
+inline int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+struct Drift {
+    int64_t Speed = 0, Life = 0, Prop = 0;
+};
+
+// Is there a k >= 0 of failed children whose traits add up to these drifts?
+inline bool ExplainedByFailedBirths(const Drift& d) {
+    if (d.Prop < 0 || d.Life < 0) return false;
+    int64_t lo = 0, hi = 0;
+    lo = std::max(lo, CeilDiv(d.Prop, ChildPropMax));
+    lo = std::max(lo, CeilDiv(d.Life, ChildLifeMax));
+    if (d.Speed > 0) lo = std::max(lo, CeilDiv(d.Speed, ChildSpeedMax));
+    if (d.Speed < 0) lo = std::max(lo, CeilDiv(-d.Speed, -ChildSpeedMin));
+    hi = std::min(FloorDiv(d.Prop, ChildPropMin), FloorDiv(d.Life, ChildLifeMin));
+    return lo <= hi;
+}
+
+inline std::string Describe(const Creature& c) {
+    std::ostringstream s;
+    s << "(PosX " << c.PosX << ", PosY " << c.PosY << ", Speed " << c.Speed << ", Age " << c.Age
+      << ", LifeSpan " << c.LifeSpan << ", FoodEaten " << c.FoodEaten << ", PropLevel "
+      << c.PropLevel << ", Direction " << c.Direction << ")";
+    return s.str();
+}
+
+inline std::string CheckCreature(const Creature& c, const KindRules& k, int index) {
+    auto bad = [&](const char* what) {
+        return std::string(k.Name) + " " + std::to_string(index) + ": " + what + " " + Describe(c);
+    };
+    if (!InField(c.PosX, c.PosY)) return bad("outside the field");
+    if (c.Direction < 0 || c.Direction > 4) return bad("heading outside 0..4");
+    if (c.Speed < k.SpeedMin || c.Speed > k.SpeedMax) return bad("speed out of range");
+    if (c.PropLevel < 5) return bad("PropLevel below 5");
+    if (c.FoodEaten < 0 || c.FoodEaten > c.PropLevel) return bad("FoodEaten outside 0..PropLevel");
+    if (c.LifeSpan < 1) return bad("LifeSpan below 1");
+    if (c.Age < 0 || int{c.Age} > int{c.LifeSpan} + k.AgeOverLife) return bad("Age out of range");
+    return {};
+}
+
+inline std::string CheckList(const std::vector<Creature>& list, int16_t count, int16_t cap,
+                             const KindRules& k) {
+    std::string name = k.Name;
+    if (count < 0 || count > cap)
+        return name + " count " + std::to_string(count) + " outside 0.." + std::to_string(cap);
+    if (list.size() != static_cast<std::size_t>(count) + 1)
+        return name + " list has " + std::to_string(list.size()) + " slots for count " +
+               std::to_string(count);
+    // Nothing removes at index 0 (a catch without an ant kills nobody), so slot 0 keeps the
+    // zeros it was sized with.
+    const Creature& zero = list[0];
+    if (zero.PosX != 0 || zero.PosY != 0 || zero.Speed != 0 || zero.Age != 0 ||
+        zero.LifeSpan != 0 || zero.FoodEaten != 0 || zero.PropLevel != 0 || zero.Direction != 0)
+        return name + " slot 0 is not all zeros " + Describe(zero);
+    for (int i = 1; i <= count; ++i) {
+        std::string e = CheckCreature(list[static_cast<std::size_t>(i)], k, i);
+        if (!e.empty()) return e;
+    }
+    return {};
+}
+
+// The drifts of the three sums over the living ants; "" or why they are not whole numbers.
+inline std::string ComputeDrift(const World& w, Drift& d) {
+    int64_t speed = 0, life = 0, prop = 0;
+    for (int i = 1; i <= w.Pop.AntCount; ++i) {
+        const Creature& a = w.Pop.Ants[static_cast<std::size_t>(i)];
+        speed += a.Speed;
+        life += a.LifeSpan;
+        prop += a.PropLevel;
+    }
+    const RunStats& s = w.Stats;
+    for (double total : {s.TotalSpeed, s.TotalLife, s.TotalProp})
+        if (std::floor(total) != total || std::fabs(total) > 1e15) {
+            std::ostringstream m;
+            m << "a sum is not a whole number: TotalSpeed " << s.TotalSpeed << ", TotalLife "
+              << s.TotalLife << ", TotalProp " << s.TotalProp;
+            return m.str();
+        }
+    d.Speed = static_cast<int64_t>(s.TotalSpeed) - speed;
+    d.Life = static_cast<int64_t>(s.TotalLife) - life;
+    d.Prop = static_cast<int64_t>(s.TotalProp) - prop;
+    return {};
+}
+
+inline std::string DescribeDrift(const char* what, const Drift& d) {
+    std::ostringstream m;
+    m << what << ": speed " << d.Speed << ", life " << d.Life << ", prop " << d.Prop
+      << " cannot come from failed births (each adds PropLevel " << ChildPropMin << ".."
+      << ChildPropMax << ", LifeSpan " << ChildLifeMin << ".." << ChildLifeMax << ", Speed "
+      << ChildSpeedMin << ".." << ChildSpeedMax << ")";
+    return m.str();
+}
+
+}  // namespace invariants_detail
+
+// Everything that holds between two turns, two dots or two events.
+inline std::string CheckInvariants(const World& w) {
+    using namespace invariants_detail;
+    const WorldGrid& g = w.Field;
+    for (int i = 0; i < GridCellCount; ++i) {
+        int32_t code = g.Grid[static_cast<std::size_t>(i)];
+        if (code < CellEmpty || code > CellAntEater)
+            return "cell (" + std::to_string(i % GridSize) + ", " + std::to_string(i / GridSize) +
+                   ") holds code " + std::to_string(code);
+    }
+    if (std::string e = CheckList(w.Pop.Ants, w.Pop.AntCount, MaxAnts, AntRules); !e.empty())
+        return e;
+    if (std::string e = CheckList(w.Pop.AntEaters, w.Pop.AntEaterCount, MaxAntEaters, AntEaterRules);
+        !e.empty())
+        return e;
+
+    // A mark is written only where a creature of its kind arrives, and every way of leaving or
+    // dying rewrites the cell, so a mark may be missing (overwritten) but never stale. That is
+    // why an anteater's catch always finds its ant.
+    std::vector<uint8_t> here(GridCellCount, 0);
+    for (int i = 1; i <= w.Pop.AntCount; ++i) {
+        const Creature& a = w.Pop.Ants[static_cast<std::size_t>(i)];
+        here[CellIndex(a.PosX, a.PosY)] |= 1;
+    }
+    for (int i = 1; i <= w.Pop.AntEaterCount; ++i) {
+        const Creature& e = w.Pop.AntEaters[static_cast<std::size_t>(i)];
+        here[CellIndex(e.PosX, e.PosY)] |= 2;
+    }
+    for (int i = 0; i < GridCellCount; ++i) {
+        const int32_t code = g.Grid[static_cast<std::size_t>(i)];
+        const uint8_t present = here[static_cast<std::size_t>(i)];
+        const bool stale = (code == CellAnt && !(present & 1)) || (code == CellAntEater && !(present & 2));
+        if (stale)
+            return "cell (" + std::to_string(i % GridSize) + ", " + std::to_string(i / GridSize) +
+                   ") is marked as " + (code == CellAnt ? "an ant" : "an anteater") +
+                   " but none stands there";
+    }
+
+    if (static_cast<double>(g.FoodCount) > FoodCapacity)
+        return "FoodCount " + std::to_string(g.FoodCount) + " above the budget";
+
+    const RunStats& s = w.Stats;
+    if (s.Deaths < 0) return "Deaths " + std::to_string(s.Deaths) + " below 0";
+    if (s.Births < w.Pop.AntCount)
+        return "Births " + std::to_string(s.Births) + " below AntCount " + std::to_string(w.Pop.AntCount);
+    if (s.Births >= 1) {  // a run has started: the records hold birth values of this run
+        if (s.FastestSpeed < 1 || s.FastestSpeed > 4)
+            return "FastestSpeed " + std::to_string(s.FastestSpeed) + " outside 1..4";
+        if (s.LongestLife < 50 || s.LongestLife > 5000)
+            return "LongestLife " + std::to_string(s.LongestLife) + " outside 50..5000";
+        if (s.LowestProp < 5 || s.LowestProp > 100)
+            return "LowestProp " + std::to_string(s.LowestProp) + " outside 5..100";
+    }
+    Drift d;
+    if (std::string e = ComputeDrift(w, d); !e.empty()) return e;
+    if (!ExplainedByFailedBirths(d)) return DescribeDrift("sums drifted from the living ants", d);
+
+    if (w.Canvas.DrawPause < 0 || w.Canvas.DrawPause > MaxPause)
+        return "DrawPause " + std::to_string(w.Canvas.DrawPause) + " outside 0..900";
+    if (w.Canvas.CurDrawWidth > 2)
+        return "CurDrawWidth " + std::to_string(w.Canvas.CurDrawWidth) + " is no pen width";
+    if (w.Loop.Started != 0 && w.Loop.Started != -1)
+        return "Started " + std::to_string(w.Loop.Started) + " is no truth value";
+    return {};
+}
+
+// Once a tick has ended, the run flag says whether ants live and the anteater label is current.
+inline std::string CheckTickEnd(const World& w) {
+    if (std::string e = CheckInvariants(w); !e.empty()) return e;
+    if ((w.Loop.Started == 0) != (w.Pop.AntCount == 0))
+        return "at the end of a tick Started is " + std::to_string(w.Loop.Started) +
+               " with AntCount " + std::to_string(w.Pop.AntCount);
+    if (w.Loop.ShownAntEaters != w.Pop.AntEaterCount)
+        return "at the end of a tick ShownAntEaters is " + std::to_string(w.Loop.ShownAntEaters) +
+               " with AntEaterCount " + std::to_string(w.Pop.AntEaterCount);
+    return {};
+}
+
+// CheckTickEnd, and what must hold between this check and the previous one of the same world:
+// within one run the drift of the sums only grows by whole failed children, Births and Deaths
+// never go down, and Ticks never goes back.
+class InvariantTracker {
+public:
+    std::string Check(const World& w, bool atTickEnd = true) {
+        using namespace invariants_detail;
+        std::string e = atTickEnd ? CheckTickEnd(w) : CheckInvariants(w);
+        if (!e.empty()) return e;
+        Drift d;
+        ComputeDrift(w, d);  // whole numbers: checked above
+        const uint32_t run = w.Settings.Seed.RunsSeeded;
+        if (checked_) {
+            if (w.Loop.Ticks < ticks_)
+                return "Ticks went back from " + std::to_string(ticks_) + " to " + std::to_string(w.Loop.Ticks);
+            if (w.Stats.Deaths < deaths_)
+                return "Deaths went down from " + std::to_string(deaths_) + " to " + std::to_string(w.Stats.Deaths);
+            if (run == run_) {
+                if (w.Stats.Births < births_)
+                    return "Births went down within a run from " + std::to_string(births_) + " to " +
+                           std::to_string(w.Stats.Births);
+                Drift delta{d.Speed - drift_.Speed, d.Life - drift_.Life, d.Prop - drift_.Prop};
+                if (!ExplainedByFailedBirths(delta))
+                    return DescribeDrift("since the last check the drift of the sums changed", delta);
+            }
+        }
+        checked_ = true;
+        run_ = run;
+        drift_ = d;
+        births_ = w.Stats.Births;
+        deaths_ = w.Stats.Deaths;
+        ticks_ = w.Loop.Ticks;
+        return {};
+    }
+
+private:
+    bool checked_ = false;
+    uint32_t run_ = 0;
+    invariants_detail::Drift drift_;
+    int32_t births_ = 0, deaths_ = 0;
+    double ticks_ = 0;
+};

@@ -76,29 +76,31 @@ TEST(SeedAnts, DrawsAnotherCellUntilOneIsEmptyAnywhereOnTheField) {
 }
 
 TEST(SeedAnts, ReseedsEachRunFromTheSettingBeforeDrawing) {
-    TestWorld t;
-    t.W.Field.FoodCount = 30000;
-    t.W.Settings.Seed.BaseSeed = 4000;
-    for (uint32_t run = 0; run < 2; ++run) {
-        RandomSource expected;
-        Reseed(expected, 4000 + run);
-        int32_t dir = RandomInt(expected, 0, 3);
-        int16_t prop = RandomInt(expected, 5, 100);
-        int16_t life = RandomInt(expected, 50, 5000);
-        int16_t x = RandomInt(expected, 0, 200);
-        int16_t y = RandomInt(expected, 0, 200);
+    for (uint32_t base : {4000u, 0xFFFFFFFFu}) {  // the second base wraps round to 0
+        TestWorld t;
+        t.W.Field.FoodCount = 30000;
+        t.W.Settings.Seed.BaseSeed = base;
+        for (uint32_t run = 0; run < 2; ++run) {
+            RandomSource expected;
+            Reseed(expected, base + run);
+            int32_t dir = RandomInt(expected, 0, 3);
+            int16_t prop = RandomInt(expected, 5, 100);
+            int16_t life = RandomInt(expected, 50, 5000);
+            int16_t x = RandomInt(expected, 0, 200);
+            int16_t y = RandomInt(expected, 0, 200);
 
-        t.W.Random.Engine.seed(1);  // whatever the source held before, the run's seed wins
-        SeedAnts(t.W);
-        EXPECT_EQ(t.Ant(1).Direction, dir) << run;
-        EXPECT_EQ(t.Ant(1).PropLevel, prop) << run;
-        EXPECT_EQ(t.Ant(1).LifeSpan, life) << run;
-        EXPECT_EQ(t.Ant(1).PosX, x) << run;
-        EXPECT_EQ(t.Ant(1).PosY, y) << run;
-        t.W.Pop.AntCount = 0;  // the run dies out
-        t.W.Pop.Ants.resize(1);
+            t.W.Random.Engine.seed(1);  // whatever the source held before, the run's seed wins
+            SeedAnts(t.W);
+            EXPECT_EQ(t.Ant(1).Direction, dir) << base << " run " << run;
+            EXPECT_EQ(t.Ant(1).PropLevel, prop) << base << " run " << run;
+            EXPECT_EQ(t.Ant(1).LifeSpan, life) << base << " run " << run;
+            EXPECT_EQ(t.Ant(1).PosX, x) << base << " run " << run;
+            EXPECT_EQ(t.Ant(1).PosY, y) << base << " run " << run;
+            t.W.Pop.AntCount = 0;  // the run dies out
+            t.W.Pop.Ants.resize(1);
+        }
+        EXPECT_EQ(t.W.Settings.Seed.RunsSeeded, 2u);
     }
-    EXPECT_EQ(t.W.Settings.Seed.RunsSeeded, 2u);
 }
 
 TEST(SeedAnts, ScattersTheOpeningFoodAfterTheAntWhenThereIsRoom) {

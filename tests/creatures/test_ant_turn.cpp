@@ -227,6 +227,32 @@ TEST(CheckAnt, BreedsFirstAndThenDiesWhenDue) {
     }
 }
 
+TEST(MoveAnt, AParentMovesInTheSameTurnOnItsNewHeading) {
+    TestWorld t;
+    Creature p = MakeCreature(100, 100, 3, 1, 30000, 10);
+    p.FoodEaten = 10;
+    t.AddAnt(p);
+    SyncSums(t.W);
+    t.W.Stats.LowestProp = 1;
+    t.W.Stats.LongestLife = 30000;
+    t.W.Stats.FastestSpeed = 100;
+    t.W.Stats.Births = 1;
+    // Child heading, PropLevel, Speed, parent heading 4; then the search and the new heading.
+    t.Script({UFor(0, 3, 0), 0.0f, 0.1f, 0.875f, RndPlus, UFor(0, 3, 3)});
+    MoveAnt(t.W, 1);
+    ASSERT_EQ(t.W.Pop.AntCount, 2);
+    const Creature& parent = t.Ant(1);
+    EXPECT_EQ(parent.PosX, 100);  // 4 reduced to 0: up by its reach after paying, 2
+    EXPECT_EQ(parent.PosY, 98);
+    EXPECT_EQ(parent.Speed, 4);
+    EXPECT_EQ(parent.Direction, 3);
+    EXPECT_EQ(parent.Age, 51);
+    EXPECT_EQ(t.Ant(2).PosX, 99);
+    EXPECT_EQ(t.ScriptLeft(), 0u);
+    EXPECT_EQ(Draws(t), 6u);
+    ExpectSumsInStep(t);
+}
+
 TEST(MoveAnt, AnAntThatDiesAtItsCheckDoesNothingElse) {
     TestWorld t;
     LoneAnt(t, 100, 100, 2, 1);

@@ -286,6 +286,22 @@ TEST_P(Search, ViewSizeIsTheSameEverywhere) {
     }
 }
 
+TEST_P(Search, StopsOnACellOutsideTheFieldInCheckedBuilds) {
+    // Without reach the cell is never looked at, wherever it is.
+    const Result r = Run({201, -1, 0, 0, +1});
+    EXPECT_EQ(r.Found, 0);
+    EXPECT_EQ(r.Draws, 0u);
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are compiled out";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const SearchCall outside[] = {
+        {-1, 5, 2, 0, +1}, {201, 5, 2, 1, +1}, {5, -1, 2, 2, -1}, {5, 201, 20, 3, -1}};
+    for (const SearchCall& c : outside)
+        EXPECT_DEATH(Run(c), "outside the field") << c.X << ", " << c.Y;
+#endif
+}
+
 INSTANTIATE_TEST_SUITE_P(Fast, Search, ::testing::Values(&SearchForFood));
 INSTANTIATE_TEST_SUITE_P(Literal, Search, ::testing::Values(&SearchForFoodLiteral));
 

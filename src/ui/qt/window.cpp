@@ -104,6 +104,7 @@ bool FrmLife::event(QEvent* e) {
 }
 
 void FrmLife::RunForever() {
+    ++loopsStarted_;
     for (;;) RunTick(world_);
 }
 

@@ -33,7 +33,7 @@ public:
     QtPlatform& Surface() { return platform_; }
     QRect LabelRect(LabelId label) const { return labelRects_[static_cast<std::size_t>(label)]; }
     QRect LineRect(std::size_t line) const { return lineRects_[line]; }
-    bool LoopStarted() const { return loopRequested_; }
+    int LoopsStarted() const { return loopsStarted_; }  // 1 once running; never more
 
     // Pushes what changed on the surface to the screen; the refresh timer calls it at about
     // 60 Hz, so that the cost of showing does not grow with the number of dots or label writes.
@@ -55,6 +55,7 @@ private:
     QtPlatform platform_;
     LoopStart start_;
     bool loopRequested_ = false;
+    int loopsStarted_ = 0;
     QTimer refresh_;
     std::array<QString, LabelCount> shownTexts_;
     std::array<QRect, LabelCount> labelRects_;

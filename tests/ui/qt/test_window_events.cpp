@@ -61,6 +61,8 @@ TEST_F(WindowEvents, CharacterKeysSetOrKeepThePause) {
         {"tab", Qt::Key_Tab, "\t", Qt::NoModifier, 300, 300},
         {"control-E", Qt::Key_E, "\x05", Qt::ControlModifier, 300, 300},
         {"F1, no character", Qt::Key_F1, "", Qt::NoModifier, 300, 300},
+        {"digit key typing no character", Qt::Key_5, "", Qt::ControlModifier, 300, 300},
+        {"digit from an input method", Qt::Key_unknown, "7", Qt::NoModifier, 0, 700},
         {"shift alone", Qt::Key_Shift, "", Qt::ShiftModifier, 300, 300},
         {"arabic-indic three", Qt::Key_unknown, QString(QChar(0x0663)), Qt::NoModifier, 300, 300},
         {"e acute", Qt::Key_Eacute, QString(QChar(0x00E9)), Qt::NoModifier, 300, 300},
@@ -266,8 +268,8 @@ TEST_F(WindowEvents, CloseDuringAPauseEndsThePauseThere) {
         ::testing::ExitedWithCode(0), "at close: food count [0-9]+, food cells [0-9]+, pause [1-8][0-9][0-9]\n");
 }
 
-// The program's own start: the first activation starts the endless loop, a second does not
-// start another (which would never return to this handler).
+// The program's own start: the first activation starts the endless loop; later activations
+// start no other (it would run nested inside the first, which would never resume).
 TEST(WindowActivation, FirstActivationStartsTheTicksOnce) {
     EXPECT_EXIT(
         {
@@ -278,20 +280,26 @@ TEST(WindowActivation, FirstActivationStartsTheTicksOnce) {
                 std::fputs("still running\n", stderr);
                 std::_Exit(3);
             });
+            double ticksBefore = 0;
             QTimer::singleShot(300, &win, [&] {
-                const double ticks = w.Loop.Ticks;
-                QEvent again(QEvent::WindowActivate);
-                QCoreApplication::sendEvent(&win, &again);
-                QCoreApplication::processEvents();
-                QCoreApplication::processEvents();
-                std::fprintf(stderr, "ticks %.0f, back in the handler\n", ticks);
+                ticksBefore = w.Loop.Ticks;
+                for (int i = 0; i < 3; ++i) {
+                    QEvent off(QEvent::WindowDeactivate), on(QEvent::WindowActivate);
+                    QCoreApplication::sendEvent(&win, &off);
+                    QCoreApplication::sendEvent(&win, &on);
+                }
+                win.activateWindow();
+            });
+            QTimer::singleShot(600, &win, [&] {
+                std::fprintf(stderr, "loops %d, ticks %.0f then %s\n", win.LoopsStarted(), ticksBefore,
+                             w.Loop.Ticks > ticksBefore ? "more" : "no more");
                 win.close();
             });
             win.ShowCentred();
             QApplication::exec();
             std::_Exit(4);
         },
-        ::testing::ExitedWithCode(0), "ticks [1-9][0-9]*, back in the handler");
+        ::testing::ExitedWithCode(0), "loops 1, ticks [1-9][0-9]* then more");
 }
 
 }  // namespace

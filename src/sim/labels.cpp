@@ -56,8 +56,7 @@ std::string_view FormatOneDecimal(char* buf, double value, std::string_view sepa
     if (len == 1) *out++ = '0';
     std::memcpy(out, tenths + start, static_cast<std::size_t>(len - 1));
     out += len - 1;
-    std::memcpy(out, separator.data(), separator.size());
-    out += separator.size();
+    for (char c : separator) *out++ = c;
     *out++ = tenths[n - 1];
     return {buf, static_cast<std::size_t>(out - buf)};
 }
@@ -76,6 +75,7 @@ void WriteComposed(World& w, LabelId id, std::string_view literal, std::string_v
     std::size_t n = 0;
     for (std::string_view part : {literal, number, suffix}) {
         std::size_t take = part.size() < sizeof text - n ? part.size() : sizeof text - n;
+        if (take == 0) continue;  // an empty part may carry no pointer at all
         std::memcpy(text + n, part.data(), take);
         n += take;
     }

@@ -5,6 +5,8 @@
 //   fast <= 1.5 x plain per cell at reach 8 and 15;  fast >= 2 x faster than literal.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -96,6 +98,9 @@ std::string BenchName(Kind kind, const Place& p, int s) {
 // Keeps every figure as it is reported, for the closing table.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, so that a log or a pipe stays plain text.
+    TableReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     std::map<std::string, double> NsPerSearch;  // by benchmark name
 
     void ReportRuns(const std::vector<Run>& runs) override {

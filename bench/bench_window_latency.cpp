@@ -117,36 +117,55 @@ private:
     std::thread thread_;
 };
 
+// Seed 1 holds tens to 200 ants with anteaters over its first thousand ticks and collapses
+// later; the samples are taken in that busy stretch, from a fresh world whenever it is spent.
+constexpr uint32_t BusySeed = 1;
+constexpr double BusyFrom = 200, BusyUntil = 1000;
+
+void FreshBusyWorld(World& w, Platform& screen) {
+    w = World{};
+    w.Screen = &screen;
+    w.Settings.Seed.FromClock = false;
+    w.Settings.Seed.BaseSeed = BusySeed;
+    while (w.Loop.Ticks < BusyFrom) RunTick(w);
+}
+
 void BM_KeyLatency(benchmark::State& state) {
     const bool paused = state.range(0) == 1;
     App();
     World w;
-    w.Settings.Seed.FromClock = false;
-    w.Settings.Seed.BaseSeed = 1;  // a lively run: tens to 200 ants, anteaters, a restart
     FrmLife window(w, FrmLife::LoopStart::ByCaller);
     ShowAndExpose(window);
-    for (int t = 0; t < 300; ++t) RunTick(w);  // past the first, nearly empty ticks
+    Platform& screen = window.Surface();
+    FreshBusyWorld(w, screen);
 
     KeyProbe probe;
     window.installEventFilter(&probe);
     // "9" keeps drawing paused; "0" keeps it running.
     Injector injector(window, probe, paused ? QStringLiteral("9") : QStringLiteral("0"));
-    if (paused) w.Canvas.DrawPause = 900;
 
     std::vector<double> samples;
+    double ants = 0;
     for (auto _ : state) {
+        if (w.Loop.Ticks >= BusyUntil) {
+            state.PauseTiming();
+            FreshBusyWorld(w, screen);
+            state.ResumeTiming();
+        }
+        if (paused) w.Canvas.DrawPause = 900;
         probe.Latency.store(-1);
         injector.Request();
         while (probe.Latency.load() < 0) RunTick(w);
         const double seconds = static_cast<double>(probe.Latency.load()) * 1e-9;
         state.SetIterationTime(seconds);
         samples.push_back(seconds);
+        ants += w.Pop.AntCount;
     }
     std::sort(samples.begin(), samples.end());
     state.counters["median_ms"] = samples[samples.size() / 2] * 1e3;
     state.counters["p99_ms"] = samples[samples.size() * 99 / 100] * 1e3;
     state.counters["max_ms"] = samples.back() * 1e3;
-    state.counters["ants_at_end"] = w.Pop.AntCount;
+    state.counters["ants_mean"] = ants / static_cast<double>(samples.size());
     state.SetLabel(paused ? "drawing paused" : "drawing");
 }
 BENCHMARK(BM_KeyLatency)->Arg(0)->Arg(1)->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);

@@ -1,33 +1,40 @@
-// A million ticks for seeds picked for what they reach: the anteater cap of 100, long phases at
-// the ant cap of 200 (where refused births keep raising LifeSpan), and a plain one. The world is
-// checked every 1,000 ticks and at the end; each seed also has to show that it still reaches
-// what it was picked for, so that a change of the rules cannot quietly hollow the soak out
-// (soak_survey finds new seeds).
+// Long headless runs, checked every 1,000 ticks and at the end.
+//
+// A million ticks of the plain rules for three seeds, picked with soak_survey from 14,000: the
+// most anteaters (26), the longest phase at the ant cap (35 ticks), the longest run (9,940
+// ticks). No seed comes near the anteater cap, and none stays at the ant cap for long: the food
+// budget carries over from run to run, so once a run has filled it the following runs get no
+// food and starve within about 50 ticks each, and a million ticks are some 19,500 short runs.
+// The caps are therefore held by pressure soaks, which add what no user can: an open food
+// budget and regular scatters, and either no anteaters (the ants stay at 200 and refused births
+// drive LifeSpan into saturation) or anteaters bred up to the cap and due to breed every turn
+// (refused births at 100 raise their LifeSpan by 1 a turn; culls and the speed paid for births
+// kill them long before 32767).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "creatures/anteaters.h"
 #include "sim/tick.h"
 #include "soak/soak_world.h"
 #include "support/invariants.h"
+#include "ui/controls.h"
 
 namespace {
 
-constexpr uint64_t SoakTicks = 1'000'000;
 constexpr uint64_t CheckEvery = 1'000;
 
 struct SoakCase {
     const char* Name;
     uint32_t Seed;
-    // What the seed must reach in the million ticks.
-    int MinMaxAntEaters;
-    uint64_t MinLongestAntCapPhase;
 };
 
 class MillionTicks : public testing::TestWithParam<SoakCase> {};
 
 TEST_P(MillionTicks, StaysSound) {
+    constexpr uint64_t SoakTicks = 1'000'000;
     const SoakCase& c = GetParam();
     SoakWorld s(c.Seed);
     InvariantTracker tracker;
@@ -40,17 +47,72 @@ TEST_P(MillionTicks, StaysSound) {
             ASSERT_EQ(e, "") << "seed " << c.Seed << " after tick " << t;
         }
     }
-    EXPECT_EQ(s.W.Loop.Ticks, static_cast<double>(SoakTicks));
-    RecordProperty("coverage", cover.Summary());
     std::printf("seed %u: %s\n", c.Seed, cover.Summary().c_str());
-    EXPECT_GE(cover.MaxAntEaters, c.MinMaxAntEaters) << cover.Summary();
-    EXPECT_GE(cover.LongestAntCapPhase, c.MinLongestAntCapPhase) << cover.Summary();
+    EXPECT_EQ(s.W.Loop.Ticks, static_cast<double>(SoakTicks));
+    // What every seed of the survey reached: the ant cap, anteaters, and thousands of restarts.
+    EXPECT_EQ(cover.MaxAnts, 200) << cover.Summary();
+    EXPECT_GE(cover.MaxAntEaters, 10) << cover.Summary();
+    EXPECT_GE(cover.Runs, 10'000u) << cover.Summary();
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MillionTicks,
-                         testing::Values(SoakCase{"AntEaterCap", 1, 0, 0},
-                                         SoakCase{"LongAntCap", 2, 0, 0},
-                                         SoakCase{"Plain", 3, 0, 0}),
+                         testing::Values(SoakCase{"MostAntEaters", 8754},
+                                         SoakCase{"LongestAntCapPhase", 6453},
+                                         SoakCase{"LongestRun", 6266}),
                          [](const testing::TestParamInfo<SoakCase>& i) { return std::string(i.param.Name); });
+
+// Keeps the budget open and scatters food every 50 ticks, as a click would if the budget let it.
+void Feed(SoakWorld& s, uint64_t tick) {
+    s.W.Field.FoodCount = 0;
+    if (tick % 50 == 0) OnMouseRelease(s.W, MouseButton::Left);
+}
+
+TEST(CapPressure, AntsAtTheCapSaturateTheirLifeSpan) {
+    constexpr uint64_t Ticks = 100'000;
+    SoakWorld s(1);
+    InvariantTracker tracker;
+    SoakCoverage cover;
+    for (uint64_t t = 1; t <= Ticks; ++t) {
+        Feed(s, t);
+        while (s.W.Pop.AntEaterCount > 0) KillAntEater(s.W, 1);  // seeded at the end of a tick
+        RunTick(s.W);
+        cover.Observe(s.W);
+        if (t % CheckEvery == 0) {
+            ASSERT_EQ(tracker.Check(s.W), "") << "after tick " << t;
+        }
+    }
+    std::printf("ant cap: %s\n", cover.Summary().c_str());
+    EXPECT_GE(cover.LongestAntCapPhase, Ticks / 2) << cover.Summary();
+    EXPECT_EQ(cover.MaxAntLifeSpan, 32767) << cover.Summary();
+}
+
+TEST(CapPressure, AntEatersAtTheCapKeepBreedingInVain) {
+    constexpr uint64_t Ticks = 5'000;
+    SoakWorld s(2);
+    InvariantTracker tracker;
+    SoakCoverage cover;
+    int maxInPhase = 0;
+    s.Screen.OnEvents = [&] { maxInPhase = std::max<int>(maxInPhase, s.W.Pop.AntEaterCount); };
+    for (uint64_t t = 1; t <= Ticks; ++t) {
+        Feed(s, t);
+        // Real births (mutation, payment, a free cell or none), each parent at most once a tick.
+        const int before = s.W.Pop.AntEaterCount;
+        for (int k = 0; k < before && s.W.Pop.AntEaterCount < MaxAntEaters; ++k)
+            BreedAntEater(s.W, static_cast<int16_t>(1 + (t + static_cast<uint64_t>(k)) % static_cast<uint64_t>(before)));
+        for (int i = 1; i <= s.W.Pop.AntEaterCount; ++i) {
+            Creature& e = s.W.Pop.AntEaters[static_cast<std::size_t>(i)];
+            e.FoodEaten = e.PropLevel;  // due to breed at its next check
+        }
+        RunTick(s.W);
+        cover.Observe(s.W);
+        if (t % CheckEvery == 0) {
+            ASSERT_EQ(tracker.Check(s.W), "") << "after tick " << t;
+        }
+    }
+    std::printf("anteater cap: %s max_in_phase=%d\n", cover.Summary().c_str(), maxInPhase);
+    EXPECT_EQ(maxInPhase, MaxAntEaters) << cover.Summary();
+    // Seeded and newborn anteaters live at most 5000: only refused births take them beyond.
+    EXPECT_GT(cover.MaxAntEaterLifeSpan, 5000) << cover.Summary();
+}
 
 }  // namespace

@@ -162,8 +162,10 @@ inline std::string DescribeDrift(const char* what, const Drift& d) {
 inline std::string CheckInvariants(const World& w) {
     using namespace invariants_detail;
     const WorldGrid& g = w.Field;
+    // Raw pointers: the storms check after every tick, in unoptimised sanitizer builds too.
+    const int32_t* cells = g.Grid.data();
     for (int i = 0; i < GridCellCount; ++i) {
-        int32_t code = g.Grid[static_cast<std::size_t>(i)];
+        const int32_t code = cells[i];
         if (code < CellEmpty || code > CellAntEater)
             return "cell (" + std::to_string(i % GridSize) + ", " + std::to_string(i / GridSize) +
                    ") holds code " + std::to_string(code);
@@ -177,7 +179,8 @@ inline std::string CheckInvariants(const World& w) {
     // A mark is written only where a creature of its kind arrives, and every way of leaving or
     // dying rewrites the cell, so a mark may be missing (overwritten) but never stale. That is
     // why an anteater's catch always finds its ant.
-    std::vector<uint8_t> here(GridCellCount, 0);
+    std::vector<uint8_t> presence(GridCellCount, 0);
+    uint8_t* here = presence.data();
     for (int i = 1; i <= w.Pop.AntCount; ++i) {
         const Creature& a = w.Pop.Ants[static_cast<std::size_t>(i)];
         here[CellIndex(a.PosX, a.PosY)] |= 1;
@@ -187,10 +190,9 @@ inline std::string CheckInvariants(const World& w) {
         here[CellIndex(e.PosX, e.PosY)] |= 2;
     }
     for (int i = 0; i < GridCellCount; ++i) {
-        const int32_t code = g.Grid[static_cast<std::size_t>(i)];
-        const uint8_t present = here[static_cast<std::size_t>(i)];
-        const bool stale = (code == CellAnt && !(present & 1)) || (code == CellAntEater && !(present & 2));
-        if (stale)
+        const int32_t code = cells[i];
+        if (code < CellAnt) continue;
+        if ((code == CellAnt && !(here[i] & 1)) || (code == CellAntEater && !(here[i] & 2)))
             return "cell (" + std::to_string(i % GridSize) + ", " + std::to_string(i / GridSize) +
                    ") is marked as " + (code == CellAnt ? "an ant" : "an anteater") +
                    " but none stands there";

@@ -6,14 +6,15 @@
 // budget carries over from run to run, so once a run has filled it the following runs get no
 // food and starve within about 50 ticks each, and a million ticks are some 19,500 short runs.
 // The caps are therefore held by pressure soaks, which add what no user can: an open food
-// budget and regular scatters, and either no anteaters (the ants stay at 200 and refused births
-// drive LifeSpan into saturation) or anteaters bred up to the cap and due to breed every turn
-// (refused births at 100 raise their LifeSpan by 1 a turn; culls and the speed paid for births
-// kill them long before 32767).
+// budget and regular scatters, and either no anteaters (a million ticks with the ants at 200,
+// where refused births drive LifeSpan, and Age after it, into saturation at 32767) or anteaters
+// bred up to the cap and due to breed every turn (refused births at 100 raise their LifeSpan by
+// 1 a turn; culls and the speed paid for births kill them long before 32767).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "creatures/anteaters.h"
@@ -30,6 +31,8 @@ struct SoakCase {
     const char* Name;
     uint32_t Seed;
 };
+
+void PrintTo(const SoakCase& c, std::ostream* os) { *os << c.Name << " seed " << c.Seed; }
 
 class MillionTicks : public testing::TestWithParam<SoakCase> {};
 
@@ -67,8 +70,8 @@ void Feed(SoakWorld& s, uint64_t tick) {
     if (tick % 50 == 0) OnMouseRelease(s.W, MouseButton::Left);
 }
 
-TEST(CapPressure, AntsAtTheCapSaturateTheirLifeSpan) {
-    constexpr uint64_t Ticks = 100'000;
+TEST(CapPressure, AMillionTicksAtTheAntCapSaturateLifeSpans) {
+    constexpr uint64_t Ticks = 1'000'000;
     SoakWorld s(1);
     InvariantTracker tracker;
     SoakCoverage cover;
@@ -82,12 +85,13 @@ TEST(CapPressure, AntsAtTheCapSaturateTheirLifeSpan) {
         }
     }
     std::printf("ant cap: %s\n", cover.Summary().c_str());
-    EXPECT_GE(cover.LongestAntCapPhase, Ticks / 2) << cover.Summary();
+    EXPECT_GE(cover.LongestAntCapPhase, Ticks / 10) << cover.Summary();
+    EXPECT_GE(cover.TicksAtAntCap, Ticks * 9 / 10) << cover.Summary();
     EXPECT_EQ(cover.MaxAntLifeSpan, 32767) << cover.Summary();
 }
 
 TEST(CapPressure, AntEatersAtTheCapKeepBreedingInVain) {
-    constexpr uint64_t Ticks = 5'000;
+    constexpr uint64_t Ticks = 20'000;
     SoakWorld s(2);
     InvariantTracker tracker;
     SoakCoverage cover;

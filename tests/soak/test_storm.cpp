@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <numeric>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,6 +104,10 @@ struct StormCase {
     uint32_t WorldSeed, EventSeed;
 };
 
+void PrintTo(const StormCase& c, std::ostream* os) {
+    *os << "world seed " << c.WorldSeed << ", event seed " << c.EventSeed;
+}
+
 class EventStorm : public testing::TestWithParam<StormCase> {};
 
 constexpr long StormEvents = 100'000;
@@ -127,7 +132,8 @@ TEST_P(EventStorm, HundredThousandEventsKeepTheWorldSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EventStorm,
-                         testing::Values(StormCase{11, 101}, StormCase{12, 102}, StormCase{13, 103}),
+                         testing::Values(StormCase{11, 101}, StormCase{12, 102}, StormCase{13, 103},
+                                         StormCase{14, 104}, StormCase{15, 105}),
                          [](const testing::TestParamInfo<StormCase>& i) {
                              return "World" + std::to_string(i.param.WorldSeed) + "Events" +
                                     std::to_string(i.param.EventSeed);

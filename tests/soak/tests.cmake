@@ -1,7 +1,7 @@
-# The long checks: million-tick soaks and event storms (label soak). They take minutes, so
-# they are registered only where asked for: scripts/test turns them on in the sanitizer build.
-# Locally: cmake -DPLORVANE_SOAK=ON, then ctest -L soak (or -LE soak to skip them).
-option(PLORVANE_SOAK "Register the soaks and event storms with CTest (label soak)" OFF)
+# The long checks: million-tick soaks and event storms (label soak). They take minutes, and
+# they are meant for the sanitizer build, so they are registered there by default and
+# elsewhere only when asked for (-DPLORVANE_SOAK=ON). Skip them locally with ctest -LE soak.
+option(PLORVANE_SOAK "Register the soaks and event storms with CTest (label soak)" ${PLORVANE_SANITIZE})
 
 add_executable(soak_survey ${CMAKE_CURRENT_LIST_DIR}/soak_survey.cpp)
 target_link_libraries(soak_survey PRIVATE plorvane_test_support)

@@ -8,9 +8,22 @@ namespace {
 constexpr uint64_t MaxSeed = 4294967295ull;
 
 // Built by appending: g++ 12 warns falsely (-Wrestrict) about "'" + std::string.
+// Control characters are spelt out, so that an error stays one line whatever was typed.
 std::string Quoted(std::string_view s) {
+    static constexpr char Hex[] = "0123456789abcdef";
     std::string q(1, '\'');
-    q.append(s);
+    for (char c : s) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            q.append("\\n");
+        } else if (u < 0x20 || u == 0x7f) {
+            q.append("\\x");
+            q.push_back(Hex[u >> 4]);
+            q.push_back(Hex[u & 0xf]);
+        } else {
+            q.push_back(c);
+        }
+    }
     q.push_back('\'');
     return q;
 }

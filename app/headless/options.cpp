@@ -7,23 +7,29 @@ namespace {
 
 constexpr uint64_t MaxSeed = 4294967295ull;
 
-// Built by appending: g++ 12 warns falsely (-Wrestrict) about "'" + std::string.
 // Control characters are spelt out, so that an error stays one line whatever was typed.
-std::string Quoted(std::string_view s) {
+std::string Escaped(std::string_view s) {
     static constexpr char Hex[] = "0123456789abcdef";
-    std::string q(1, '\'');
+    std::string e;
     for (char c : s) {
         unsigned char u = static_cast<unsigned char>(c);
         if (c == '\n') {
-            q.append("\\n");
+            e.append("\\n");
         } else if (u < 0x20 || u == 0x7f) {
-            q.append("\\x");
-            q.push_back(Hex[u >> 4]);
-            q.push_back(Hex[u & 0xf]);
+            e.append("\\x");
+            e.push_back(Hex[u >> 4]);
+            e.push_back(Hex[u & 0xf]);
         } else {
-            q.push_back(c);
+            e.push_back(c);
         }
     }
+    return e;
+}
+
+// Built by appending: g++ 12 warns falsely (-Wrestrict) about "'" + std::string.
+std::string Quoted(std::string_view s) {
+    std::string q(1, '\'');
+    q.append(Escaped(s));
     q.push_back('\'');
     return q;
 }
@@ -101,18 +107,18 @@ ParseOutcome ParseArguments(int argc, const char* const* argv) {
             return error("unexpected argument " + Quoted(arg) + " (options start with --)");
         }
         const OptionSpec* spec = FindSpec(name);
-        if (!spec) return error(std::string(name) + ": unknown option");
+        if (!spec) return error(Escaped(name) + ": unknown option");
         auto index = static_cast<std::size_t>(spec - Specs.data());
-        if (seen[index]) return error(std::string(name) + ": given more than once");
+        if (seen[index]) return error(Escaped(name) + ": given more than once");
         seen[index] = true;
 
         if (!spec->TakesValue) {
-            if (value) return error(std::string(name) + ": takes no value");
+            if (value) return error(Escaped(name) + ": takes no value");
         } else if (!value) {
             // A value that looks like an option is taken as missing: "--csv --trace" is a slip,
             // not a file called "--trace". "-" alone is a value (standard output).
             if (i + 1 >= argc || (std::strncmp(argv[i + 1], "--", 2) == 0))
-                return error(std::string(name) + ": missing value");
+                return error(Escaped(name) + ": missing value");
             value = argv[++i];
         }
 

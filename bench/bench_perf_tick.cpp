@@ -77,6 +77,7 @@ void BM_Stretch(benchmark::State& state) {
     state.counters["restarts"] = static_cast<double>(tally.Restarts) / static_cast<double>(state.iterations());
     state.SetLabel("seed 8, ticks 3400-7400");
 }
-BENCHMARK(BM_Stretch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The median of three: a shared machine now and then slows one of them down.
+BENCHMARK(BM_Stretch)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -203,8 +203,10 @@ inline std::string CheckInvariants(const World& w) {
 
     const RunStats& s = w.Stats;
     if (s.Deaths < 0) return "Deaths " + std::to_string(s.Deaths) + " below 0";
-    if (s.Births < w.Pop.AntCount)
-        return "Births " + std::to_string(s.Births) + " below AntCount " + std::to_string(w.Pop.AntCount);
+    // A child is in the list and drawn (handlers run) before Births counts it.
+    if (s.Births < w.Pop.AntCount - 1)
+        return "Births " + std::to_string(s.Births) + " below AntCount " + std::to_string(w.Pop.AntCount) +
+               " - 1";
     if (s.Births >= 1) {  // a run has started: the records hold birth values of this run
         if (s.FastestSpeed < 1 || s.FastestSpeed > 4)
             return "FastestSpeed " + std::to_string(s.FastestSpeed) + " outside 1..4";
@@ -226,12 +228,16 @@ inline std::string CheckInvariants(const World& w) {
     return {};
 }
 
-// Once a tick has ended, the run flag says whether ants live and the anteater label is current.
+// Once a tick has ended, the run flag says whether ants live, every child is counted and the
+// anteater label is current.
 inline std::string CheckTickEnd(const World& w) {
     if (std::string e = CheckInvariants(w); !e.empty()) return e;
     if ((w.Loop.Started == 0) != (w.Pop.AntCount == 0))
         return "at the end of a tick Started is " + std::to_string(w.Loop.Started) +
                " with AntCount " + std::to_string(w.Pop.AntCount);
+    if (w.Stats.Births < w.Pop.AntCount)
+        return "at the end of a tick Births " + std::to_string(w.Stats.Births) + " is below AntCount " +
+               std::to_string(w.Pop.AntCount);
     if (w.Loop.ShownAntEaters != w.Pop.AntEaterCount)
         return "at the end of a tick ShownAntEaters is " + std::to_string(w.Loop.ShownAntEaters) +
                " with AntEaterCount " + std::to_string(w.Pop.AntEaterCount);

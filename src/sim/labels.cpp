@@ -62,6 +62,9 @@ std::string_view FormatOneDecimal(char* buf, double value, std::string_view sepa
 }
 
 std::string_view FormatWhole(char* buf, double value) {
+    // The tick count is written every tick; integer formatting is several times cheaper than
+    // printf and exact below 2^53.
+    if (std::fabs(value) < 0x1p53) return FormatDecimal(buf, static_cast<int64_t>(std::nearbyint(value)));
     int len = std::snprintf(buf, FormatBufferSize, "%.0f", value);
     if (len < 0 || len >= static_cast<int>(FormatBufferSize)) len = 0;
     return {buf, static_cast<std::size_t>(len)};

@@ -86,6 +86,7 @@ void QtPlatform::DrawPoint(float xTwips, float yTwips) {
 
 void QtPlatform::ClearSurface() {
     image_.fill(BlackPixel);
+    erasing_ = false;
     Touch(0, 0, widthPx_ - 1, heightPx_ - 1);
 }
 
@@ -99,14 +100,6 @@ void QtPlatform::ProcessPendingEvents() {
     // some 20-30 ns, several times the rest of a dot. So the clock is read every few calls only;
     // calls come after every dot and every turn, microseconds apart at most, so events still
     // run nested here well within a millisecond of their arrival.
-    //
-    // Nor is it asked right after a black dot: that is a creature leaving its cell, and its
-    // new dot follows at once. A refresh in between would show the creature missing for a
-    // whole frame, and a lone ant would blink.
-    if (erasing_) {
-        erasing_ = false;
-        return;
-    }
     if ((++calls_ & (CallsPerClockRead - 1)) != 0) return;
     const auto now = std::chrono::steady_clock::now();
     if (now < nextPoll_) return;

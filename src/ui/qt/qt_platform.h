@@ -43,6 +43,8 @@ public:
     // What changed since the last call, so the window repaints only that.
     QRect TakeDirtyField();
     uint32_t TakeDirtyLabels();  // bit i set: label i was written
+    // The last dot erased a cell: a creature is between its old and its new dot.
+    bool MidMove() const { return erasing_; }
 
 private:
     static std::size_t Index(LabelId label) { return static_cast<std::size_t>(label); }

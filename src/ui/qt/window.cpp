@@ -81,15 +81,30 @@ void FrmLife::ShowCentred() {
 }
 
 void FrmLife::Refresh() {
+    // Shown between a creature's erase and its new dot, the creature would be missing for a
+    // whole frame and a lone ant would blink. The new dot follows within microseconds, so
+    // the refresh waits for the next event processing, a few times at most: a pause set in
+    // between may hold the new dot back for good.
+    constexpr int MaxDelays = 8;
+    if (platform_.MidMove() && refreshDelays_ < MaxDelays) {
+        ++refreshDelays_;
+        QTimer::singleShot(0, this, &FrmLife::Refresh);
+        return;
+    }
+    refreshDelays_ = 0;
+
+    QRegion changed;
     const QRect field = platform_.TakeDirtyField();
-    if (!field.isEmpty()) update(field);
+    if (!field.isEmpty()) changed += field;
     for (uint32_t dirty = platform_.TakeDirtyLabels(); dirty != 0; dirty &= dirty - 1) {
         const auto i = static_cast<std::size_t>(std::countr_zero(dirty));
         QString text = QString::fromUtf8(platform_.LabelText(static_cast<LabelId>(i)).c_str());
         if (text == shownTexts_[i]) continue;
         shownTexts_[i] = std::move(text);
-        update(labelRects_[i]);
+        changed += labelRects_[i];
     }
+    // Painted now, at this safe moment, rather than at some later event processing.
+    if (!changed.isEmpty()) repaint(changed);
 }
 
 bool FrmLife::event(QEvent* e) {

@@ -6,6 +6,7 @@
 #include <array>
 
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -57,6 +58,7 @@ private:
     bool loopRequested_ = false;
     int loopsStarted_ = 0;
     QTimer refresh_;
+    int refreshDelays_ = 0;
     std::array<QString, LabelCount> shownTexts_;
     std::array<QRect, LabelCount> labelRects_;
     std::array<QRect, DividerLines.size()> lineRects_;

@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "creatures/anteaters.h"
 #include "sim/tick.h"
 #include "soak/event_storm.h"
 #include "soak/soak_world.h"
@@ -60,9 +59,7 @@ std::unique_ptr<Snapshot> Build(int which) {
         default: {  // 200 ants with life spans far beyond 5000, an open food budget
             auto s = std::make_unique<Snapshot>(1);
             for (uint64_t t = 1; t <= 3000; ++t) {
-                s->S.W.Field.FoodCount = 0;
-                if (t % 50 == 0) OnMouseRelease(s->S.W, MouseButton::Left);
-                while (s->S.W.Pop.AntEaterCount > 0) KillAntEater(s->S.W, 1);
+                HoldAntCap(s->S.W, t);
                 RunTick(s->S.W);
             }
             return s;

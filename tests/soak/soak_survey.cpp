@@ -1,37 +1,31 @@
 // Runs a range of seeds and prints what each covers, for picking the soaks' seeds again when
-// the rules change: soak_survey FIRST_SEED COUNT TICKS
+// the rules change: soak_survey FIRST_SEED COUNT TICKS [plain|antcap|eatercap]
+// (antcap and eatercap add the pressure of the soaks that hold a cap).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "sim/tick.h"
-#include "creatures/anteaters.h"
-#include "ui/controls.h"
 #include "soak/soak_world.h"
 
 int main(int argc, char** argv) {
-    if (argc != 4 && argc != 6) {
-        std::fprintf(stderr, "usage: soak_survey FIRST_SEED COUNT TICKS [OPEN_BUDGET CLICK_EVERY]\n");
+    const std::string mode = argc == 5 ? argv[4] : "plain";
+    if ((argc != 4 && argc != 5) || (mode != "plain" && mode != "antcap" && mode != "eatercap")) {
+        std::fprintf(stderr, "usage: soak_survey FIRST_SEED COUNT TICKS [plain|antcap|eatercap]\n");
         return 2;
     }
     const auto first = static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10));
     const auto count = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
     const auto ticks = static_cast<uint64_t>(std::strtoull(argv[3], nullptr, 10));
-    const bool open = argc == 6 && argv[4][0] == '1';
-    const uint64_t clickEvery = argc == 6 ? std::strtoull(argv[5], nullptr, 10) : 0;
     for (uint32_t k = 0; k < count; ++k) {
         const uint32_t seed = first + k;
         SoakWorld s(seed);
         SoakCoverage c;
         const auto start = std::chrono::steady_clock::now();
-        for (uint64_t t = 0; t < ticks; ++t) {
-            if (open) s.W.Field.FoodCount = 0;
-            if (std::getenv("EATERCAP"))
-                for (int k = 0; k < 10 && s.W.Pop.AntEaterCount > 0 && s.W.Pop.AntEaterCount < 100; ++k)
-                    BreedAntEater(s.W, static_cast<int16_t>(1 + t % static_cast<uint64_t>(s.W.Pop.AntEaterCount)));
-            if (std::getenv("NOEATERS")) while (s.W.Pop.AntEaterCount > 0) KillAntEater(s.W, 1);
-            if (clickEvery != 0 && t % clickEvery == 0) OnMouseRelease(s.W, MouseButton::Left);
+        for (uint64_t t = 1; t <= ticks; ++t) {
+            if (mode == "antcap") HoldAntCap(s.W, t);
+            if (mode == "eatercap") HoldAntEaterCap(s.W, t);
             RunTick(s.W);
             c.Observe(s.W);
         }

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "creatures/anteaters.h"
 #include "creatures/creature_list.h"
 #include "sim/world.h"
 #include "support/recording_platform.h"
+#include "ui/controls.h"
 
 struct SoakWorld {
     RecordingPlatform Screen;
@@ -23,6 +25,31 @@ struct SoakWorld {
     SoakWorld(const SoakWorld&) = delete;
     SoakWorld& operator=(const SoakWorld&) = delete;
 };
+
+// Pressure that holds a population at its cap, for the steps of a soak that plain rules never
+// reach for long (see test_soak.cpp). Call before each tick, with the tick number from 1.
+//
+// Ant cap: the food budget kept open, a scatter every 50 ticks as a click would make it, and
+// each anteater removed (a real death) before it gets a turn.
+inline void HoldAntCap(World& w, uint64_t tick) {
+    w.Field.FoodCount = 0;
+    if (tick % 50 == 0) OnMouseRelease(w, MouseButton::Left);
+    while (w.Pop.AntEaterCount > 0) KillAntEater(w, 1);
+}
+
+// Anteater cap: food as above, anteaters bred up to 100 by real births (mutation, payment, a free
+// cell or none; each parent at most once a tick), and every anteater due to breed at its check.
+inline void HoldAntEaterCap(World& w, uint64_t tick) {
+    w.Field.FoodCount = 0;
+    if (tick % 50 == 0) OnMouseRelease(w, MouseButton::Left);
+    const int before = w.Pop.AntEaterCount;
+    for (int k = 0; k < before && w.Pop.AntEaterCount < MaxAntEaters; ++k)
+        BreedAntEater(w, static_cast<int16_t>(1 + (tick + static_cast<uint64_t>(k)) % static_cast<uint64_t>(before)));
+    for (int i = 1; i <= w.Pop.AntEaterCount; ++i) {
+        Creature& e = w.Pop.AntEaters[static_cast<std::size_t>(i)];
+        e.FoodEaten = e.PropLevel;
+    }
+}
 
 struct SoakCoverage {
     uint64_t Ticks = 0;

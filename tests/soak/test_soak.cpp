@@ -17,11 +17,9 @@
 #include <ostream>
 #include <string>
 
-#include "creatures/anteaters.h"
 #include "sim/tick.h"
 #include "soak/soak_world.h"
 #include "support/invariants.h"
-#include "ui/controls.h"
 
 namespace {
 
@@ -65,20 +63,13 @@ INSTANTIATE_TEST_SUITE_P(Seeds, MillionTicks,
                                          SoakCase{"LongestRun", 6266}),
                          [](const testing::TestParamInfo<SoakCase>& i) { return std::string(i.param.Name); });
 
-// Keeps the budget open and scatters food every 50 ticks, as a click would if the budget let it.
-void Feed(SoakWorld& s, uint64_t tick) {
-    s.W.Field.FoodCount = 0;
-    if (tick % 50 == 0) OnMouseRelease(s.W, MouseButton::Left);
-}
-
 TEST(CapPressure, AMillionTicksAtTheAntCapSaturateLifeSpans) {
     constexpr uint64_t Ticks = 1'000'000;
     SoakWorld s(1);
     InvariantTracker tracker;
     SoakCoverage cover;
     for (uint64_t t = 1; t <= Ticks; ++t) {
-        Feed(s, t);
-        while (s.W.Pop.AntEaterCount > 0) KillAntEater(s.W, 1);  // seeded at the end of a tick
+        HoldAntCap(s.W, t);
         RunTick(s.W);
         cover.Observe(s.W);
         if (t % CheckEvery == 0) {
@@ -99,15 +90,7 @@ TEST(CapPressure, AntEatersAtTheCapKeepBreedingInVain) {
     int maxInPhase = 0;
     s.Screen.OnEvents = [&] { maxInPhase = std::max<int>(maxInPhase, s.W.Pop.AntEaterCount); };
     for (uint64_t t = 1; t <= Ticks; ++t) {
-        Feed(s, t);
-        // Real births (mutation, payment, a free cell or none), each parent at most once a tick.
-        const int before = s.W.Pop.AntEaterCount;
-        for (int k = 0; k < before && s.W.Pop.AntEaterCount < MaxAntEaters; ++k)
-            BreedAntEater(s.W, static_cast<int16_t>(1 + (t + static_cast<uint64_t>(k)) % static_cast<uint64_t>(before)));
-        for (int i = 1; i <= s.W.Pop.AntEaterCount; ++i) {
-            Creature& e = s.W.Pop.AntEaters[static_cast<std::size_t>(i)];
-            e.FoodEaten = e.PropLevel;  // due to breed at its next check
-        }
+        HoldAntEaterCap(s.W, t);
         RunTick(s.W);
         cover.Observe(s.W);
         if (t % CheckEvery == 0) {

@@ -145,7 +145,7 @@ def table(r):
         limit = 2 * cells * per_cell + 2e-6
         rows.append(("9", "whole tick, seed 8, ticks 3,400–7,400 (headless)",
                      "≤ 2 × cells × plain ns/cell + 2 µs",
-                     f"{ns(per_tick)} against {ns(limit)} ({cells:,.0f} cells/tick, plain {per_cell * 1e9:.2f} ns/cell)",
+                     f"{ns(per_tick)} against {ns(limit)} ({cells:,.0f} cells/tick; plain loop at S 8: {per_cell * 1e9:.2f} ns/cell)",
                      yes(per_tick <= limit)))
     else:
         missing("9", "whole tick, seed 8, ticks 3,400–7,400", "≤ 2 × cells × plain ns/cell + 2 µs")

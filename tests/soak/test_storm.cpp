@@ -43,7 +43,9 @@ public:
     const std::string& Error() const { return error_; }
     std::string Summary() const {
         return "events=" + std::to_string(delivered_) + " swallowed=" + std::to_string(swallowed_) +
-               " left_clicks=" + std::to_string(leftClicks_) + " max_depth=" + std::to_string(maxDepth_) +
+               " left_clicks=" + std::to_string(leftClicks_) + " scatters=" + std::to_string(scatters_) +
+               " nested_scatters=" + std::to_string(nestedScatters_) + " restarts=" + std::to_string(restarts_) +
+               " max_depth=" + std::to_string(maxDepth_) +
                " mid_checks=" + std::to_string(midChecks_);
     }
 
@@ -76,7 +78,11 @@ private:
             e = RandomStormEvent(rng_);
         }
         ++delivered_;
-        if (e.What == StormEvent::Release && e.Button == MouseButton::Left) ++leftClicks_;
+        if (e.What == StormEvent::Release && e.Button == MouseButton::Left && !OverLabel(e.XTwips, e.YTwips)) {
+            ++leftClicks_;
+            if (s_.W.Pop.AntCount == 0) ++restarts_;
+            else if (s_.W.Field.FoodCount + 13'200 <= 30'000) ++(depth_ > 1 ? nestedScatters_ : scatters_);
+        }
         if (!Deliver(s_.W, e)) ++swallowed_;
         const int32_t pause = s_.W.Canvas.DrawPause;
         if (pause < 0 || pause > 900)
@@ -96,16 +102,21 @@ private:
     std::vector<uint16_t> codes_;
     std::size_t nextCode_ = 0;
     long delivered_ = 0, swallowed_ = 0, leftClicks_ = 0, midChecks_ = 0;
+    long scatters_ = 0, nestedScatters_ = 0, restarts_ = 0;
     int depth_ = 0, maxDepth_ = 0;
     std::string error_;
 };
 
 struct StormCase {
     uint32_t WorldSeed, EventSeed;
+    // The food budget reopened before every tick: the budget refuses nearly every scatter
+    // otherwise, and clicks inside a scatter never get to start one of their own.
+    bool OpenBudget = false;
 };
 
 void PrintTo(const StormCase& c, std::ostream* os) {
-    *os << "world seed " << c.WorldSeed << ", event seed " << c.EventSeed;
+    *os << "world seed " << c.WorldSeed << ", event seed " << c.EventSeed
+        << (c.OpenBudget ? ", open budget" : "");
 }
 
 class EventStorm : public testing::TestWithParam<StormCase> {};
@@ -120,6 +131,7 @@ TEST_P(EventStorm, HundredThousandEventsKeepTheWorldSound) {
     InvariantTracker tracker;
     uint64_t ticks = 0;
     while (!storm.Done() && ticks < StormTickLimit) {
+        if (c.OpenBudget) s.W.Field.FoodCount = 0;
         RunTick(s.W);
         ++ticks;
         ASSERT_EQ(storm.Error(), "") << "seed " << c.WorldSeed << "/" << c.EventSeed << " in tick " << ticks;
@@ -133,10 +145,12 @@ TEST_P(EventStorm, HundredThousandEventsKeepTheWorldSound) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EventStorm,
                          testing::Values(StormCase{11, 101}, StormCase{12, 102}, StormCase{13, 103},
-                                         StormCase{14, 104}, StormCase{15, 105}),
+                                         StormCase{14, 104}, StormCase{15, 105},
+                                         StormCase{16, 106, true}, StormCase{17, 107, true}),
                          [](const testing::TestParamInfo<StormCase>& i) {
                              return "World" + std::to_string(i.param.WorldSeed) + "Events" +
-                                    std::to_string(i.param.EventSeed);
+                                    std::to_string(i.param.EventSeed) +
+                                    (i.param.OpenBudget ? "OpenBudget" : "");
                          });
 
 // A close request at a random moment of a storm, in a child process: the child must end at

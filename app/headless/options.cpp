@@ -106,13 +106,13 @@ ParseOutcome ParseArguments(int argc, const char* const* argv) {
         } else {
             return error("unexpected argument " + Quoted(arg) + " (options start with --)");
         }
-        const OptionSpec* spec = FindSpec(name);
-        if (!spec) return error(Escaped(name) + ": unknown option");
-        auto index = static_cast<std::size_t>(spec - Specs.data());
+        const OptionSpec* known = FindSpec(name);
+        if (!known) return error(Escaped(name) + ": unknown option");
+        auto index = static_cast<std::size_t>(known - Specs.data());
         if (seen[index]) return error(Escaped(name) + ": given more than once");
         seen[index] = true;
 
-        if (!spec->TakesValue) {
+        if (!known->TakesValue) {
             if (value) return error(Escaped(name) + ": takes no value");
         } else if (!value) {
             // A value that looks like an option is taken as missing: "--csv --trace" is a slip,

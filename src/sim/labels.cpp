@@ -17,8 +17,10 @@ std::string_view FormatDecimal(char* buf, int64_t value) {
 std::string_view FormatOneDecimal(char* buf, double value, std::string_view separator) {
     if (!std::isfinite(value)) value = 0;  // a rate is never infinite; keep the text sane anyway
     // The value as it reads in decimal, to 15 significant digits: "d.dddddddddddddde+XX".
+    // to_chars with a precision writes exactly what printf's %.14e writes, several times faster.
     char sci[32];
-    std::snprintf(sci, sizeof sci, "%.14e", std::fabs(value));
+    auto res = std::to_chars(sci, sci + sizeof sci - 1, std::fabs(value), std::chars_format::scientific, 14);
+    *res.ptr = '\0';
     char digits[15];
     digits[0] = sci[0];
     std::memcpy(digits + 1, sci + 2, 14);

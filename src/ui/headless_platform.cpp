@@ -4,11 +4,15 @@
 #include <cstdlib>
 
 HeadlessPlatform::HeadlessPlatform() {
-    for (const LabelLayout& l : Labels) texts_[static_cast<int>(l.Id)] = l.DesignText;
+    for (const LabelLayout& l : Labels) {
+        std::string& text = texts_[static_cast<int>(l.Id)];
+        text.reserve(64);  // the longest texts the program writes fit: a write never allocates
+        text = l.DesignText;
+    }
 }
 
 void HeadlessPlatform::SetLabelText(LabelId label, std::string_view text) {
-    texts_[static_cast<int>(label)].assign(text);  // reuses the buffer: no allocation per write
+    texts_[static_cast<int>(label)].assign(text);
 }
 
 void HeadlessPlatform::EndProgram() {

@@ -3,11 +3,32 @@
 #include <chrono>
 #include <cmath>
 
-float DrawUniform(RandomSource& r) {
+namespace {
+// The top 24 bits of one engine output: the draw is k / 2^24.
+uint32_t EngineDraw(RandomSource& r) {
     ++r.Draws;
-    if (r.ScriptPos < r.Script.size()) return r.Script[r.ScriptPos++];
-    uint32_t x = static_cast<uint32_t>(r.Engine());
-    return static_cast<float>(x >> 8) * 0x1p-24f;
+    return static_cast<uint32_t>(r.Engine()) >> 8;
+}
+
+// floor(n * u + Lo) for the next draw u.
+int ScaledDraw(RandomSource& r, int n, int Lo) {
+    if (r.ScriptPos < r.Script.size()) {
+        // Exact in double: n has at most 16 bits and a float 24.
+        double u = static_cast<double>(DrawUniform(r));
+        return static_cast<int>(std::floor(static_cast<double>(n) * u + static_cast<double>(Lo)));
+    }
+    // u = k / 2^24, so the same value in integers is Lo + (n k >> 24): no float work.
+    const uint64_t k = EngineDraw(r);
+    return Lo + static_cast<int>((static_cast<uint64_t>(n) * k) >> 24);
+}
+}  // namespace
+
+float DrawUniform(RandomSource& r) {
+    if (r.ScriptPos < r.Script.size()) {
+        ++r.Draws;
+        return r.Script[r.ScriptPos++];
+    }
+    return static_cast<float>(EngineDraw(r)) * 0x1p-24f;
 }
 
 void Reseed(RandomSource& r, uint32_t seed) { r.Engine.seed(seed); }
@@ -34,10 +55,9 @@ int16_t WrapValue(int16_t Lo, int16_t Hi, int16_t Num) {
 int16_t RandomInt(RandomSource& r, int16_t Lo, int16_t Hi) {
     if (Lo == Hi) return Lo;
     if (Lo > Hi) FlipVal(Lo, Hi);
-    int n = Hi - Lo + 1;
-    float u = DrawUniform(r);
-    // n * u + Lo is exact in double: n has at most 16 bits and u 24.
-    double v = std::floor(static_cast<double>(n) * static_cast<double>(u) + static_cast<double>(Lo));
+    const int n = Hi - Lo + 1;
+    const int v = ScaledDraw(r, n, Lo);
+    if (Lo == 0) return static_cast<int16_t>(v);  // already in range: the fold would not move it
     return WrapValue(Lo, Hi, static_cast<int16_t>(v));
 }
 

@@ -1,7 +1,8 @@
 // Event storms: random keys and releases delivered where the window delivers them, inside the
 // event processing that follows every creature turn and every painted dot, so that handlers
 // nest inside turns, inside scatters and inside each other. Every key code 0..65535 comes up at
-// least once per storm. The world is checked after every tick and, now and then, in the middle
+// least once per storm (two events in three sweep them). The world is checked after every tick
+// and, now and then, in the middle
 // of a handler; DrawPause after every event.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -40,6 +41,7 @@ public:
     StormDriver& operator=(const StormDriver&) = delete;
 
     bool Done() const { return delivered_ >= target_; }
+    std::size_t CodesLeft() const { return codes_.size() - nextCode_; }
     const std::string& Error() const { return error_; }
     std::string Summary() const {
         return "events=" + std::to_string(delivered_) + " swallowed=" + std::to_string(swallowed_) +
@@ -71,7 +73,7 @@ private:
         ++depth_;
         maxDepth_ = std::max(maxDepth_, depth_);
         StormEvent e;
-        if (nextCode_ < codes_.size() && rng_() % 2 == 0) {
+        if (nextCode_ < codes_.size() && delivered_ % 3 != 2) {  // two in three sweep the codes
             e.What = StormEvent::Key;
             e.Code = codes_[nextCode_++];
         } else {
@@ -141,6 +143,7 @@ TEST_P(EventStorm, HundredThousandEventsKeepTheWorldSound) {
     std::printf("storm %u/%u: ticks=%llu %s\n", c.WorldSeed, c.EventSeed,
                 static_cast<unsigned long long>(ticks), storm.Summary().c_str());
     EXPECT_TRUE(storm.Done()) << storm.Summary();
+    EXPECT_EQ(storm.CodesLeft(), 0u) << "every key code 0..65535 once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EventStorm,

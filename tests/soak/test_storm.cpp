@@ -2,8 +2,7 @@
 // event processing that follows every creature turn and every painted dot, so that handlers
 // nest inside turns, inside scatters and inside each other. Every key code 0..65535 comes up at
 // least once per storm (two events in three sweep them). The world is checked after every tick
-// and, now and then, in the middle
-// of a handler; DrawPause after every event.
+// and, now and then, in the middle of a handler; DrawPause after every event.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,5 +1,6 @@
 #pragma once
 // The simulation's only source of chance, and the small range helpers built on it.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -21,18 +22,65 @@ struct SeedSetting {
     uint32_t RunsSeeded = 0;
 };
 
-// One uniform value in [0, 1): the top 24 bits of one engine output, so it is exact as a float.
-float DrawUniform(RandomSource& r);
 void Reseed(RandomSource& r, uint32_t seed);
 // Reseeds for the start of a run as the setting says, and counts the run.
 void ReseedForRun(RandomSource& r, SeedSetting& s);
-
-// Folds Num into Lo..Hi; negative remainders land one short of a cyclic fold (Hi + r).
-int16_t WrapValue(int16_t Lo, int16_t Hi, int16_t Num);
-// A random integer in Lo..Hi (bounds exchanged when reversed); draws nothing when Lo == Hi.
-int16_t RandomInt(RandomSource& r, int16_t Lo, int16_t Hi);
-// -1 or +1, one draw.
-int16_t RndBool(RandomSource& r);
-void FlipVal(int16_t& Val1, int16_t& Val2);
 // Round half to even of r * 4: headings 0..4, as breeding picks them.
 int32_t DrawBreedHeading(RandomSource& r);
+
+// The helpers below run several times in every creature's turn, so they are inline.
+
+// The top 24 bits of one engine output k: the engine's draw is k / 2^24, exact as a float.
+inline uint32_t DrawEngineBits(RandomSource& r) {
+    ++r.Draws;
+    return static_cast<uint32_t>(r.Engine()) >> 8;
+}
+
+inline bool Scripted(const RandomSource& r) { return r.ScriptPos < r.Script.size(); }
+
+// One uniform value in [0, 1).
+inline float DrawUniform(RandomSource& r) {
+    if (Scripted(r)) {
+        ++r.Draws;
+        return r.Script[r.ScriptPos++];
+    }
+    return static_cast<float>(DrawEngineBits(r)) * 0x1p-24f;
+}
+
+inline void FlipVal(int16_t& Val1, int16_t& Val2) {
+    int16_t t = Val1;
+    Val1 = Val2;
+    Val2 = t;
+}
+
+// Folds Num into Lo..Hi; negative remainders land one short of a cyclic fold (Hi + r).
+inline int16_t WrapValue(int16_t Lo, int16_t Hi, int16_t Num) {
+    if (Hi <= Lo) return Lo;
+    int n = Hi - Lo + 1;
+    int r = Num % n;  // truncated: the remainder has the sign of Num
+    return static_cast<int16_t>(r >= 0 ? Lo + r : Hi + r);
+}
+
+// A random integer in Lo..Hi (bounds exchanged when reversed); draws nothing when Lo == Hi.
+inline int16_t RandomInt(RandomSource& r, int16_t Lo, int16_t Hi) {
+    if (Lo == Hi) return Lo;
+    if (Lo > Hi) FlipVal(Lo, Hi);
+    const int n = Hi - Lo + 1;
+    int v;  // floor(n * u + Lo)
+    if (Scripted(r)) {
+        // Exact in double: n has at most 16 bits and a float 24.
+        double u = static_cast<double>(DrawUniform(r));
+        v = static_cast<int>(std::floor(static_cast<double>(n) * u + static_cast<double>(Lo)));
+    } else {
+        // u = k / 2^24, so the same value in integers is Lo + (n k >> 24).
+        v = Lo + static_cast<int>((static_cast<uint64_t>(n) * DrawEngineBits(r)) >> 24);
+    }
+    if (Lo == 0) return static_cast<int16_t>(v);  // already in range: the fold would not move it
+    return WrapValue(Lo, Hi, static_cast<int16_t>(v));
+}
+
+// -1 or +1, one draw; a half gives +1. For an engine draw, u < 0.5 is k < 2^23.
+inline int16_t RndBool(RandomSource& r) {
+    bool low = Scripted(r) ? DrawUniform(r) < 0.5f : DrawEngineBits(r) < (1u << 23);
+    return low ? int16_t{-1} : int16_t{1};
+}

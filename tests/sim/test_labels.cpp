@@ -48,7 +48,7 @@ TEST(LabelWriters, UseTheirExactLiterals) {
     w.Pop.AntCount = 3;
     w.Pop.AntEaterCount = 7;
     w.Loop.Ticks = 12;
-    w.Settings.DecimalSeparator = ",";
+    w.Settings.DecimalSeparator.assign(1, ',');  // assigning a literal trips a false -Wrestrict in g++ 12
     WriteDeathRate(w);
     WriteGenerations(w);
     WritePropagationRate(w);

@@ -15,6 +15,7 @@
 #include "run.h"
 #include "sim/tick.h"
 #include "sim/world.h"
+#include "seeded_world.h"
 #include "ui/headless_platform.h"
 
 namespace {
@@ -66,16 +67,6 @@ namespace {
 
 uint64_t Allocations() { return allocations.load(std::memory_order_relaxed); }
 
-struct Headless {
-    HeadlessPlatform Screen;
-    World W;
-    explicit Headless(uint32_t seed) {
-        W.Screen = &Screen;
-        W.Settings.Seed.FromClock = false;
-        W.Settings.Seed.BaseSeed = seed;
-    }
-};
-
 void Report(benchmark::State& state, uint64_t counted, uint64_t ticks) {
     state.counters["allocations"] = static_cast<double>(counted);
     state.counters["ticks"] = static_cast<double>(ticks);
@@ -86,7 +77,7 @@ void Report(benchmark::State& state, uint64_t counted, uint64_t ticks) {
 // The populated stretch of bench_perf_tick (seed 8, ticks 3,400 to 7,400), every tick counted.
 void BM_StretchAllocations(benchmark::State& state) {
     constexpr int from = 3400, ticks = 4000;
-    auto h = std::make_unique<Headless>(8);
+    auto h = std::make_unique<SeededWorld>(8);
     for (int t = 0; t < from; ++t) RunTick(h->W);
     uint64_t counted = 0;
     for (auto _ : state) {
@@ -103,7 +94,7 @@ BENCHMARK(BM_StretchAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 // their usual lengths nothing more is allocated, however often the world starts again.
 void BM_LongRunAllocations(benchmark::State& state) {
     constexpr int warmUp = 100, ticks = 100000;
-    auto h = std::make_unique<Headless>(10);
+    auto h = std::make_unique<SeededWorld>(10);
     uint64_t first = 0, counted = 0;
     for (auto _ : state) {
         uint64_t before = Allocations();

@@ -14,6 +14,7 @@
 
 #include "sim/tick.h"
 #include "sim/world.h"
+#include "seeded_world.h"
 #include "ui/headless_platform.h"
 
 namespace {
@@ -22,20 +23,10 @@ constexpr uint32_t StretchSeed = 8;
 constexpr int StretchFrom = 3400;
 constexpr int StretchTicks = 4000;
 
-struct Headless {
-    HeadlessPlatform Screen;
-    World W;
-    explicit Headless(uint32_t seed) {
-        W.Screen = &Screen;
-        W.Settings.Seed.FromClock = false;
-        W.Settings.Seed.BaseSeed = seed;
-    }
-};
-
 // The world at the start of the stretch, made once: every iteration replays the same ticks.
 const World& StretchStart() {
-    static const std::unique_ptr<Headless> start = [] {
-        auto h = std::make_unique<Headless>(StretchSeed);
+    static const std::unique_ptr<SeededWorld> start = [] {
+        auto h = std::make_unique<SeededWorld>(StretchSeed);
         for (int t = 0; t < StretchFrom; ++t) RunTick(h->W);
         return h;
     }();
@@ -49,7 +40,7 @@ struct StretchTally {
 
 void BM_Stretch(benchmark::State& state) {
     const World& start = StretchStart();
-    auto h = std::make_unique<Headless>(StretchSeed);
+    auto h = std::make_unique<SeededWorld>(StretchSeed);
     StretchTally tally;
     for (auto _ : state) {
         state.PauseTiming();

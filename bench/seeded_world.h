@@ -1,0 +1,18 @@
+#pragma once
+// A world on the headless platform whose runs are seeded from a fixed seed, as the runner's.
+#include <cstdint>
+
+#include "sim/world.h"
+#include "ui/headless_platform.h"
+
+struct SeededWorld {
+    HeadlessPlatform Screen;
+    World W;
+
+    explicit SeededWorld(uint32_t seed) {
+        W.Screen = &Screen;
+        W.Settings.Seed.FromClock = false;
+        W.Settings.Seed.BaseSeed = seed;
+    }
+    SeededWorld(const SeededWorld&) = delete;
+};

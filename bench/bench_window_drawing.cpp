@@ -19,35 +19,17 @@
 #include "ui/canvas.h"
 #include "ui/headless_platform.h"
 #include "ui/qt/window.h"
+#include "window_app.h"
 
 namespace {
 
-QApplication& App() {
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_window_drawing";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);  // lives until the process ends
-    }();
-    return *app;
-}
-
-// Shows the window and lets the platform expose it before anything is measured.
-void ShowAndExpose(FrmLife& window) {
-    window.ShowCentred();
-    QElapsedTimer t;
-    t.start();
-    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 // A shown window whose world the benchmark drives.
 struct BenchWindow {
     World W;
     std::unique_ptr<FrmLife> Window;
     BenchWindow() {
-        App();
+        BenchApp();
         Window = std::make_unique<FrmLife>(W, FrmLife::LoopStart::ByCaller);
         ShowAndExpose(*Window);
     }

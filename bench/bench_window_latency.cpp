@@ -24,6 +24,7 @@
 #include "sim/tick.h"
 #include "sim/world.h"
 #include "ui/qt/window.h"
+#include "window_app.h"
 
 namespace {
 
@@ -33,25 +34,6 @@ int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
-QApplication& App() {
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_window_latency";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);  // lives until the process ends
-    }();
-    return *app;
-}
-
-// Shows the window and lets the platform expose it before anything is measured.
-void ShowAndExpose(FrmLife& window) {
-    window.ShowCentred();
-    QElapsedTimer t;
-    t.start();
-    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 // Notes when a key reaches the window, just before the window's own handler runs.
 class KeyProbe : public QObject {
@@ -132,7 +114,7 @@ void FreshBusyWorld(World& w, Platform& screen) {
 
 void BM_KeyLatency(benchmark::State& state) {
     const bool paused = state.range(0) == 1;
-    App();
+    BenchApp();
     World w;
     FrmLife window(w, FrmLife::LoopStart::ByCaller);
     ShowAndExpose(window);

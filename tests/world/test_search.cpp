@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -302,8 +303,11 @@ TEST_P(Search, StopsOnACellOutsideTheFieldInCheckedBuilds) {
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(Fast, Search, ::testing::Values(&SearchForFood));
-INSTANTIATE_TEST_SUITE_P(Literal, Search, ::testing::Values(&SearchForFoodLiteral));
+// Named, so that test names stay the same from build to build (the default is the address).
+INSTANTIATE_TEST_SUITE_P(Fast, Search, ::testing::Values(&SearchForFood),
+                         [](const auto&) { return std::string("Fast"); });
+INSTANTIATE_TEST_SUITE_P(Literal, Search, ::testing::Values(&SearchForFoodLiteral),
+                         [](const auto&) { return std::string("Literal"); });
 
 TEST(OffsetRange, MapsACounterAndExchangesReversedBounds) {
     struct Case {

@@ -17,6 +17,16 @@ Creature& LoneAnt(TestWorld& t, int16_t x, int16_t y, int16_t speed, int32_t dir
     return a;
 }
 
+// A parent due to breed, sums in step, with records that no child can beat.
+void AddBreedingParent(TestWorld& t, const Creature& parent) {
+    t.AddAnt(parent);
+    SyncSums(t.W);
+    t.W.Stats.LowestProp = 1;
+    t.W.Stats.LongestLife = 30000;
+    t.W.Stats.FastestSpeed = 100;
+    t.W.Stats.Births = 1;
+}
+
 void ExpectSumsInStep(const TestWorld& t) {
     const TraitSums s = SumOverAnts(t.W);
     EXPECT_EQ(t.W.Stats.TotalSpeed, s.Speed);
@@ -201,12 +211,7 @@ TEST(CheckAnt, BreedsFirstAndThenDiesWhenDue) {
         Creature p = MakeCreature(100, 100, c.speed, 1, c.life, 10);
         p.Age = c.age;
         p.FoodEaten = 10;
-        t.AddAnt(p);
-        SyncSums(t.W);
-        t.W.Stats.LowestProp = 1;
-        t.W.Stats.LongestLife = 30000;
-        t.W.Stats.FastestSpeed = 100;
-        t.W.Stats.Births = 1;
+        AddBreedingParent(t, p);
         t.Script({UFor(0, 3, 0), 0.0f, 0.1f, 0.0f});
 
         EXPECT_EQ(CheckAnt(t.W, 1), c.dies ? 0 : -1) << c.age << " " << c.life << " " << c.speed;
@@ -231,12 +236,7 @@ TEST(MoveAnt, AParentMovesInTheSameTurnOnItsNewHeading) {
     TestWorld t;
     Creature p = MakeCreature(100, 100, 3, 1, 30000, 10);
     p.FoodEaten = 10;
-    t.AddAnt(p);
-    SyncSums(t.W);
-    t.W.Stats.LowestProp = 1;
-    t.W.Stats.LongestLife = 30000;
-    t.W.Stats.FastestSpeed = 100;
-    t.W.Stats.Births = 1;
+    AddBreedingParent(t, p);
     // Child heading, PropLevel, Speed, parent heading 4; then the search and the new heading.
     t.Script({UFor(0, 3, 0), 0.0f, 0.1f, 0.875f, RndPlus, UFor(0, 3, 3)});
     MoveAnt(t.W, 1);

@@ -56,7 +56,7 @@ void SeedAntEater(World& w) {
 
 void KillAntEater(World& w, int16_t index) {
     int16_t X = Eater(w, index).PosX, Y = Eater(w, index).PosY;
-    Cell(w.Field, X, Y) = CellFood;
+    SetCell(w.Field, X, Y, CellFood);
     DrawDot(w, X, Y, ColourBlack);
     DrawDot(w, X, Y, ColourFood);
     RemoveCreature(w.Pop.AntEaters, w.Pop.AntEaterCount, index);
@@ -106,7 +106,7 @@ void BreedAntEater(World& w, int16_t index) {
         return;
     }
     AppendCreature(w.Pop.AntEaters, w.Pop.AntEaterCount, child, X, Y);
-    Cell(w.Field, X, Y) = CellAntEater;
+    SetCell(w.Field, X, Y, CellAntEater);
     DrawDot(w, X, Y, ColourMagenta);
 }
 
@@ -137,10 +137,10 @@ void MoveAntEater(World& w, int16_t index) {
         int16_t toX, toY;
         StraightStep(curX, curY, reach, Eater(w, index).Direction, toX, toY);
         DrawDot(w, curX, curY, ColourBlack);
-        Cell(w.Field, curX, curY) = CellEmpty;  // whatever it held
+        SetCell(w.Field, curX, curY, CellEmpty);  // whatever it held
         Creature& e = Eater(w, index);
         if (e.Speed < MaxSpeed) e.Speed = AddSat16(e.Speed, 1);
-        Cell(w.Field, toX, toY) = CellAntEater;  // food or a mark there is overwritten
+        SetCell(w.Field, toX, toY, CellAntEater);  // food or a mark there is overwritten
         e.PosX = toX;
         e.PosY = toY;
         DrawDot(w, toX, toY, ColourMagenta);

@@ -57,7 +57,7 @@ void SeedAnts(World& w) {
 void KillAnt(World& w, int16_t index) {
     if (w.Pop.AntCount < 1) return;  // nobody to kill: the list keeps slot 0 alone
     int16_t X = Ant(w, index).PosX, Y = Ant(w, index).PosY;
-    Cell(w.Field, X, Y) = CellFood;
+    SetCell(w.Field, X, Y, CellFood);
     DrawDot(w, X, Y, ColourBlack);
     DrawDot(w, X, Y, ColourFood);
 
@@ -129,7 +129,7 @@ void BreedAnt(World& w, int16_t index) {
     if (FindFreeSpot(w, X, Y) == 0) return;  // no room: the child is dropped, its traits stay summed
 
     AppendCreature(w.Pop.Ants, w.Pop.AntCount, child, X, Y);
-    Cell(w.Field, X, Y) = CellAnt;
+    SetCell(w.Field, X, Y, CellAnt);
     DrawDot(w, X, Y, ColourWhite);
     s.Births = AddSat32(s.Births, 1);
     WriteGenerations(w);
@@ -172,7 +172,7 @@ void MoveAnt(World& w, int16_t index) {
     // Only another ant blocks the step. The old cell is cleared before the target is looked
     // at, and the target is read again after the dot: a click may have dropped food there.
     if (Cell(w.Field, toX, toY) != CellAnt) {
-        Cell(w.Field, curX, curY) = CellEmpty;
+        SetCell(w.Field, curX, curY, CellEmpty);
         DrawDot(w, curX, curY, ColourBlack);
         if (Cell(w.Field, toX, toY) == CellFood) {
             Ant(w, index).FoodEaten = AddSat16(Ant(w, index).FoodEaten, 1);
@@ -180,7 +180,7 @@ void MoveAnt(World& w, int16_t index) {
         }
         Ant(w, index).PosX = toX;
         Ant(w, index).PosY = toY;
-        Cell(w.Field, toX, toY) = CellAnt;
+        SetCell(w.Field, toX, toY, CellAnt);
         DrawDot(w, toX, toY, ColourWhite);
     }
     Ant(w, index).Age = AddSat16(Ant(w, index).Age, 1);

@@ -18,7 +18,7 @@ void CreateFood(World& w, int32_t Multiply, int16_t Start) {
             Y = RandomInt(w.Random, 0, 199);
         } while (Cell(w.Field, X, Y) == CellAnt || Cell(w.Field, X, Y) == CellAntEater);
         if (Start == 0) DrawDot(w, X, Y, ColourFood);  // painted before it is marked
-        Cell(w.Field, X, Y) = CellFood;
+        SetCell(w.Field, X, Y, CellFood);
     }
     if (Start != 0) DrawFrame(w);
 }

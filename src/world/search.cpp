@@ -1,8 +1,10 @@
 // The food search the simulation runs. It tests the same cells in the same order as the
 // literal search (search_literal.cpp) but maps each axis once per search, O(reach), and then
-// scans the product of the two orders with plain reads of the grid.
+// takes the view a column at a time: the column's row bits against the rows of the view say
+// whether any of its cells is a hit, and only the column that has one is walked cell by cell.
 #include "world/search.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "sim/world.h"
@@ -25,9 +27,8 @@ inline int FoldNear(int x) { return x > GridMax ? x - GridSize : (x < 0 ? x + Gr
 // WrapValue(0, 200, x) for x in -401..401.
 inline int FoldWide(int x) { return FoldNear(x < -GridMax ? x + GridSize : x); }
 
-}  // namespace
-
-SearchView PlaceSearchView(int16_t XCo, int16_t YCo, int16_t S, int32_t Heading, int16_t Sign) {
+// Inline here: the search places a view every time, the tests through PlaceSearchView.
+inline SearchView PlaceView(int16_t XCo, int16_t YCo, int16_t S, int32_t Heading, int16_t Sign) {
     SearchView v;
     v.X = {static_cast<int16_t>(XCo - S), static_cast<int16_t>(XCo + S), 0, 0};
     v.Y = {static_cast<int16_t>(YCo - S), static_cast<int16_t>(YCo + S), 0, 0};
@@ -59,36 +60,37 @@ SearchView PlaceSearchView(int16_t XCo, int16_t YCo, int16_t S, int32_t Heading,
     return v;
 }
 
-namespace {
 
-// The axis order times Scale (1 for columns, 201 for rows, so that rows come out as offsets
-// into the flat grid); returns the number of entries, n = High - Low + 1.
-template <int Scale>
+// While no remainder of OffsetRange wraps past its divisor more than once, an axis order is a
+// rotation of low..high, each folded into the field (see FillAxis).
+inline bool IsCyclic(const SearchAxis& a) {
+    return a.Step > 0 ? 2 * a.Off <= a.High + 1 : a.Low >= -2 * a.Off;
+}
+
+// The axis order; returns the number of entries, n = High - Low + 1.
 inline int FillAxis(const SearchAxis& a, int32_t* cells) {
     const int low = a.Low, high = a.High, off = a.Off;
     const int n = high - low + 1, step = a.Step;
     assert(n >= 2 && n <= SearchAxisMaxCells);
     assert(off != 0 && (off > 0) == (step > 0));
 
-    // While no remainder of OffsetRange wraps past its divisor more than once, the mapping
-    // collapses to a cyclic walk over low..high: ascending from low + (2 off mod n) for step +1,
+    // In the cyclic case the mapping is a walk over low..high: ascending from low + (2 off mod n) for step +1,
     // descending from low + ((high - 2|off|) mod n) for step -1. That holds for an ascending axis
     // while 2 off <= high + 1, for a descending one while low >= 2|off|; the tests check both
     // limits against the literal mapping at every place.
-    const bool cyclic = step > 0 ? 2 * off <= high + 1 : low >= -2 * off;
-    if (cyclic) {
-        // Two straight runs, from low + start up to high and on from low (or down to low and on
-        // down from high): no division per entry. 2 off < 2n, so one subtraction reduces it.
+    if (IsCyclic(a)) {
+        // Up from low + start to high and on from low (or down to low and on down from high):
+        // no division per entry. 2 off < 2n, so one subtraction reduces it.
         assert(2 * off < 2 * n);
         const int start =
             step > 0 ? (2 * off >= n ? 2 * off - n : 2 * off) : (high + 2 * off) % n;
         int k = 0;
         if (step > 0) {
-            for (int x = low + start; x <= high; ++x) cells[k++] = FoldNear(x) * Scale;
-            for (int x = low; k < n; ++x) cells[k++] = FoldNear(x) * Scale;
+            for (int x = low + start; x <= high; ++x) cells[k++] = FoldNear(x);
+            for (int x = low; k < n; ++x) cells[k++] = FoldNear(x);
         } else {
-            for (int x = low + start; x >= low; --x) cells[k++] = FoldNear(x) * Scale;
-            for (int x = high; k < n; --x) cells[k++] = FoldNear(x) * Scale;
+            for (int x = low + start; x >= low; --x) cells[k++] = FoldNear(x);
+            for (int x = high; k < n; --x) cells[k++] = FoldNear(x);
         }
         return n;
     }
@@ -107,7 +109,7 @@ inline int FillAxis(const SearchAxis& a, int32_t* cells) {
     int k = step > 0 ? 0 : n - 1;
     for (int e = 0; e < n; ++e, k += step) {
         const int x = r >= u ? r : (q >= 0 ? low + q : high + q);
-        cells[k] = FoldWide(x) * Scale;
+        cells[k] = FoldWide(x);
         // Step t, r and q by one. A remainder restarts at 0 after m - 1; below 0 it climbs to 0
         // and restarts at 1 - m from a multiple of m. q follows r the same way modulo n.
         const bool wrapUp = r + 1 == m, wrapDown = r == 0 && t < 0;
@@ -122,9 +124,40 @@ inline int FillAxis(const SearchAxis& a, int32_t* cells) {
     return n;
 }
 
+// Bits lo..hi of word k of a column (none when lo > hi).
+inline uint64_t RangeWord(int lo, int hi, int k) {
+    lo = std::max(lo - 64 * k, 0);
+    hi = std::min(hi - 64 * k, 63);
+    return lo > hi ? 0 : (~uint64_t{0} >> (63 - hi)) & (~uint64_t{0} << lo);
+}
+
+// The set of rows that an axis order visits. A rotation visits the fold of low..high: one
+// range inside the field, and past an edge the part folded onto the other side.
+inline RowBits RowsVisited(const SearchAxis& a, const int32_t* rows, int n) {
+    RowBits bits{};
+    if (IsCyclic(a)) {
+        const int low = a.Low, high = a.High;
+        const int inLow = std::max(low, 0), inHigh = std::min(high, GridMax);
+        // -1 folds to 199 and 201 to 0: the folded parts are low + 200..199 and 0..high - 201.
+        const int belowLow = low < 0 ? FoldNear(low) : GridMax, aboveHigh = high > GridMax ? FoldNear(high) : -1;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const int word = static_cast<int>(k);
+            bits[k] = RangeWord(inLow, inHigh, word) | RangeWord(belowLow, GridMax - 1, word) |
+                      RangeWord(0, aboveHigh, word);
+        }
+        return bits;
+    }
+    for (int j = 0; j < n; ++j) bits[std::size_t(rows[j] >> 6)] |= uint64_t{1} << (rows[j] & 63);
+    return bits;
+}
+
 }  // namespace
 
-int SearchAxisOrder(const SearchAxis& a, int32_t* cells) { return FillAxis<1>(a, cells); }
+SearchView PlaceSearchView(int16_t XCo, int16_t YCo, int16_t S, int32_t Heading, int16_t Sign) {
+    return PlaceView(XCo, YCo, S, Heading, Sign);
+}
+
+int SearchAxisOrder(const SearchAxis& a, int32_t* cells) { return FillAxis(a, cells); }
 
 int16_t SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32_t& MyDirection,
                       int16_t FoodType) {
@@ -137,34 +170,28 @@ int16_t SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32
     if (MyDirection < 0) return 0;  // no heading case applies: nothing to scan, nothing drawn
 
     const int16_t sign = RndBool(w.Random);
-    const SearchView view = PlaceSearchView(XCo, YCo, Speed, MyDirection, sign);
+    const SearchView view = PlaceView(XCo, YCo, Speed, MyDirection, sign);
 
     int32_t cols[SearchAxisCapacity];
-    int32_t rowStarts[SearchAxisCapacity];  // row * 201
-    const int nx = FillAxis<1>(view.X, cols);
-    const int ny = FillAxis<GridSize>(view.Y, rowStarts);
+    int32_t rows[SearchAxisCapacity];
+    const int nx = FillAxis(view.X, cols);
+    const int ny = FillAxis(view.Y, rows);
 
-    const int32_t target = FoodType == 0 ? CellFood : CellAnt;
-    const int32_t* grid = w.Field.Grid.data();
+    const std::array<RowBits, GridSize>& marks =
+        FoodType == 0 ? w.Field.FoodRows : w.Field.AntRows;
+    const RowBits inView = RowsVisited(view.Y, rows, ny);
     ++w.Counters.Searches;
-    // The rows padded to a multiple of four with copies of the last one, so that a column is
-    // tested four cells to a branch; a copy can only repeat an answer already given.
-    const int groups = (ny + 3) / 4;
-    for (int j = ny; j < groups * 4; ++j) rowStarts[j] = rowStarts[ny - 1];
     for (int i = 0; i < nx; ++i) {
-        const int32_t* column = grid + cols[i];
-        for (int g = 0; g < groups * 4; g += 4) {
-            const bool any =
-                (column[rowStarts[g]] == target) | (column[rowStarts[g + 1]] == target) |
-                (column[rowStarts[g + 2]] == target) | (column[rowStarts[g + 3]] == target);
-            if (!any) continue;
-            int j = g;
-            while (column[rowStarts[j]] != target) ++j;
-            w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
-            XCo = static_cast<int16_t>(cols[i]);
-            YCo = static_cast<int16_t>(rowStarts[j] / GridSize);
-            return -1;
-        }
+        const RowBits& column = marks[std::size_t(cols[i])];
+        const uint64_t hits = (column[0] & inView[0]) | (column[1] & inView[1]) |
+                              (column[2] & inView[2]) | (column[3] & inView[3]);
+        if (hits == 0) continue;
+        int j = 0;
+        while (!HasRow(column, rows[j])) ++j;
+        w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
+        XCo = static_cast<int16_t>(cols[i]);
+        YCo = static_cast<int16_t>(rows[j]);
+        return -1;
     }
     w.Counters.CellsTested += static_cast<uint64_t>(nx * ny);
     return 0;

@@ -9,8 +9,8 @@
 // at 8. Larger reaches go to the literal search.
 inline constexpr int SearchFastMaxReach = 15;
 inline constexpr int SearchAxisMaxCells = 2 * SearchFastMaxReach + 1;
-// Room the fast search keeps per axis: the rows are padded to a multiple of four.
-inline constexpr int SearchAxisCapacity = 32;
+// Room the fast search keeps per axis.
+inline constexpr int SearchAxisCapacity = SearchAxisMaxCells;
 
 // One axis placed by the heading: bounds (Low <= High) before any wrapping, the direction of its
 // loop (+1 or -1) and the offset added to its loop counter.

@@ -61,18 +61,19 @@ TEST(StateHash, ReferenceFnvMatchesPublishedVectors) {
 TEST(StateHash, GridIsOneBytePerCellInMemoryOrder) {
     auto g = std::make_unique<WorldGrid>();
     // Codes placed so that a transposed (Y + 201 X) or a wider walk would hash differently.
-    Cell(*g, 0, 0) = CellFood;
-    Cell(*g, 1, 0) = CellAnt;
-    Cell(*g, 0, 1) = CellAntEater;
-    Cell(*g, 200, 200) = CellFood;
-    Cell(*g, 57, 133) = CellAnt;
+    SetCell(*g, 0, 0, CellFood);
+    SetCell(*g, 1, 0, CellAnt);
+    SetCell(*g, 0, 1, CellAntEater);
+    SetCell(*g, 200, 200, CellFood);
+    SetCell(*g, 57, 133, CellAnt);
     g->FoodCount = 999;  // not part of the grid hash
     std::vector<uint8_t> bytes(GridCellCount, 0);
     for (int i = 0; i < GridCellCount; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<uint8_t>(g->Grid[static_cast<std::size_t>(i)]);
     EXPECT_EQ(HashGrid(*g), Fnv1a(bytes));
 
     auto transposed = std::make_unique<WorldGrid>(*g);
-    std::swap(Cell(*transposed, 1, 0), Cell(*transposed, 0, 1));
+    SetCell(*transposed, 1, 0, Cell(*g, 0, 1));
+    SetCell(*transposed, 0, 1, Cell(*g, 1, 0));
     EXPECT_NE(HashGrid(*transposed), HashGrid(*g));
 }
 
@@ -106,7 +107,7 @@ TEST(StateHash, TraceLineHasTheExactLayout) {
     w->Pop.Ants[2] = Make(7, 8, 2, 10, 950, 1, 31, 0);
     w->Pop.AntCount = 2;
     w->Field.FoodCount = -5;
-    Cell(w->Field, 3, 4) = CellAnt;
+    SetCell(w->Field, 3, 4, CellAnt);
     w->Stats.Births = 41;
     w->Stats.Deaths = 2000000;
     char buf[TraceLineSize];

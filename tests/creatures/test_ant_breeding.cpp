@@ -28,7 +28,7 @@ TEST(FindFreeSpot, TriesLeftRightUpDownInsideTheFieldWithoutWrapping) {
     for (const Case& c : cases) {
         TestWorld t;
         int k = 0;
-        for (auto [x, y] : c.taken) t.At(x, y) = kinds[k++ % 3];
+        for (auto [x, y] : c.taken) t.Put(x, y, kinds[k++ % 3]);
         int16_t X = c.x, Y = c.y;
         EXPECT_EQ(FindFreeSpot(t.W, X, Y), c.result) << c.x << "," << c.y;
         EXPECT_EQ(X, c.toX) << c.x << "," << c.y;
@@ -151,9 +151,9 @@ TEST(BreedAnt, AParentWithoutAFreeNeighbourPaysAndTheDroppedChildStaysInTheSums)
     TestWorld t;
     t.AddAnt(MakeCreature(51, 50, 1, 0, 400, 20));  // the right neighbour
     t.AddAnt(Parent(2, 1000, 30));
-    t.At(49, 50) = CellFood;
-    t.At(50, 49) = CellAntEater;
-    t.At(50, 51) = CellFood;
+    t.Put(49, 50, CellFood);
+    t.Put(50, 49, CellAntEater);
+    t.Put(50, 51, CellFood);
     SyncSums(t.W);
     const TraitSums before = SumOverAnts(t.W);
     t.W.Stats.LowestProp = 5;

@@ -62,8 +62,8 @@ TEST(SeedAnts, DrawsTheTraitsInOrderAndResetsTheRunFromTheAnt) {
 TEST(SeedAnts, DrawsAnotherCellUntilOneIsEmptyAnywhereOnTheField) {
     TestWorld t;
     t.W.Field.FoodCount = 30000;
-    t.At(7, 9) = CellFood;
-    t.At(200, 0) = CellAnt;
+    t.Put(7, 9, CellFood);
+    t.Put(200, 0, CellAnt);
     t.Script({UFor(0, 3, 0), UForResult(5, 100, 5), UForResult(50, 5000, 50), UFor(0, 200, 7), UFor(0, 200, 9),
               UFor(0, 200, 200), UFor(0, 200, 0), UFor(0, 200, 200), UFor(0, 200, 200)});
     SeedAnts(t.W);

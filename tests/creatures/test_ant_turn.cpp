@@ -40,7 +40,7 @@ TEST(MoveAnt, FoodFoundIsApproachedAndEatenAndSlowsTheAntToFour) {
     for (const Case& c : {Case{1, 2}, Case{3, 4}, Case{4, 4}, Case{5, 4}, Case{8, 4}}) {
         TestWorld t;
         LoneAnt(t, 100, 100, c.speed, 5);  // heading 5 is reduced to 1 by the search
-        t.At(101, 100) = CellFood;
+        t.Put(101, 100, CellFood);
         t.W.Field.FoodCount = 40;
         t.Script({RndPlus});
 
@@ -131,7 +131,7 @@ TEST(MoveAnt, AStraightStepEatsTheFoodItLandsOn) {
     // rows up is out of sight and still eaten.
     TestWorld t;
     LoneAnt(t, 100, 100, 2, 0);
-    t.At(100, 98) = CellFood;
+    t.Put(100, 98, CellFood);
     t.W.Field.FoodCount = 5;
     t.Script({RndPlus, UFor(0, 3, 1)});
     MoveAnt(t.W, 1);
@@ -162,7 +162,7 @@ TEST(MoveAnt, FoodOnTheAntsOwnUnmarkedCellIsErasedNotEaten) {
     TestWorld t;
     Creature a = MakeCreature(100, 100, 1, 1, 30000, 100);
     t.AddAnt(a, false);
-    t.At(100, 100) = CellFood;  // scattered under a seeded ant
+    t.Put(100, 100, CellFood);  // scattered under a seeded ant
     SyncSums(t.W);
     t.W.Field.FoodCount = 9;
     t.Script({RndPlus});
@@ -186,7 +186,7 @@ TEST(MoveAnt, TheOldCellIsClearedBeforeItsDotAndTheTargetReadAfterIt) {
     t.Screen.OnEvents = [&] {
         seen.emplace_back(t.At(100, 100), t.At(102, 100), t.Ant(1).PosX);
         if (seen.size() == 1) {  // a click drops food on the target during the black dot
-            t.At(102, 100) = CellFood;
+            t.Put(102, 100, CellFood);
             t.W.Field.FoodCount += 1;
         }
     };
@@ -259,7 +259,7 @@ TEST(MoveAnt, AnAntThatDiesAtItsCheckDoesNothingElse) {
     t.AddAnt(MakeCreature(20, 20, 3));
     t.Ant(1).Age = t.Ant(1).LifeSpan;
     SyncSums(t.W);
-    t.At(101, 100) = CellFood;
+    t.Put(101, 100, CellFood);
     MoveAnt(t.W, 1);
     EXPECT_EQ(t.W.Pop.AntCount, 1);
     EXPECT_EQ(t.Ant(1).PosX, 20);  // the next ant is in slot 1 and has not moved or aged

@@ -32,7 +32,7 @@ void ExpectStatsUntouched(const World& w) {
 TEST(SeedAntEater, DrawsItsTraitsInOrderAndIsNeitherMarkedNorDrawn) {
     TestWorld t;
     SomeStats(t.W);
-    t.At(150, 3) = CellFood;
+    t.Put(150, 3, CellFood);
     t.Script({UFor(0, 3, 3), UForResult(5, 50, 5), UForResult(2000, 5000, 4321),
               UForResult(10, 15, 15), UFor(0, 200, 150), UFor(0, 200, 3), UFor(0, 200, 200),
               UFor(0, 200, 0)});
@@ -80,7 +80,7 @@ TEST(SeedAntEater, DrawsFromTheRunningSourceWithoutReseeding) {
 
 TEST(SeedAntEater, AFieldWithoutAnEmptyCellGetsNoAnteater) {
     TestWorld t;
-    t.W.Field.Grid.fill(CellFood);
+    FillCells(t.W.Field, CellFood);
     SeedAntEater(t.W);  // must not search for ever
     EXPECT_EQ(t.W.Pop.AntEaterCount, 0);
     EXPECT_EQ(t.W.Pop.AntEaters.size(), 1u);
@@ -237,7 +237,7 @@ TEST(BreedAntEater, AFailedBirthGivesTheLifeSpanBackButKeepsTheOtherCosts) {
     Creature p = Eater(0, 0, 10, 1);
     p.FoodEaten = 60;
     t.AddAntEater(p);
-    t.At(1, 0) = CellFood;
+    t.Put(1, 0, CellFood);
     t.AddAnt(MakeCreature(0, 1, 1));  // (200, 0) and (0, 200) are empty but not neighbours
     t.Script({0.0f, 0.5f, 0.5f, 0.5f, 0.875f});
     BreedAntEater(t.W, 1);
@@ -269,7 +269,7 @@ TEST(CheckAntEater, BreedsFirstAndThenDiesWhenDue) {
         t.AddAntEater(p);
         if (!c.room) {
             for (auto [x, y] : std::initializer_list<std::pair<int, int>>{{49, 50}, {51, 50}, {50, 49}, {50, 51}})
-                t.At(x, y) = CellFood;
+                t.Put(x, y, CellFood);
         }
         t.Script({0.0f, 0.5f, 0.5f, 0.5f, 0.0f});
         EXPECT_EQ(CheckAntEater(t.W, 1), c.dies ? 0 : -1) << c.speed << " " << c.age << " " << c.room;
@@ -402,7 +402,7 @@ TEST(MoveAntEater, TheOldCellIsDrawnBeforeItIsClearedAndTheTurnAgesAfterTheEvent
 TEST(MoveAntEater, RoamingOntoFoodDestroysItUncounted) {
     TestWorld t;
     t.AddAntEater(Eater(100, 100, 3, 1));
-    t.At(103, 100) = CellFood;
+    t.Put(103, 100, CellFood);
     t.W.Field.FoodCount = 77;
     t.Script({RndPlus, UFor(0, 3, 2)});
     MoveAntEater(t.W, 1);
@@ -442,7 +442,7 @@ TEST(MoveAntEater, AnAntMarkWithNoAntBehindItKillsNobody) {
     t.W.Stats.Deaths = 0;
     const Creature first = t.Ant(1);
     t.AddAntEater(Eater(100, 100, 3, 1));
-    t.At(101, 100) = CellAnt;  // a stale mark
+    t.Put(101, 100, CellAnt);  // a stale mark
     t.Script({RndPlus});
     MoveAntEater(t.W, 1);
     ASSERT_EQ(t.W.Pop.AntCount, 1);

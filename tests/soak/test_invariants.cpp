@@ -39,16 +39,16 @@ double LivingLife(const World& w) {
     return sum;
 }
 
-// An empty cell that no creature stands on.
-int32_t& FreeCell(World& w) {
+// Marks an empty cell that no creature stands on with code.
+void MarkFreeCell(World& w, int32_t code) {
     for (int Y = 0; Y < GridSize; ++Y)
         for (int X = 0; X < GridSize; ++X) {
             bool taken = false;
             for (const Creature& c : w.Pop.Ants) taken = taken || (c.PosX == X && c.PosY == Y);
             for (const Creature& c : w.Pop.AntEaters) taken = taken || (c.PosX == X && c.PosY == Y);
-            if (!taken && Cell(w.Field, X, Y) == CellEmpty) return Cell(w.Field, X, Y);
+            if (!taken && Cell(w.Field, X, Y) == CellEmpty) return SetCell(w.Field, X, Y, code);
         }
-    return Cell(w.Field, 0, 0);
+    SetCell(w.Field, 0, 0, code);
 }
 
 TEST(InvariantChecker, PassesARealWorldAndItsNextTicks) {
@@ -71,7 +71,13 @@ struct Damage {
 
 TEST(InvariantChecker, NamesEachKindOfDamage) {
     const Damage table[] = {
-        {"a cell code out of range", [](Copy& c) { Cell(c.S.W.Field, 7, 9) = 4; }, "(7, 9) holds code 4"},
+        {"a cell code out of range", [](Copy& c) { SetCell(c.S.W.Field, 7, 9, 4); }, "(7, 9) holds code 4"},
+        {"a cell written past the row bits",
+         [](Copy& c) {
+             int32_t& cell = c.S.W.Field.Grid[CellIndex(12, 70)];
+             cell = cell == CellFood ? CellEmpty : CellFood;
+         },
+         "column 12: row bits"},
         {"an ant off the field", [](Copy& c) { c.Ant(3).PosX = 201; }, "ant 3: outside the field"},
         {"a count without its slot",
          [](Copy& c) { c.S.W.Pop.AntCount = static_cast<int16_t>(c.S.W.Pop.AntCount + 1); }, "slots for count"},
@@ -83,8 +89,8 @@ TEST(InvariantChecker, NamesEachKindOfDamage) {
          [](Copy& c) { c.Ant(4).FoodEaten = static_cast<int16_t>(c.Ant(4).PropLevel + 1); }, "FoodEaten"},
         {"an anteater too fast", [](Copy& c) { c.Eater(1).Speed = 16; }, "anteater 1: speed out of range"},
         {"a heading beyond 4", [](Copy& c) { c.Ant(1).Direction = 5; }, "heading"},
-        {"a stale ant mark", [](Copy& c) { FreeCell(c.S.W) = CellAnt; }, "marked as an ant but none"},
-        {"a stale anteater mark", [](Copy& c) { FreeCell(c.S.W) = CellAntEater; }, "marked as an anteater"},
+        {"a stale ant mark", [](Copy& c) { MarkFreeCell(c.S.W, CellAnt); }, "marked as an ant but none"},
+        {"a stale anteater mark", [](Copy& c) { MarkFreeCell(c.S.W, CellAntEater); }, "marked as an anteater"},
         {"a sum below the living ants",
          [](Copy& c) { c.S.W.Stats.TotalLife = LivingLife(c.S.W) - 1; }, "sums drifted"},
         {"a sum that is no whole number", [](Copy& c) { c.S.W.Stats.TotalSpeed += 0.5; }, "not a whole number"},

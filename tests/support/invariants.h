@@ -170,6 +170,17 @@ inline std::string CheckInvariants(const World& w) {
             return "cell (" + std::to_string(i % GridSize) + ", " + std::to_string(i / GridSize) +
                    ") holds code " + std::to_string(code);
     }
+    for (int X = 0; X < GridSize; ++X) {
+        RowBits food{}, ants{};
+        for (int Y = 0; Y < GridSize; ++Y) {
+            const uint64_t bit = uint64_t{1} << (Y & 63);
+            const int32_t code = cells[X + GridSize * Y];
+            if (code == CellFood) food[std::size_t(Y >> 6)] |= bit;
+            if (code == CellAnt) ants[std::size_t(Y >> 6)] |= bit;
+        }
+        if (food != g.FoodRows[std::size_t(X)] || ants != g.AntRows[std::size_t(X)])
+            return "column " + std::to_string(X) + ": row bits disagree with the grid";
+    }
     if (std::string e = CheckList(w.Pop.Ants, w.Pop.AntCount, MaxAnts, AntRules); !e.empty())
         return e;
     if (std::string e = CheckList(w.Pop.AntEaters, w.Pop.AntEaterCount, MaxAntEaters, AntEaterRules);

@@ -23,17 +23,18 @@ struct TestWorld {
     }
     std::size_t ScriptLeft() const { return W.Random.Script.size() - W.Random.ScriptPos; }
 
-    int32_t& At(int X, int Y) { return Cell(W.Field, X, Y); }
+    int32_t At(int X, int Y) const { return Cell(W.Field, X, Y); }
+    void Put(int X, int Y, int32_t code) { SetCell(W.Field, X, Y, code); }
 
     // Appends a creature at (X, Y) and marks its cell, as a birth would.
     Creature& AddAnt(Creature c, bool mark = true) {
         AppendCreature(W.Pop.Ants, W.Pop.AntCount, c, c.PosX, c.PosY);
-        if (mark) At(c.PosX, c.PosY) = CellAnt;
+        if (mark) Put(c.PosX, c.PosY, CellAnt);
         return W.Pop.Ants[std::size_t(W.Pop.AntCount)];
     }
     Creature& AddAntEater(Creature c, bool mark = true) {
         AppendCreature(W.Pop.AntEaters, W.Pop.AntEaterCount, c, c.PosX, c.PosY);
-        if (mark) At(c.PosX, c.PosY) = CellAntEater;
+        if (mark) Put(c.PosX, c.PosY, CellAntEater);
         return W.Pop.AntEaters[std::size_t(W.Pop.AntEaterCount)];
     }
     Creature& Ant(int i) { return W.Pop.Ants[std::size_t(i)]; }

@@ -68,11 +68,11 @@ TEST(DrawDot, TheDotIsDrawnBeforeNestedHandlersChangeThePen) {
 
 TEST(DrawFrame, ClearsThenPaintsEveryNonEmptyCellIncludingTheEdges) {
     TestWorld t;
-    t.At(0, 0) = CellFood;
-    t.At(0, 57) = CellAnt;
-    t.At(33, 0) = CellAntEater;
-    t.At(200, 200) = CellAnt;
-    t.At(100, 4) = CellFood;
+    t.Put(0, 0, CellFood);
+    t.Put(0, 57, CellAnt);
+    t.Put(33, 0, CellAntEater);
+    t.Put(200, 200, CellAnt);
+    t.Put(100, 4, CellFood);
     DrawFrame(t.W);
     ASSERT_EQ(t.Screen.Calls.front().What, C::Clear);
     auto dots = t.Screen.Dots();
@@ -87,7 +87,7 @@ TEST(DrawFrame, ClearsThenPaintsEveryNonEmptyCellIncludingTheEdges) {
 
 TEST(DrawFrame, DuringAPauseOnlyClears) {
     TestWorld t;
-    t.At(5, 5) = CellFood;
+    t.Put(5, 5, CellFood);
     t.W.Canvas.DrawPause = 3;
     DrawFrame(t.W);
     EXPECT_EQ(t.Screen.Calls, (std::vector<C>{{C::Clear}}));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "support/world_fixture.h"
 #include "world/food.h"
 #include "world/grid.h"
@@ -8,12 +10,36 @@ TEST(Grid, StartsEmptyWithNoBudget) {
     World w;
     for (int32_t c : w.Field.Grid) ASSERT_EQ(c, CellEmpty);
     EXPECT_EQ(w.Field.FoodCount, 0);
-    EXPECT_EQ(&Cell(w.Field, 3, 2), &w.Field.Grid[3 + 201 * 2]);
+}
+
+// The row bits follow every write, across all four words of a column, and a cell overwritten
+// by another code leaves no bit behind.
+TEST(Grid, SetCellKeepsTheRowBitsInStep) {
+    auto g = std::make_unique<WorldGrid>();
+    for (int Y : {0, 2, 63, 64, 127, 128, 191, 192, 200}) {
+        const int X = (Y * 7) % GridSize;
+        SetCell(*g, X, Y, CellFood);
+        EXPECT_EQ(g->Grid[std::size_t(X + 201 * Y)], CellFood);
+        EXPECT_TRUE(HasRow(g->FoodRows[std::size_t(X)], Y)) << Y;
+        EXPECT_FALSE(HasRow(g->AntRows[std::size_t(X)], Y)) << Y;
+        SetCell(*g, X, Y, CellAnt);
+        EXPECT_FALSE(HasRow(g->FoodRows[std::size_t(X)], Y)) << Y;
+        EXPECT_TRUE(HasRow(g->AntRows[std::size_t(X)], Y)) << Y;
+        SetCell(*g, X, Y, CellAntEater);
+        EXPECT_FALSE(HasRow(g->FoodRows[std::size_t(X)], Y) || HasRow(g->AntRows[std::size_t(X)], Y)) << Y;
+        SetCell(*g, X, Y, CellFood);
+        SetCell(*g, X, Y, CellEmpty);
+        EXPECT_EQ(g->FoodRows[std::size_t(X)], RowBits{}) << Y;  // no neighbour's bit touched
+        EXPECT_EQ(g->AntRows[std::size_t(X)], RowBits{}) << Y;
+    }
+    FillCells(*g, CellAnt);
+    for (const RowBits& column : g->AntRows)
+        EXPECT_EQ(column, (RowBits{~0ull, ~0ull, ~0ull, (1ull << 9) - 1}));  // rows 0..200
 }
 
 TEST(Grid, DrawBlankLeavesColumnAndRow200AndTheBudget) {
     TestWorld t;
-    t.W.Field.Grid.fill(CellFood);
+    FillCells(t.W.Field, CellFood);
     t.W.Field.FoodCount = 1234;
     DrawBlank(t.W);
     for (int Y = 0; Y <= 200; ++Y)
@@ -58,7 +84,7 @@ TEST(CreateFood, OpeningScatterNeedsRoomAndRepaintsOnlyWhenPlaced) {
 TEST(CreateFood, NeverOnCreaturesNorInColumnOrRow200) {
     TestWorld t;
     for (int X = 0; X < 200; X += 2)
-        for (int Y = 0; Y < 200; Y += 3) t.At(X, Y) = (X + Y) % 2 ? CellAnt : CellAntEater;
+        for (int Y = 0; Y < 200; Y += 3) t.Put(X, Y, (X + Y) % 2 ? CellAnt : CellAntEater);
     Reseed(t.W.Random, 99);
     CreateFood(t.W, LargeScatter, 0);
     for (int X = 0; X <= 200; ++X)

@@ -63,7 +63,7 @@ protected:
         return r;
     }
 
-    void Clear() { w->Field.Grid.fill(CellEmpty); }
+    void Clear() { FillCells(w->Field, CellEmpty); }
 
     // Puts a single food cell at each place the expected order lists and checks that the search
     // stops there, after the tests the order predicts (its first occurrence for a cell listed
@@ -77,7 +77,7 @@ protected:
                     break;
                 }
             Clear();
-            Cell(w->Field, order[k].first, order[k].second) = CellFood;
+            SetCell(w->Field, order[k].first, order[k].second, CellFood);
             const Result r = Run(c);
             ASSERT_EQ(r.Found, -1) << "target (" << order[k].first << ", " << order[k].second
                                    << ") at test " << k + 1 << " not found";
@@ -135,7 +135,7 @@ TEST_P(Search, ScanOrderAtTheEdgesFoldsRepeatsAndSkips) {
     // ... and columns 1 and 200, inside the view's rectangle and its fold, are never tested.
     for (int col : {1, 200}) {
         Clear();
-        for (int y : {99, 100, 101, 102}) Cell(w->Field, col, y) = CellFood;
+        for (int y : {99, 100, 101, 102}) SetCell(w->Field, col, y, CellFood);
         const Result r = Run(left);
         EXPECT_EQ(r.Found, 0) << "column " << col;
         EXPECT_EQ(r.Tested, 20u);
@@ -144,14 +144,14 @@ TEST_P(Search, ScanOrderAtTheEdgesFoldsRepeatsAndSkips) {
 
 TEST_P(Search, TakesTheFirstTargetInScanOrderNotTheNearest) {
     const SearchCall ant{100, 100, 2, 0, +1};
-    Cell(w->Field, 100, 101) = CellFood;
-    Cell(w->Field, 98, 100) = CellFood;
+    SetCell(w->Field, 100, 101, CellFood);
+    SetCell(w->Field, 98, 100, CellFood);
     Result r = Run(ant);
     EXPECT_EQ(r.Found, -1);
     EXPECT_EQ(CellXY(r.X, r.Y), CellXY(98, 100));
     EXPECT_EQ(r.Tested, 6u);
 
-    Cell(w->Field, 98, 100) = CellEmpty;
+    SetCell(w->Field, 98, 100, CellEmpty);
     r = Run(ant);
     EXPECT_EQ(r.Found, -1);
     EXPECT_EQ(CellXY(r.X, r.Y), CellXY(100, 101));
@@ -160,8 +160,8 @@ TEST_P(Search, TakesTheFirstTargetInScanOrderNotTheNearest) {
 
 TEST_P(Search, PreySearchFindsAntsOnly) {
     const SearchCall eater{100, 100, 2, 1, +1};
-    Cell(w->Field, 100, 100) = CellAntEater;  // its own cell
-    Cell(w->Field, 101, 100) = CellAnt;
+    SetCell(w->Field, 100, 100, CellAntEater);  // its own cell
+    SetCell(w->Field, 101, 100, CellAnt);
     Result r = Run(eater, 1);
     EXPECT_EQ(r.Found, -1);
     EXPECT_EQ(CellXY(r.X, r.Y), CellXY(101, 100));
@@ -180,7 +180,7 @@ TEST_P(Search, PreySearchFindsAntsOnly) {
         {CellFood, 0, true},      {CellAnt, 1, true},       {CellAnt, -7, true},
     };
     for (const Case& c : cases) {
-        w->Field.Grid.fill(c.Code);
+        FillCells(w->Field, c.Code);
         r = Run(eater, c.FoodType);
         EXPECT_EQ(r.Found != 0, c.Found) << "code " << c.Code << ", FoodType " << c.FoodType;
         EXPECT_EQ(r.Tested, c.Found ? 1u : 20u) << "code " << c.Code;
@@ -188,7 +188,7 @@ TEST_P(Search, PreySearchFindsAntsOnly) {
 }
 
 TEST_P(Search, FindsATargetOnTheCreaturesOwnCell) {
-    Cell(w->Field, 100, 100) = CellFood;
+    SetCell(w->Field, 100, 100, CellFood);
     // Column 100 is the 4th of heading 0 / +1, row 100 the 2nd of its rows.
     const Result r = Run({100, 100, 2, 0, +1});
     EXPECT_EQ(r.Found, -1);
@@ -197,7 +197,7 @@ TEST_P(Search, FindsATargetOnTheCreaturesOwnCell) {
 }
 
 TEST_P(Search, NoReachChangesNothingAndDrawsNothing) {
-    w->Field.Grid.fill(CellFood);
+    FillCells(w->Field, CellFood);
     for (int16_t speed : {int16_t{0}, int16_t{-1}, int16_t{-3}, int16_t{INT16_MIN}}) {
         for (int32_t heading : {4, 7, -2, 1}) {
             const Result r = Run({50, 60, speed, heading, +1});
@@ -229,7 +229,7 @@ TEST_P(Search, HeadingIsReducedAndStoredBackFoundOrNot) {
         Clear();
         const std::vector<CellXY> seventh = {{98, 99}, {100, 98}, {98, 100}, {98, 98}};
         const CellXY target = seventh[std::size_t(c.Reduced)];
-        Cell(w->Field, target.first, target.second) = CellFood;
+        SetCell(w->Field, target.first, target.second, CellFood);
         r = Run({100, 100, 2, c.Heading, +1});
         EXPECT_EQ(r.Heading, c.Reduced);
         EXPECT_EQ(r.Found, -1);
@@ -239,7 +239,7 @@ TEST_P(Search, HeadingIsReducedAndStoredBackFoundOrNot) {
 }
 
 TEST_P(Search, NegativeHeadingStoresTheRemainderAndScansNothing) {
-    w->Field.Grid.fill(CellFood);
+    FillCells(w->Field, CellFood);
     struct Case {
         int32_t Heading, Reduced;
     };
@@ -256,7 +256,7 @@ TEST_P(Search, NegativeHeadingStoresTheRemainderAndScansNothing) {
 TEST_P(Search, ReachesBeyondTheUsualRangesStillEnd) {
     // The fast search hands these to the literal one; the largest reach is clamped so that no
     // 16-bit bound overflows. With food everywhere the first test hits.
-    w->Field.Grid.fill(CellFood);
+    FillCells(w->Field, CellFood);
     for (int16_t speed : {int16_t{16}, int16_t{100}, int16_t{16283}, int16_t{INT16_MAX}}) {
         for (int32_t heading = 0; heading < 4; ++heading) {
             const Result r = Run({0, 200, speed, heading, heading % 2 ? -1 : +1});

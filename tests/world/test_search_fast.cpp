@@ -118,13 +118,15 @@ struct Twin {
         std::uniform_real_distribution<double> density(0.0, 0.05);
         const double pFood = density(gen), pAnt = density(gen) / 4.0, pEater = density(gen) / 8.0;
         std::uniform_real_distribution<double> u(0.0, 1.0);
-        for (int32_t& cell : Fast->Field.Grid) {
-            const double r = u(gen);
-            cell = r < pFood                  ? CellFood
-                   : r < pFood + pAnt         ? CellAnt
-                   : r < pFood + pAnt + pEater ? CellAntEater
-                                              : CellEmpty;
-        }
+        for (int Y = 0; Y < GridSize; ++Y)
+            for (int X = 0; X < GridSize; ++X) {
+                const double r = u(gen);
+                SetCell(Fast->Field, X, Y,
+                        r < pFood                   ? CellFood
+                        : r < pFood + pAnt          ? CellAnt
+                        : r < pFood + pAnt + pEater ? CellAntEater
+                                                    : CellEmpty);
+            }
         Literal->Field = Fast->Field;
         const uint32_t seed = static_cast<uint32_t>(gen());
         Reseed(Fast->Random, seed);

@@ -57,7 +57,7 @@ TEST(WindowDrawing, DrawFrameShowsTheGridIncludingTheEdges) {
         {{7, 5}, CellFood},      {{8, 5}, CellFood},         {{199, 200}, CellAnt},
         {{200, 199}, CellFood},  {{37, 150}, CellAntEater},
     };
-    for (const auto& [xy, code] : cells) Cell(s.W.Field, xy.first, xy.second) = code;
+    for (const auto& [xy, code] : cells) SetCell(s.W.Field, xy.first, xy.second, code);
 
     DrawFrame(s.W);
     EXPECT_EQ(CountWrongPixels(s.Shot(), cells), 0);

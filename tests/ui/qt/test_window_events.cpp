@@ -147,7 +147,7 @@ TEST_F(WindowEvents, DigitsAndClicksTogether) {
 TEST_F(WindowEvents, ZeroEndsThePauseWithoutARepaint) {
     // Food in the grid that was never painted: a repaint would show it. Nothing but a repaint
     // touches the far corner, whatever the ticks below do.
-    Cell(S.W.Field, 200, 200) = CellFood;
+    SetCell(S.W.Field, 200, 200, CellFood);
     QTest::keyClick(&Win, '9');
     QTest::keyClick(&Win, '0');
     EXPECT_EQ(Pause, 0);

@@ -38,7 +38,7 @@ struct ShownWindow {
         c.LifeSpan = 1000;
         c.PropLevel = 10;
         AppendCreature(W.Pop.Ants, W.Pop.AntCount, c, x, y);
-        Cell(W.Field, x, y) = CellAnt;
+        SetCell(W.Field, x, y, CellAnt);
         W.Loop.Started = -1;
     }
 };

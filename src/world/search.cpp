@@ -5,6 +5,7 @@
 #include "world/search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 #include "sim/world.h"
@@ -61,38 +62,39 @@ inline SearchView PlaceView(int16_t XCo, int16_t YCo, int16_t S, int32_t Heading
 }
 
 
-// While no remainder of OffsetRange wraps past its divisor more than once, an axis order is a
-// rotation of low..high, each folded into the field (see FillAxis).
-inline bool IsCyclic(const SearchAxis& a) {
+// One axis of the scan: its coordinates by position and how the scan order walks them. While
+// no remainder of OffsetRange wraps past its divisor more than once, the order is a rotation of
+// low..high: At lists low..high folded into the field, ascending, and the order starts at
+// position Start and walks by Step, wrapping around. Otherwise At lists the order itself.
+struct AxisCells {
+    int32_t At[SearchAxisCapacity];
+    int N = 0;
+    bool Rotated = false;
+    int Start = 0, Step = 1;
+};
+
+// The rotation holds for an ascending axis while 2 off <= high + 1, for a descending one while
+// low >= 2|off|; the tests check both limits against the literal mapping at every place.
+inline bool IsRotation(const SearchAxis& a) {
     return a.Step > 0 ? 2 * a.Off <= a.High + 1 : a.Low >= -2 * a.Off;
 }
 
-// The axis order; returns the number of entries, n = High - Low + 1.
-inline int FillAxis(const SearchAxis& a, int32_t* cells) {
+inline void PlanAxis(const SearchAxis& a, AxisCells& cells) {
     const int low = a.Low, high = a.High, off = a.Off;
     const int n = high - low + 1, step = a.Step;
     assert(n >= 2 && n <= SearchAxisMaxCells);
     assert(off != 0 && (off > 0) == (step > 0));
+    cells.N = n;
+    cells.Rotated = IsRotation(a);
 
-    // In the cyclic case the mapping is a walk over low..high: ascending from low + (2 off mod n) for step +1,
-    // descending from low + ((high - 2|off|) mod n) for step -1. That holds for an ascending axis
-    // while 2 off <= high + 1, for a descending one while low >= 2|off|; the tests check both
-    // limits against the literal mapping at every place.
-    if (IsCyclic(a)) {
-        // Up from low + start to high and on from low (or down to low and on down from high):
-        // no division per entry. 2 off < 2n, so one subtraction reduces it.
+    if (cells.Rotated) {
+        // Ascending from low + (2 off mod n), or descending from low + ((high - 2|off|) mod n).
+        // 2 off < 2n, so one subtraction reduces it.
         assert(2 * off < 2 * n);
-        const int start =
-            step > 0 ? (2 * off >= n ? 2 * off - n : 2 * off) : (high + 2 * off) % n;
-        int k = 0;
-        if (step > 0) {
-            for (int x = low + start; x <= high; ++x) cells[k++] = FoldNear(x);
-            for (int x = low; k < n; ++x) cells[k++] = FoldNear(x);
-        } else {
-            for (int x = low + start; x >= low; --x) cells[k++] = FoldNear(x);
-            for (int x = high; k < n; --x) cells[k++] = FoldNear(x);
-        }
-        return n;
+        cells.Start = step > 0 ? (2 * off >= n ? 2 * off - n : 2 * off) : (high + 2 * off) % n;
+        cells.Step = step;
+        for (int k = 0; k < n; ++k) cells.At[k] = FoldNear(low + k);
+        return;
     }
 
     // Close to the low edge remainders wrap more than once, and the fold repeats some cells and
@@ -109,7 +111,7 @@ inline int FillAxis(const SearchAxis& a, int32_t* cells) {
     int k = step > 0 ? 0 : n - 1;
     for (int e = 0; e < n; ++e, k += step) {
         const int x = r >= u ? r : (q >= 0 ? low + q : high + q);
-        cells[k] = FoldWide(x);
+        cells.At[k] = FoldWide(x);
         // Step t, r and q by one. A remainder restarts at 0 after m - 1; below 0 it climbs to 0
         // and restarts at 1 - m from a multiple of m. q follows r the same way modulo n.
         const bool wrapUp = r + 1 == m, wrapDown = r == 0 && t < 0;
@@ -121,25 +123,58 @@ inline int FillAxis(const SearchAxis& a, int32_t* cells) {
         ++t;
         ++u;
     }
-    return n;
 }
 
-// Bits lo..hi of word k of a column (none when lo > hi).
+// The place in the scan order of the position at index p of At.
+inline int OrderOf(const AxisCells& a, int p) {
+    if (!a.Rotated) return p;
+    const int k = a.Step > 0 ? p - a.Start : a.Start - p;
+    return k < 0 ? k + a.N : k;
+}
+
+// The coordinate at place k of the scan order.
+inline int AtOrder(const AxisCells& a, int k) {
+    if (!a.Rotated) return a.At[k];
+    const int p = a.Step > 0 ? a.Start + k : a.Start - k;
+    return a.At[p >= a.N ? p - a.N : (p < 0 ? p + a.N : p)];
+}
+
+// Of the positions set in the mask (bit p for At[p]), the one that comes first in the scan
+// order, as its place in that order.
+inline int FirstInOrder(const AxisCells& a, uint32_t positions) {
+    assert(positions != 0);
+    if (!a.Rotated) return std::countr_zero(positions);
+    int p;
+    if (a.Step > 0) {  // the first at or after Start, else the first of all
+        const uint32_t fromStart = positions & (~uint32_t{0} << a.Start);
+        p = std::countr_zero(fromStart != 0 ? fromStart : positions);
+    } else {  // the last at or before Start, else the last of all
+        const uint32_t toStart = positions & ((uint32_t{2} << a.Start) - 1);
+        p = 31 - std::countl_zero(toStart != 0 ? toStart : positions);
+    }
+    return OrderOf(a, p);
+}
+
+// Bits lo..hi of word k of a column (none when lo > hi), without a branch.
 inline uint64_t RangeWord(int lo, int hi, int k) {
-    lo = std::max(lo - 64 * k, 0);
-    hi = std::min(hi - 64 * k, 63);
-    return lo > hi ? 0 : (~uint64_t{0} >> (63 - hi)) & (~uint64_t{0} << lo);
+    const auto below = [](int n) {  // bits 0..n-1 for n in 0..64
+        return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+    };
+    lo = std::clamp(lo - 64 * k, 0, 64);
+    hi = std::clamp(hi - 64 * k + 1, 0, 64);
+    return below(hi) & ~below(lo);
 }
 
-// The set of rows that an axis order visits. A rotation visits the fold of low..high: one
-// range inside the field, and past an edge the part folded onto the other side.
-inline RowBits RowsVisited(const SearchAxis& a, const int32_t* rows, int n) {
+// The set of rows the axis visits. A rotation visits the fold of low..high: one range inside the
+// field, and past an edge the part folded onto the other side.
+inline RowBits RowsVisited(const SearchAxis& a, const AxisCells& rows) {
     RowBits bits{};
-    if (IsCyclic(a)) {
+    if (rows.Rotated) {
         const int low = a.Low, high = a.High;
         const int inLow = std::max(low, 0), inHigh = std::min(high, GridMax);
         // -1 folds to 199 and 201 to 0: the folded parts are low + 200..199 and 0..high - 201.
-        const int belowLow = low < 0 ? FoldNear(low) : GridMax, aboveHigh = high > GridMax ? FoldNear(high) : -1;
+        const int belowLow = low < 0 ? FoldNear(low) : GridMax;
+        const int aboveHigh = high > GridMax ? FoldNear(high) : -1;
         for (std::size_t k = 0; k < 4; ++k) {
             const int word = static_cast<int>(k);
             bits[k] = RangeWord(inLow, inHigh, word) | RangeWord(belowLow, GridMax - 1, word) |
@@ -147,7 +182,8 @@ inline RowBits RowsVisited(const SearchAxis& a, const int32_t* rows, int n) {
         }
         return bits;
     }
-    for (int j = 0; j < n; ++j) bits[std::size_t(rows[j] >> 6)] |= uint64_t{1} << (rows[j] & 63);
+    for (int j = 0; j < rows.N; ++j)
+        bits[std::size_t(rows.At[j] >> 6)] |= uint64_t{1} << (rows.At[j] & 63);
     return bits;
 }
 
@@ -157,7 +193,12 @@ SearchView PlaceSearchView(int16_t XCo, int16_t YCo, int16_t S, int32_t Heading,
     return PlaceView(XCo, YCo, S, Heading, Sign);
 }
 
-int SearchAxisOrder(const SearchAxis& a, int32_t* cells) { return FillAxis(a, cells); }
+int SearchAxisOrder(const SearchAxis& a, int32_t* cells) {
+    AxisCells plan;
+    PlanAxis(a, plan);
+    for (int p = 0; p < plan.N; ++p) cells[OrderOf(plan, p)] = plan.At[p];
+    return plan.N;
+}
 
 int16_t SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32_t& MyDirection,
                       int16_t FoodType) {
@@ -172,25 +213,35 @@ int16_t SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32
     const int16_t sign = RndBool(w.Random);
     const SearchView view = PlaceView(XCo, YCo, Speed, MyDirection, sign);
 
-    int32_t cols[SearchAxisCapacity];
-    int32_t rows[SearchAxisCapacity];
-    const int nx = FillAxis(view.X, cols);
-    const int ny = FillAxis(view.Y, rows);
+    AxisCells cols, rows;
+    PlanAxis(view.X, cols);
+    PlanAxis(view.Y, rows);
+    const int nx = cols.N, ny = rows.N;
 
+    // Each column of the view tested at once, its row bits against the rows of the view, and
+    // then the first hit in scan order picked from the mask: no branch on where the hit falls,
+    // which nothing could predict.
     const std::array<RowBits, GridSize>& marks =
         FoodType == 0 ? w.Field.FoodRows : w.Field.AntRows;
-    const RowBits inView = RowsVisited(view.Y, rows, ny);
+    const RowBits inView = RowsVisited(view.Y, rows);
     ++w.Counters.Searches;
-    for (int i = 0; i < nx; ++i) {
-        const RowBits& column = marks[std::size_t(cols[i])];
+    uint32_t hitColumns = 0;
+    for (int p = 0; p < nx; ++p) {
+        const RowBits& column = marks[std::size_t(cols.At[p])];
         const uint64_t hits = (column[0] & inView[0]) | (column[1] & inView[1]) |
                               (column[2] & inView[2]) | (column[3] & inView[3]);
-        if (hits == 0) continue;
-        int j = 0;
-        while (!HasRow(column, rows[j])) ++j;
+        hitColumns |= uint32_t{hits != 0} << p;
+    }
+    if (hitColumns != 0) {
+        const int i = FirstInOrder(cols, hitColumns);
+        const int x = AtOrder(cols, i);
+        uint32_t hitRows = 0;
+        for (int p = 0; p < ny; ++p)
+            hitRows |= uint32_t{HasRow(marks[std::size_t(x)], rows.At[p])} << p;
+        const int j = FirstInOrder(rows, hitRows);
         w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
-        XCo = static_cast<int16_t>(cols[i]);
-        YCo = static_cast<int16_t>(rows[j]);
+        XCo = static_cast<int16_t>(x);
+        YCo = static_cast<int16_t>(AtOrder(rows, j));
         return -1;
     }
     w.Counters.CellsTested += static_cast<uint64_t>(nx * ny);

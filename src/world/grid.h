@@ -12,8 +12,12 @@ inline constexpr int GridCellCount = GridSize * GridSize;  // 40,401
 // Cell codes. A code says what a cell shows, never which creature stands there.
 enum : int32_t { CellEmpty = 0, CellFood = 1, CellAnt = 2, CellAntEater = 3 };
 
-// Bit Y set for each row Y of one column that holds a given code.
-using RowBits = std::array<uint64_t, 4>;
+// The rows of one column that hold a given code, as bits over the rows -16..216: a row outside
+// the field stands for the row that a search folds it onto (-1 onto 199, 201 onto 0), so the
+// rows of a view are one run of bits even where the view crosses an edge. Bit Y + 16 is row Y;
+// the fifth word stays 0 so that a run may be read as two words from anywhere in the first four.
+inline constexpr int RowBitsShift = 16;
+using RowBits = std::array<uint64_t, 5>;
 
 struct WorldGrid {
     std::array<int32_t, GridCellCount> Grid{};  // element X + 201 * Y; all CellEmpty at start
@@ -33,15 +37,30 @@ inline std::size_t CellIndex(int X, int Y) {
 
 inline int32_t Cell(const WorldGrid& g, int X, int Y) { return g.Grid[CellIndex(X, Y)]; }
 
-inline bool HasRow(const RowBits& rows, int Y) { return (rows[std::size_t(Y >> 6)] >> (Y & 63)) & 1; }
+// Row Y, -16..216, of the column.
+inline bool HasRow(const RowBits& rows, int Y) {
+    const int b = Y + RowBitsShift;
+    return (rows[std::size_t(b >> 6)] >> (b & 63)) & 1;
+}
+
+inline void SetRowBit(RowBits& rows, int Y, bool on) {
+    const int b = Y + RowBitsShift;
+    const uint64_t bit = uint64_t{1} << (b & 63);
+    uint64_t& word = rows[std::size_t(b >> 6)];
+    word = (word & ~bit) | (on ? bit : 0);
+}
 
 // Every write to the grid goes through here, so that the row bits never disagree with it.
 inline void SetCell(WorldGrid& g, int X, int Y, int32_t code) {
     g.Grid[CellIndex(X, Y)] = code;
-    const std::size_t column = std::size_t(X), word = std::size_t(Y >> 6);
-    const uint64_t bit = uint64_t{1} << (Y & 63);
-    g.FoodRows[column][word] = (g.FoodRows[column][word] & ~bit) | (code == CellFood ? bit : 0);
-    g.AntRows[column][word] = (g.AntRows[column][word] & ~bit) | (code == CellAnt ? bit : 0);
+    // The row outside the field that folds onto Y, if there is one (else Y again).
+    const int alias = Y < RowBitsShift ? Y + GridSize : (Y >= GridMax - RowBitsShift && Y < GridMax ? Y - GridMax : Y);
+    RowBits& food = g.FoodRows[std::size_t(X)];
+    RowBits& ants = g.AntRows[std::size_t(X)];
+    for (int row : {Y, alias}) {
+        SetRowBit(food, row, code == CellFood);
+        SetRowBit(ants, row, code == CellAnt);
+    }
 }
 
 // Every cell set to one code.

@@ -4,7 +4,6 @@
 // whether any of its cells is a hit, and only the column that has one is walked cell by cell.
 #include "world/search.h"
 
-#include <algorithm>
 #include <bit>
 #include <cassert>
 
@@ -155,36 +154,45 @@ inline int FirstInOrder(const AxisCells& a, uint32_t positions) {
     return OrderOf(a, p);
 }
 
-// Bits lo..hi of word k of a column (none when lo > hi), without a branch.
-inline uint64_t RangeWord(int lo, int hi, int k) {
-    const auto below = [](int n) {  // bits 0..n-1 for n in 0..64
-        return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
-    };
-    lo = std::clamp(lo - 64 * k, 0, 64);
-    hi = std::clamp(hi - 64 * k + 1, 0, 64);
-    return below(hi) & ~below(lo);
+// For a rotation the rows of the view, low .. low + n - 1, are one run of each column's bits:
+// bit p of the run is position p. Where the run starts, worked out once per search.
+struct RowRun {
+    std::size_t Word = 0;
+    int Shift = 0;
+    uint32_t Mask = 0;
+};
+
+inline RowRun RunOf(const AxisCells& rows, int low) {
+    const int b = low + RowBitsShift;
+    assert(rows.Rotated && b >= 0 && b + rows.N <= 4 * 64);
+    return {std::size_t(b >> 6), b & 63, (uint32_t{1} << rows.N) - 1};
 }
 
-// The set of rows the axis visits. A rotation visits the fold of low..high: one range inside the
-// field, and past an edge the part folded onto the other side.
-inline RowBits RowsVisited(const SearchAxis& a, const AxisCells& rows) {
-    RowBits bits{};
-    if (rows.Rotated) {
-        const int low = a.Low, high = a.High;
-        const int inLow = std::max(low, 0), inHigh = std::min(high, GridMax);
-        // -1 folds to 199 and 201 to 0: the folded parts are low + 200..199 and 0..high - 201.
-        const int belowLow = low < 0 ? FoldNear(low) : GridMax;
-        const int aboveHigh = high > GridMax ? FoldNear(high) : -1;
-        for (std::size_t k = 0; k < 4; ++k) {
-            const int word = static_cast<int>(k);
-            bits[k] = RangeWord(inLow, inHigh, word) | RangeWord(belowLow, GridMax - 1, word) |
-                      RangeWord(0, aboveHigh, word);
-        }
-        return bits;
+inline uint32_t HitRows(const RowBits& column, const RowRun& run) {
+    const uint64_t bits = (column[run.Word] >> run.Shift) | (column[run.Word + 1] << 1 << (63 - run.Shift));
+    return static_cast<uint32_t>(bits) & run.Mask;
+}
+
+// Rows listed one by one: all of them as bits, to tell at once whether a column has any hit.
+inline RowBits RowSet(const AxisCells& rows) {
+    RowBits set{};
+    for (int p = 0; p < rows.N; ++p) {
+        const int b = rows.At[p] + RowBitsShift;
+        set[std::size_t(b >> 6)] |= uint64_t{1} << (b & 63);
     }
-    for (int j = 0; j < rows.N; ++j)
-        bits[std::size_t(rows.At[j] >> 6)] |= uint64_t{1} << (rows.At[j] & 63);
-    return bits;
+    return set;
+}
+
+inline bool AnyHit(const RowBits& column, const RowBits& set) {
+    return ((column[0] & set[0]) | (column[1] & set[1]) | (column[2] & set[2]) |
+            (column[3] & set[3])) != 0;
+}
+
+// And the hits of one column by position: bit p for At[p].
+inline uint32_t HitRows(const RowBits& column, const AxisCells& rows) {
+    uint32_t hits = 0;
+    for (int p = 0; p < rows.N; ++p) hits |= uint32_t{HasRow(column, rows.At[p])} << p;
+    return hits;
 }
 
 }  // namespace
@@ -218,27 +226,28 @@ int16_t SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32
     PlanAxis(view.Y, rows);
     const int nx = cols.N, ny = rows.N;
 
-    // Each column of the view tested at once, its row bits against the rows of the view, and
-    // then the first hit in scan order picked from the mask: no branch on where the hit falls,
-    // which nothing could predict.
+    // Each column of the view tested at once against its row bits, and then the first hit in
+    // scan order picked from the mask: no branch on where the hit falls, which nothing could
+    // predict.
     const std::array<RowBits, GridSize>& marks =
         FoodType == 0 ? w.Field.FoodRows : w.Field.AntRows;
-    const RowBits inView = RowsVisited(view.Y, rows);
     ++w.Counters.Searches;
     uint32_t hitColumns = 0;
-    for (int p = 0; p < nx; ++p) {
-        const RowBits& column = marks[std::size_t(cols.At[p])];
-        const uint64_t hits = (column[0] & inView[0]) | (column[1] & inView[1]) |
-                              (column[2] & inView[2]) | (column[3] & inView[3]);
-        hitColumns |= uint32_t{hits != 0} << p;
+    RowRun run;
+    if (rows.Rotated) {
+        run = RunOf(rows, view.Y.Low);
+        for (int p = 0; p < nx; ++p)
+            hitColumns |= uint32_t{HitRows(marks[std::size_t(cols.At[p])], run) != 0} << p;
+    } else {
+        const RowBits set = RowSet(rows);
+        for (int p = 0; p < nx; ++p)
+            hitColumns |= uint32_t{AnyHit(marks[std::size_t(cols.At[p])], set)} << p;
     }
     if (hitColumns != 0) {
         const int i = FirstInOrder(cols, hitColumns);
         const int x = AtOrder(cols, i);
-        uint32_t hitRows = 0;
-        for (int p = 0; p < ny; ++p)
-            hitRows |= uint32_t{HasRow(marks[std::size_t(x)], rows.At[p])} << p;
-        const int j = FirstInOrder(rows, hitRows);
+        const RowBits& column = marks[std::size_t(x)];
+        const int j = FirstInOrder(rows, rows.Rotated ? HitRows(column, run) : HitRows(column, rows));
         w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
         XCo = static_cast<int16_t>(x);
         YCo = static_cast<int16_t>(AtOrder(rows, j));

@@ -171,12 +171,15 @@ inline std::string CheckInvariants(const World& w) {
                    ") holds code " + std::to_string(code);
     }
     for (int X = 0; X < GridSize; ++X) {
+        // Rows -16..216, each standing for the row it folds onto; the fifth word stays empty.
         RowBits food{}, ants{};
-        for (int Y = 0; Y < GridSize; ++Y) {
-            const uint64_t bit = uint64_t{1} << (Y & 63);
+        for (int y = -RowBitsShift; y <= GridMax + RowBitsShift; ++y) {
+            const int Y = y < 0 ? y + GridMax : (y > GridMax ? y - GridSize : y);
+            const int b = y + RowBitsShift;
+            const uint64_t bit = uint64_t{1} << (b & 63);
             const int32_t code = cells[X + GridSize * Y];
-            if (code == CellFood) food[std::size_t(Y >> 6)] |= bit;
-            if (code == CellAnt) ants[std::size_t(Y >> 6)] |= bit;
+            if (code == CellFood) food[std::size_t(b >> 6)] |= bit;
+            if (code == CellAnt) ants[std::size_t(b >> 6)] |= bit;
         }
         if (food != g.FoodRows[std::size_t(X)] || ants != g.AntRows[std::size_t(X)])
             return "column " + std::to_string(X) + ": row bits disagree with the grid";

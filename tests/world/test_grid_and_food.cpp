@@ -12,29 +12,40 @@ TEST(Grid, StartsEmptyWithNoBudget) {
     EXPECT_EQ(w.Field.FoodCount, 0);
 }
 
-// The row bits follow every write, across all four words of a column, and a cell overwritten
-// by another code leaves no bit behind.
+// The row bits follow every write, across all words of a column; a row near an edge also sets
+// the row beyond the other edge that folds onto it (-1 onto 199, 201 onto 0), and a cell
+// overwritten by another code leaves no bit behind.
 TEST(Grid, SetCellKeepsTheRowBitsInStep) {
-    auto g = std::make_unique<WorldGrid>();
-    for (int Y : {0, 2, 63, 64, 127, 128, 191, 192, 200}) {
-        const int X = (Y * 7) % GridSize;
-        SetCell(*g, X, Y, CellFood);
-        EXPECT_EQ(g->Grid[std::size_t(X + 201 * Y)], CellFood);
-        EXPECT_TRUE(HasRow(g->FoodRows[std::size_t(X)], Y)) << Y;
-        EXPECT_FALSE(HasRow(g->AntRows[std::size_t(X)], Y)) << Y;
-        SetCell(*g, X, Y, CellAnt);
-        EXPECT_FALSE(HasRow(g->FoodRows[std::size_t(X)], Y)) << Y;
-        EXPECT_TRUE(HasRow(g->AntRows[std::size_t(X)], Y)) << Y;
-        SetCell(*g, X, Y, CellAntEater);
-        EXPECT_FALSE(HasRow(g->FoodRows[std::size_t(X)], Y) || HasRow(g->AntRows[std::size_t(X)], Y)) << Y;
-        SetCell(*g, X, Y, CellFood);
-        SetCell(*g, X, Y, CellEmpty);
-        EXPECT_EQ(g->FoodRows[std::size_t(X)], RowBits{}) << Y;  // no neighbour's bit touched
-        EXPECT_EQ(g->AntRows[std::size_t(X)], RowBits{}) << Y;
+    struct Case {
+        int Y, Alias;  // Alias: the row outside the field that stands for Y, or Y
+    };
+    const Case cases[] = {{0, 201}, {15, 216}, {16, 16}, {47, 47}, {48, 48}, {100, 100},
+                          {183, 183}, {184, -16}, {199, -1}, {200, 200}};
+    for (const Case c : cases) {
+        auto g = std::make_unique<WorldGrid>();
+        const int X = (c.Y * 7) % GridSize;
+        const RowBits& food = g->FoodRows[std::size_t(X)];
+        const RowBits& ants = g->AntRows[std::size_t(X)];
+        int setRows = 0;
+        SetCell(*g, X, c.Y, CellFood);
+        EXPECT_EQ(g->Grid[std::size_t(X + 201 * c.Y)], CellFood);
+        for (int y = -16; y <= 216; ++y) {
+            EXPECT_EQ(HasRow(food, y), y == c.Y || y == c.Alias) << c.Y << " row " << y;
+            setRows += HasRow(food, y);
+        }
+        EXPECT_EQ(setRows, c.Alias == c.Y ? 1 : 2);
+        EXPECT_EQ(ants, RowBits{}) << c.Y;
+        SetCell(*g, X, c.Y, CellAnt);
+        EXPECT_EQ(food, RowBits{}) << c.Y;
+        EXPECT_TRUE(HasRow(ants, c.Y) && HasRow(ants, c.Alias)) << c.Y;
+        SetCell(*g, X, c.Y, CellAntEater);
+        EXPECT_EQ(food, RowBits{}) << c.Y;
+        EXPECT_EQ(ants, RowBits{}) << c.Y;
     }
-    FillCells(*g, CellAnt);
+    auto g = std::make_unique<WorldGrid>();
+    FillCells(*g, CellAnt);  // every row -16..216: bits 0..232
     for (const RowBits& column : g->AntRows)
-        EXPECT_EQ(column, (RowBits{~0ull, ~0ull, ~0ull, (1ull << 9) - 1}));  // rows 0..200
+        EXPECT_EQ(column, (RowBits{~0ull, ~0ull, ~0ull, (1ull << 41) - 1, 0}));
 }
 
 TEST(Grid, DrawBlankLeavesColumnAndRow200AndTheBudget) {

@@ -33,6 +33,7 @@
 // like a failed child; the tracker narrows it further by asking the same of the change since its
 // previous check within the run: drifts only grow, and the speed and life drifts never move
 // without the prop drift moving too.
+#include <array>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -164,26 +165,28 @@ inline std::string CheckInvariants(const World& w) {
     const WorldGrid& g = w.Field;
     // Raw pointers: the storms check after every tick, in unoptimised sanitizer builds too.
     const int32_t* cells = g.Grid.data();
+    // The row bits run over rows -16..216, each standing for the row the search folds it onto:
+    // for every row, the one or two bits that stand for it.
+    std::array<std::array<int, 2>, GridSize> bitsOfRow;
+    for (auto& b : bitsOfRow) b = {-1, -1};
+    for (int y = -RowBitsShift; y <= GridMax + RowBitsShift; ++y) {
+        const int Y = y < 0 ? y + GridMax : (y > GridMax ? y - GridSize : y);
+        bitsOfRow[std::size_t(Y)][bitsOfRow[std::size_t(Y)][0] < 0 ? 0 : 1] = y + RowBitsShift;
+    }
+    std::array<RowBits, GridSize> food{}, ants{};
     for (int i = 0; i < GridCellCount; ++i) {
         const int32_t code = cells[i];
         if (code < CellEmpty || code > CellAntEater)
             return "cell (" + std::to_string(i % GridSize) + ", " + std::to_string(i / GridSize) +
                    ") holds code " + std::to_string(code);
+        if (code != CellFood && code != CellAnt) continue;
+        RowBits& column = (code == CellFood ? food : ants)[std::size_t(i % GridSize)];
+        for (int b : bitsOfRow[std::size_t(i / GridSize)])
+            if (b >= 0) column[std::size_t(b >> 6)] |= uint64_t{1} << (b & 63);
     }
-    for (int X = 0; X < GridSize; ++X) {
-        // Rows -16..216, each standing for the row it folds onto; the fifth word stays empty.
-        RowBits food{}, ants{};
-        for (int y = -RowBitsShift; y <= GridMax + RowBitsShift; ++y) {
-            const int Y = y < 0 ? y + GridMax : (y > GridMax ? y - GridSize : y);
-            const int b = y + RowBitsShift;
-            const uint64_t bit = uint64_t{1} << (b & 63);
-            const int32_t code = cells[X + GridSize * Y];
-            if (code == CellFood) food[std::size_t(b >> 6)] |= bit;
-            if (code == CellAnt) ants[std::size_t(b >> 6)] |= bit;
-        }
-        if (food != g.FoodRows[std::size_t(X)] || ants != g.AntRows[std::size_t(X)])
+    for (int X = 0; X < GridSize; ++X)
+        if (food[std::size_t(X)] != g.FoodRows[std::size_t(X)] || ants[std::size_t(X)] != g.AntRows[std::size_t(X)])
             return "column " + std::to_string(X) + ": row bits disagree with the grid";
-    }
     if (std::string e = CheckList(w.Pop.Ants, w.Pop.AntCount, MaxAnts, AntRules); !e.empty())
         return e;
     if (std::string e = CheckList(w.Pop.AntEaters, w.Pop.AntEaterCount, MaxAntEaters, AntEaterRules);

@@ -63,13 +63,13 @@ inline SearchView PlaceView(int16_t XCo, int16_t YCo, int16_t S, int32_t Heading
 
 // One axis of the scan: its coordinates by position and how the scan order walks them. While
 // no remainder of OffsetRange wraps past its divisor more than once, the order is a rotation of
-// low..high: At lists low..high folded into the field, ascending, and the order starts at
-// position Start and walks by Step, wrapping around. Otherwise At lists the order itself.
+// low..high: position p is low + p folded into the field, and the order starts at position
+// Start and walks by Step, wrapping around. Otherwise At lists the order itself.
 struct AxisCells {
-    int32_t At[SearchAxisCapacity];
-    int N = 0;
+    int Low = 0, N = 0;
     bool Rotated = false;
     int Start = 0, Step = 1;
+    int32_t At[SearchAxisCapacity];  // only when not rotated
 };
 
 // The rotation holds for an ascending axis while 2 off <= high + 1, for a descending one while
@@ -83,6 +83,7 @@ inline void PlanAxis(const SearchAxis& a, AxisCells& cells) {
     const int n = high - low + 1, step = a.Step;
     assert(n >= 2 && n <= SearchAxisMaxCells);
     assert(off != 0 && (off > 0) == (step > 0));
+    cells.Low = low;
     cells.N = n;
     cells.Rotated = IsRotation(a);
 
@@ -92,7 +93,6 @@ inline void PlanAxis(const SearchAxis& a, AxisCells& cells) {
         assert(2 * off < 2 * n);
         cells.Start = step > 0 ? (2 * off >= n ? 2 * off - n : 2 * off) : (high + 2 * off) % n;
         cells.Step = step;
-        for (int k = 0; k < n; ++k) cells.At[k] = FoldNear(low + k);
         return;
     }
 
@@ -131,14 +131,17 @@ inline int OrderOf(const AxisCells& a, int p) {
     return k < 0 ? k + a.N : k;
 }
 
+// The coordinate at position p.
+inline int AtPosition(const AxisCells& a, int p) { return a.Rotated ? FoldNear(a.Low + p) : a.At[p]; }
+
 // The coordinate at place k of the scan order.
 inline int AtOrder(const AxisCells& a, int k) {
     if (!a.Rotated) return a.At[k];
     const int p = a.Step > 0 ? a.Start + k : a.Start - k;
-    return a.At[p >= a.N ? p - a.N : (p < 0 ? p + a.N : p)];
+    return AtPosition(a, p >= a.N ? p - a.N : (p < 0 ? p + a.N : p));
 }
 
-// Of the positions set in the mask (bit p for At[p]), the one that comes first in the scan
+// Of the positions set in the mask (bit p for position p), the one that comes first in the scan
 // order, as its place in that order.
 inline int FirstInOrder(const AxisCells& a, uint32_t positions) {
     assert(positions != 0);
@@ -162,8 +165,8 @@ struct RowRun {
     uint32_t Mask = 0;
 };
 
-inline RowRun RunOf(const AxisCells& rows, int low) {
-    const int b = low + RowBitsShift;
+inline RowRun RunOf(const AxisCells& rows) {
+    const int b = rows.Low + RowBitsShift;
     assert(rows.Rotated && b >= 0 && b + rows.N <= 4 * 64);
     return {std::size_t(b >> 6), b & 63, (uint32_t{1} << rows.N) - 1};
 }
@@ -204,7 +207,7 @@ SearchView PlaceSearchView(int16_t XCo, int16_t YCo, int16_t S, int32_t Heading,
 int SearchAxisOrder(const SearchAxis& a, int32_t* cells) {
     AxisCells plan;
     PlanAxis(a, plan);
-    for (int p = 0; p < plan.N; ++p) cells[OrderOf(plan, p)] = plan.At[p];
+    for (int p = 0; p < plan.N; ++p) cells[OrderOf(plan, p)] = AtPosition(plan, p);
     return plan.N;
 }
 
@@ -235,13 +238,13 @@ int16_t SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32
     uint32_t hitColumns = 0;
     RowRun run;
     if (rows.Rotated) {
-        run = RunOf(rows, view.Y.Low);
+        run = RunOf(rows);
         for (int p = 0; p < nx; ++p)
-            hitColumns |= uint32_t{HitRows(marks[std::size_t(cols.At[p])], run) != 0} << p;
+            hitColumns |= uint32_t{HitRows(marks[std::size_t(AtPosition(cols, p))], run) != 0} << p;
     } else {
         const RowBits set = RowSet(rows);
         for (int p = 0; p < nx; ++p)
-            hitColumns |= uint32_t{AnyHit(marks[std::size_t(cols.At[p])], set)} << p;
+            hitColumns |= uint32_t{AnyHit(marks[std::size_t(AtPosition(cols, p))], set)} << p;
     }
     if (hitColumns != 0) {
         const int i = FirstInOrder(cols, hitColumns);

@@ -3,8 +3,18 @@
 #include "sim/world.h"
 
 void DrawBlank(World& w) {
+    WorldGrid& g = w.Field;
     for (int Y = 0; Y < GridMax; ++Y)
-        for (int X = 0; X < GridMax; ++X) SetCell(w.Field, X, Y, CellEmpty);
+        for (int X = 0; X < GridMax; ++X) g.Grid[CellIndex(X, Y)] = CellEmpty;
+    // The row bits to match, in bulk: every run starts here, and cell by cell this would cost
+    // more than a short run. Of columns 0..199 only row 200 can still hold anything, and no
+    // row outside the field stands for it.
+    for (int X = 0; X < GridMax; ++X)
+        for (RowBits* rows : {&g.FoodRows[std::size_t(X)], &g.AntRows[std::size_t(X)]}) {
+            const bool row200 = HasRow(*rows, GridMax);
+            *rows = RowBits{};
+            SetRowBit(*rows, GridMax, row200);
+        }
 }
 
 void FillCells(WorldGrid& g, int32_t code) {

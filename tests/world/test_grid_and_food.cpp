@@ -50,12 +50,20 @@ TEST(Grid, SetCellKeepsTheRowBitsInStep) {
 
 TEST(Grid, DrawBlankLeavesColumnAndRow200AndTheBudget) {
     TestWorld t;
-    FillCells(t.W.Field, CellFood);
+    const auto code = [](int X, int Y) { return (X + Y) % 3 == 0 ? CellAnt : CellFood; };
+    for (int Y = 0; Y <= 200; ++Y)
+        for (int X = 0; X <= 200; ++X) t.Put(X, Y, code(X, Y));
     t.W.Field.FoodCount = 1234;
     DrawBlank(t.W);
+    auto kept = std::make_unique<WorldGrid>();  // what is left, written cell by cell
     for (int Y = 0; Y <= 200; ++Y)
-        for (int X = 0; X <= 200; ++X)
-            ASSERT_EQ(t.At(X, Y), (X == 200 || Y == 200) ? CellFood : CellEmpty) << X << "," << Y;
+        for (int X = 0; X <= 200; ++X) {
+            const bool edge = X == 200 || Y == 200;
+            ASSERT_EQ(t.At(X, Y), edge ? code(X, Y) : CellEmpty) << X << "," << Y;
+            if (edge) SetCell(*kept, X, Y, code(X, Y));
+        }
+    EXPECT_EQ(t.W.Field.FoodRows, kept->FoodRows);
+    EXPECT_EQ(t.W.Field.AntRows, kept->AntRows);
     EXPECT_EQ(t.W.Field.FoodCount, 1234);
     EXPECT_TRUE(t.Screen.Calls.empty());
 }

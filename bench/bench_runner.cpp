@@ -89,7 +89,8 @@ double MachineSpeedup(unsigned jobs) {
 // A run cannot be split, so the batch takes at least as long as its longest run: the speed-up
 // can be no more than (sum of the runs) / (longest run), shown as balance_limit. Runs of
 // 20,000 ticks differ up to fourfold in cost (a crowded run against one that keeps dying
-// out); over 200,000 ticks the restarts even them out to within about 1.5.
+// out); over 200,000 ticks the restarts even them out to within about 1.3, over 2,000,000
+// (the figure the target is read from) to within about 1.03.
 void BM_BatchScaling(benchmark::State& state) {
     constexpr uint64_t runs = 15;
     const unsigned jobs = static_cast<unsigned>(state.range(0));
@@ -118,6 +119,7 @@ void BM_BatchScaling(benchmark::State& state) {
 BENCHMARK(BM_BatchScaling)
     ->Args({15, 20000})
     ->Args({15, 200000})
+    ->Args({15, 2000000})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

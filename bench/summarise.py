@@ -120,10 +120,10 @@ def table(r):
                      f"{single['ticks_per_s']:,.0f} ticks/s", "–"))
     else:
         missing("8", "one run, seed 10, 20,000 ticks", "(reported)")
-    batch = r.get("runner", "BM_BatchScaling/15/200000")
+    batch = r.get("runner", "BM_BatchScaling/15/2000000")
     if batch:
-        rows.append(("8, 9", "--runs 15 --jobs 15 against --jobs 1", f"≥ {batch['target']:.1f} × (0.8 × {min(15, int(batch['cores']))} cores)",
-                     f"{batch['speedup']:.1f} × (the machine gives 15 threads {batch['machine_limit']:.1f} ×)",
+        rows.append(("8, 9", "--runs 15 --jobs 15 against --jobs 1, 2,000,000 ticks a run", f"≥ {batch['target']:.1f} × (0.8 × {min(15, int(batch['cores']))} cores)",
+                     f"{batch['speedup']:.1f} × (runs' balance allows {batch['balance_limit']:.1f} ×; a plain spin on 15 threads got {batch['machine_limit']:.1f} ×)",
                      yes(batch["speedup"] >= batch["target"])))
     else:
         missing("8, 9", "--runs 15 --jobs 15 against --jobs 1", "≥ 0.8 × 15")

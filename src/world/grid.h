@@ -54,7 +54,9 @@ inline void SetRowBit(RowBits& rows, int Y, bool on) {
 inline void SetCell(WorldGrid& g, int X, int Y, int32_t code) {
     g.Grid[CellIndex(X, Y)] = code;
     // The row outside the field that folds onto Y, if there is one (else Y again).
-    const int alias = Y < RowBitsShift ? Y + GridSize : (Y >= GridMax - RowBitsShift && Y < GridMax ? Y - GridMax : Y);
+    const int alias = Y < RowBitsShift                          ? Y + GridSize
+                      : Y >= GridMax - RowBitsShift && Y < GridMax ? Y - GridMax
+                                                                   : Y;
     RowBits& food = g.FoodRows[std::size_t(X)];
     RowBits& ants = g.AntRows[std::size_t(X)];
     for (int row : {Y, alias}) {

@@ -1,7 +1,8 @@
-// The food search the simulation runs. It tests the same cells in the same order as the
-// literal search (search_literal.cpp) but maps each axis once per search, O(reach), and then
-// takes the view a column at a time: the column's row bits against the rows of the view say
-// whether any of its cells is a hit, and only the column that has one is walked cell by cell.
+// The food search the simulation runs. It finds the same cell, and counts the same cells
+// tested, as the literal search (search_literal.cpp), but it works out each axis of the view
+// once per search, O(reach), and then tests a whole column of the view at once: the column's
+// row bits (kept by SetCell) against the rows of the view. The first hit in scan order is then
+// picked from bit masks.
 #include "world/search.h"
 
 #include <bit>
@@ -59,7 +60,6 @@ inline SearchView PlaceView(int16_t XCo, int16_t YCo, int16_t S, int32_t Heading
     v.Y.Off = HalfToEven(v.X.High - v.X.Low, v.Y.Step);
     return v;
 }
-
 
 // One axis of the scan: its coordinates by position and how the scan order walks them. While
 // no remainder of OffsetRange wraps past its divisor more than once, the order is a rotation of
@@ -124,21 +124,22 @@ inline void PlanAxis(const SearchAxis& a, AxisCells& cells) {
     }
 }
 
-// The place in the scan order of the position at index p of At.
+// The place in the scan order of position p, and the position at place k.
 inline int OrderOf(const AxisCells& a, int p) {
     if (!a.Rotated) return p;
     const int k = a.Step > 0 ? p - a.Start : a.Start - p;
     return k < 0 ? k + a.N : k;
 }
 
-// The coordinate at position p.
-inline int AtPosition(const AxisCells& a, int p) { return a.Rotated ? FoldNear(a.Low + p) : a.At[p]; }
-
-// The coordinate at place k of the scan order.
-inline int AtOrder(const AxisCells& a, int k) {
-    if (!a.Rotated) return a.At[k];
+inline int PositionOf(const AxisCells& a, int k) {
+    if (!a.Rotated) return k;
     const int p = a.Step > 0 ? a.Start + k : a.Start - k;
-    return AtPosition(a, p >= a.N ? p - a.N : (p < 0 ? p + a.N : p));
+    return p >= a.N ? p - a.N : (p < 0 ? p + a.N : p);
+}
+
+// The coordinate at position p.
+inline int AtPosition(const AxisCells& a, int p) {
+    return a.Rotated ? FoldNear(a.Low + p) : a.At[p];
 }
 
 // Of the positions set in the mask (bit p for position p), the one that comes first in the scan
@@ -172,8 +173,11 @@ inline RowRun RunOf(const AxisCells& rows) {
 }
 
 inline uint32_t HitRows(const RowBits& column, const RowRun& run) {
-    const uint64_t bits = (column[run.Word] >> run.Shift) | (column[run.Word + 1] << 1 << (63 - run.Shift));
-    return static_cast<uint32_t>(bits) & run.Mask;
+    // Two words, the second shifted in from above; "<< 1 << (63 - Shift)" keeps a shift of 64
+    // out when the run starts on a word's first bit.
+    const uint64_t low = column[run.Word] >> run.Shift;
+    const uint64_t high = column[run.Word + 1] << 1 << (63 - run.Shift);
+    return static_cast<uint32_t>(low | high) & run.Mask;
 }
 
 // Rows listed one by one: all of them as bits, to tell at once whether a column has any hit.
@@ -240,7 +244,8 @@ int16_t SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32
     if (rows.Rotated) {
         run = RunOf(rows);
         for (int p = 0; p < nx; ++p)
-            hitColumns |= uint32_t{HitRows(marks[std::size_t(AtPosition(cols, p))], run) != 0} << p;
+            hitColumns |= uint32_t{HitRows(marks[std::size_t(AtPosition(cols, p))], run) != 0}
+                          << p;
     } else {
         const RowBits set = RowSet(rows);
         for (int p = 0; p < nx; ++p)
@@ -248,12 +253,13 @@ int16_t SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32
     }
     if (hitColumns != 0) {
         const int i = FirstInOrder(cols, hitColumns);
-        const int x = AtOrder(cols, i);
+        const int x = AtPosition(cols, PositionOf(cols, i));
         const RowBits& column = marks[std::size_t(x)];
-        const int j = FirstInOrder(rows, rows.Rotated ? HitRows(column, run) : HitRows(column, rows));
+        const int j =
+            FirstInOrder(rows, rows.Rotated ? HitRows(column, run) : HitRows(column, rows));
         w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
         XCo = static_cast<int16_t>(x);
-        YCo = static_cast<int16_t>(AtOrder(rows, j));
+        YCo = static_cast<int16_t>(AtPosition(rows, PositionOf(rows, j)));
         return -1;
     }
     w.Counters.CellsTested += static_cast<uint64_t>(nx * ny);

@@ -184,8 +184,8 @@ inline std::string CheckInvariants(const World& w) {
         for (int b : bitsOfRow[std::size_t(i / GridSize)])
             if (b >= 0) column[std::size_t(b >> 6)] |= uint64_t{1} << (b & 63);
     }
-    for (int X = 0; X < GridSize; ++X)
-        if (food[std::size_t(X)] != g.FoodRows[std::size_t(X)] || ants[std::size_t(X)] != g.AntRows[std::size_t(X)])
+    for (std::size_t X = 0; X < GridSize; ++X)
+        if (food[X] != g.FoodRows[X] || ants[X] != g.AntRows[X])
             return "column " + std::to_string(X) + ": row bits disagree with the grid";
     if (std::string e = CheckList(w.Pop.Ants, w.Pop.AntCount, MaxAnts, AntRules); !e.empty())
         return e;

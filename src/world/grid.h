@@ -40,17 +40,20 @@ inline int32_t Cell(const WorldGrid& g, int X, int Y) { return g.Grid[CellIndex(
 // Row Y, -16..216, of the column.
 inline bool HasRow(const RowBits& rows, int Y) {
     const int b = Y + RowBitsShift;
+    assert(b >= 0 && b <= GridMax + 2 * RowBitsShift);
     return (rows[std::size_t(b >> 6)] >> (b & 63)) & 1;
 }
 
 inline void SetRowBit(RowBits& rows, int Y, bool on) {
     const int b = Y + RowBitsShift;
+    assert(b >= 0 && b <= GridMax + 2 * RowBitsShift);
     const uint64_t bit = uint64_t{1} << (b & 63);
     uint64_t& word = rows[std::size_t(b >> 6)];
     word = (word & ~bit) | (on ? bit : 0);
 }
 
-// Every write to the grid goes through here, so that the row bits never disagree with it.
+// Every write of a cell goes through here, so that the row bits never disagree with the grid
+// (DrawBlank, which empties the field in bulk, mends the bits in bulk too).
 inline void SetCell(WorldGrid& g, int X, int Y, int32_t code) {
     g.Grid[CellIndex(X, Y)] = code;
     // The row outside the field that folds onto Y, if there is one (else Y again).

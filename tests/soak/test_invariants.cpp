@@ -46,7 +46,10 @@ void MarkFreeCell(World& w, int32_t code) {
             bool taken = false;
             for (const Creature& c : w.Pop.Ants) taken = taken || (c.PosX == X && c.PosY == Y);
             for (const Creature& c : w.Pop.AntEaters) taken = taken || (c.PosX == X && c.PosY == Y);
-            if (!taken && Cell(w.Field, X, Y) == CellEmpty) return SetCell(w.Field, X, Y, code);
+            if (!taken && Cell(w.Field, X, Y) == CellEmpty) {
+                SetCell(w.Field, X, Y, code);
+                return;
+            }
         }
     SetCell(w.Field, 0, 0, code);
 }

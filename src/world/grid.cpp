@@ -16,8 +16,3 @@ void DrawBlank(World& w) {
             SetRowBit(*rows, GridMax, row200);
         }
 }
-
-void FillCells(WorldGrid& g, int32_t code) {
-    for (int Y = 0; Y < GridSize; ++Y)
-        for (int X = 0; X < GridSize; ++X) SetCell(g, X, Y, code);
-}

@@ -68,9 +68,6 @@ inline void SetCell(WorldGrid& g, int X, int Y, int32_t code) {
     }
 }
 
-// Every cell set to one code.
-void FillCells(WorldGrid& g, int32_t code);
-
 struct World;
 
 // Empties columns and rows 0..199. Column 200 and row 200 keep their codes on purpose:

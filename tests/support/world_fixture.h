@@ -7,6 +7,12 @@
 #include "sim/world.h"
 #include "support/recording_platform.h"
 
+// Every cell set to one code, row bits included.
+inline void FillCells(WorldGrid& g, int32_t code) {
+    for (int Y = 0; Y < GridSize; ++Y)
+        for (int X = 0; X < GridSize; ++X) SetCell(g, X, Y, code);
+}
+
 struct TestWorld {
     RecordingPlatform Screen;
     World W;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sim/world.h"
+#include "support/world_fixture.h"
 #include "world/search.h"
 
 namespace {

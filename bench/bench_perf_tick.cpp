@@ -4,9 +4,9 @@
 // Target: ns per tick <= 2 x cells tested per tick x plain-read ns per cell + 2 us, the
 // plain-read figure taken from bench_search's plain loop in the same scripts/bench run.
 //
-// The stretch: seed 8, ticks 3,400 to 7,400. It is one run throughout (no restart), with
-// 86 ants and 7 anteaters on average, two booms to 194 ants and a wave of up to 14 anteaters:
-// the crowded case in which the searches should be nearly all of a tick.
+// The stretch: seed 2, ticks 1,100 to 5,100. It is one run throughout (no restart), with
+// 71 ants and 6 anteaters on average, booms to the cap of 200 ants and a wave of up to 20
+// anteaters: the crowded case in which the searches should be nearly all of a tick.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr uint32_t StretchSeed = 8;
-constexpr int StretchFrom = 3400;
+constexpr uint32_t StretchSeed = 2;
+constexpr int StretchFrom = 1100;
 constexpr int StretchTicks = 4000;
 
 // The world at the start of the stretch, made once: every iteration replays the same ticks.

@@ -96,9 +96,9 @@ void BM_WriteTicks_Headless(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteTicks_Headless);
 
-// Seed 1 keeps a population of tens to 200 ants with anteaters through most of 3000 ticks,
+// Seed 2 keeps a population of tens to 200 ants with anteaters through most of 3000 ticks,
 // with one collapse and restart: drawing-heavy, as a watched run is.
-constexpr uint32_t TickSeed = 1;
+constexpr uint32_t TickSeed = 2;
 constexpr int TickCount = 3000;
 
 void FreshWorld(World& w, Platform& screen) {

@@ -202,8 +202,9 @@ std::string UsageText() {
 Runs the simulation without a window: the same world as the window program, with nothing
 painted and no input, reproducible from a seed.
 
-  --seed S        seed of the first run, 0..4294967295; the world's k-th restart (k = 0, 1, ...)
-                  reseeds with S + k (modulo 2^32)
+  --seed S        seed, 0..4294967295. World k of the run (k = 0 for the first world, 1 after
+                  the first restart, ...; modulo 2^32) seeds its std::mt19937 from
+                  std::seed_seq{S, k}, so every world of every seed draws a stream of its own
   --ticks N       ticks to run, 0..1000000000000
   --trace         after every tick print
                     tick=T ants=A eaters=E food=F births=B deaths=D grid=HASH lists=HASH

@@ -5,16 +5,19 @@
 
 void Reseed(RandomSource& r, uint32_t seed) { r.Engine.seed(seed); }
 
+void ReseedWorld(RandomSource& r, uint32_t seed, uint32_t world) {
+    std::seed_seq seq{seed, world};
+    r.Engine.seed(seq);
+}
+
 void ReseedForRun(RandomSource& r, SeedSetting& s) {
-    uint32_t seed;
     if (s.FromClock) {
         auto now = std::chrono::system_clock::now().time_since_epoch();
-        seed = static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+        Reseed(r, static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
     } else {
-        seed = s.BaseSeed + s.RunsSeeded;  // unsigned: wraps modulo 2^32
+        ReseedWorld(r, s.BaseSeed, s.RunsSeeded);
     }
-    ++s.RunsSeeded;
-    Reseed(r, seed);
+    ++s.RunsSeeded;  // unsigned: the world number wraps modulo 2^32
 }
 
 int32_t DrawBreedHeading(RandomSource& r) {

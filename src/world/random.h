@@ -14,8 +14,8 @@ struct RandomSource {
     uint64_t Draws = 0;  // every value handed out, scripted or not
 };
 
-// Who picks the seed of each run. The window seeds from the clock; reproducible runs
-// seed the k-th run (k = 0, 1, ...) with BaseSeed + k, modulo 2^32.
+// Who picks the seed of each run. The window seeds from the clock; reproducible runs seed
+// world k (k = 0 for the first run, 1 for the first restart, ...) from seed_seq{BaseSeed, k}.
 struct SeedSetting {
     bool FromClock = true;
     uint32_t BaseSeed = 0;
@@ -23,6 +23,10 @@ struct SeedSetting {
 };
 
 void Reseed(RandomSource& r, uint32_t seed);
+// World k of a seed: the engine seeded from std::seed_seq{seed, k}. S + k would make world k of
+// seed S the first world of seed S + k, so a batch of seeds would mostly repeat itself; mixing
+// both through seed_seq gives every (seed, k) a stream of its own.
+void ReseedWorld(RandomSource& r, uint32_t seed, uint32_t world);
 // Reseeds for the start of a run as the setting says, and counts the run.
 void ReseedForRun(RandomSource& r, SeedSetting& s);
 // Round half to even of r * 4: headings 0..4, as breeding picks them.

@@ -76,13 +76,13 @@ TEST(SeedAnts, DrawsAnotherCellUntilOneIsEmptyAnywhereOnTheField) {
 }
 
 TEST(SeedAnts, ReseedsEachRunFromTheSettingBeforeDrawing) {
-    for (uint32_t base : {4000u, 0xFFFFFFFFu}) {  // the second base wraps round to 0
+    for (uint32_t base : {4000u, 0xFFFFFFFFu}) {
         TestWorld t;
         t.W.Field.FoodCount = 30000;
         t.W.Settings.Seed.BaseSeed = base;
         for (uint32_t run = 0; run < 2; ++run) {
             RandomSource expected;
-            Reseed(expected, base + run);
+            ReseedWorld(expected, base, run);
             int32_t dir = RandomInt(expected, 0, 3);
             int16_t prop = RandomInt(expected, 5, 100);
             int16_t life = RandomInt(expected, 50, 5000);

@@ -53,7 +53,7 @@ TEST(CreatureSoak, AFixedSeedRunsLongWithEveryInvariantHoldingAfterEachTick) {
     World w;
     w.Screen = &screen;
     w.Settings.Seed.FromClock = false;
-    w.Settings.Seed.BaseSeed = 270;  // within 10,000 ticks: 200 ants, 16 anteaters, failed births
+    w.Settings.Seed.BaseSeed = 270;  // within 10,000 ticks: 200 ants, 14 anteaters, failed births
 
     const long ticks = SoakTicks();
     InvariantTracker invariants;

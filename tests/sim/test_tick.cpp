@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
+#include "sim/state_hash.h"
 #include "sim/tick.h"
 #include "support/world_fixture.h"
 
@@ -36,6 +39,22 @@ TEST(Tick, TheSeedOfEachRunComesFromTheSetting) {
     };
     EXPECT_EQ(firstAnt(7), firstAnt(7));
     EXPECT_NE(firstAnt(7), firstAnt(8));
+}
+
+// A batch of seeds 1 and 2 holds worlds 0.. of each; none may repeat another, as they would if
+// world k of seed S were seeded like world k - 1 of seed S + 1.
+TEST(Tick, NoTwoWorldsOfTwoSeedsAreTheSame) {
+    std::set<std::pair<uint64_t, uint64_t>> seen;
+    for (uint32_t seed : {1u, 2u}) {
+        for (uint32_t k = 0; k < 12; ++k) {
+            TestWorld t;
+            t.W.Settings.Seed.BaseSeed = seed;
+            t.W.Settings.Seed.RunsSeeded = k;
+            for (int tick = 0; tick < 5; ++tick) RunTick(t.W);
+            EXPECT_TRUE(seen.emplace(HashGrid(t.W.Field), HashLists(t.W.Pop)).second)
+                << "world " << k << " of seed " << seed << " repeats an earlier world";
+        }
+    }
 }
 
 TEST(Tick, APauseFreezesTheAveragesAndRepaintsWhenItRunsOut) {

@@ -12,12 +12,12 @@
 
 namespace {
 
-// A crowded world: 196 ants and 4 anteaters after 1,750 ticks of seed 6266.
+// A crowded world: 198 ants and 4 anteaters after 193 ticks of seed 35.
 const World& Crowded() {
-    static SoakWorld s(6266);
+    static SoakWorld s(35);
     static bool ran = false;
     if (!ran) {
-        for (int t = 0; t < 1750; ++t) RunTick(s.W);
+        for (int t = 0; t < 193; ++t) RunTick(s.W);
         ran = true;
     }
     return s.W;

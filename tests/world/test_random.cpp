@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
+#include <utility>
 
 #include "support/world_fixture.h"
 #include "world/random.h"
@@ -94,16 +96,23 @@ TEST(RandomSource, DrawsAreExactFloatsBelowOne) {
     }
 }
 
-TEST(RandomSource, SeededRunsRepeatAndTheRunSeedsCount) {
-    RandomSource a, b;
-    SeedSetting s{false, 4294967295u, 0};
-    ReseedForRun(a, s);  // run 0: the base seed
-    Reseed(b, 4294967295u);
-    EXPECT_EQ(DrawUniform(a), DrawUniform(b));
-    ReseedForRun(a, s);  // run 1: base + 1 wraps to 0
-    Reseed(b, 0);
-    EXPECT_EQ(DrawUniform(a), DrawUniform(b));
-    EXPECT_EQ(s.RunsSeeded, 2u);
+// World k of seed S draws what an engine seeded from seed_seq{S, k} gives, the extremes of
+// both numbers included; the world count wraps rather than stopping at 2^32 - 1.
+TEST(RandomSource, WorldKOfSeedSIsSeededFromSeedSeqOfBoth) {
+    const std::pair<uint32_t, uint32_t> cases[] = {
+        {0, 0}, {0, 1}, {1, 0}, {10, 3}, {4294967295u, 0}, {0, 4294967295u}, {4294967295u, 4294967295u}};
+    for (auto [seed, k] : cases) {
+        RandomSource r;
+        SeedSetting s{false, seed, k};
+        ReseedForRun(r, s);
+        std::seed_seq seq{seed, k};
+        std::mt19937 expected(seq);
+        for (int i = 0; i < 5; ++i) {
+            auto bits = static_cast<uint32_t>(expected() >> 8);
+            ASSERT_EQ(DrawUniform(r), static_cast<float>(bits) * 0x1p-24f) << "seed " << seed << " world " << k;
+        }
+        EXPECT_EQ(s.RunsSeeded, k + 1u);  // 2^32 - 1 wraps to 0
+    }
 }
 
 TEST(DrawBreedHeading, RoundsHalfToEven) {

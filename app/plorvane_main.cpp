@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QLocale>
 
-#include "sim/world.h"
 #include "ui/qt/window.h"
+#include "world_state.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

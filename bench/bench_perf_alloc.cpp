@@ -13,10 +13,10 @@
 #include <new>
 
 #include "run.h"
-#include "sim/tick.h"
-#include "sim/world.h"
 #include "seeded_world.h"
+#include "sim/tick.h"
 #include "ui/headless_platform.h"
+#include "world_state.h"
 
 namespace {
 std::atomic<uint64_t> allocations{0};

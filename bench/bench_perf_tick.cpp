@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "sim/tick.h"
-#include "sim/world.h"
 #include "seeded_world.h"
+#include "sim/tick.h"
 #include "ui/headless_platform.h"
+#include "world_state.h"
 
 namespace {
 

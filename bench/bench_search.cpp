@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/world.h"
 #include "world/search.h"
 #include "world/search_literal.h"
+#include "world_state.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void SearchBench(benchmark::State& state, Kind kind, Place p, int16_t s) {
     for (auto _ : state) {
         int16_t x = p.X, y = p.Y;
         int32_t heading = static_cast<int32_t>(k++ & 3);
-        benchmark::DoNotOptimize(search(*w, x, y, s, heading, 0));
+        benchmark::DoNotOptimize(search(*w, x, y, s, heading, SearchTarget::Food));
     }
     const double cells = double(w->Counters.CellsTested);
     state.counters["cells"] = double(CellsPerSearch(s));

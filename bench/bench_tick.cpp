@@ -2,21 +2,21 @@
 // in bench_perf_tick.
 #include <benchmark/benchmark.h>
 
+#include "seeded_world.h"
 #include "sim/labels.h"
 #include "sim/tick.h"
-#include "sim/world.h"
-#include "seeded_world.h"
 #include "world/food.h"
+#include "world_state.h"
 
 namespace {
 
 // No creatures, food raining in: the fixed cost of a tick.
 void BM_TickWithoutCreatures(benchmark::State& state) {
     SeededWorld h(0);
-    h.W.Loop.Started = -1;
+    h.W.Loop.Started = true;
     for (auto _ : state) {
         h.W.Field.FoodCount = 0;  // keep the top-up falling
-        h.W.Loop.Started = -1;    // and no run starting
+        h.W.Loop.Started = true;    // and no run starting
         RunTick(h.W);
     }
 }
@@ -24,14 +24,14 @@ BENCHMARK(BM_TickWithoutCreatures);
 
 void BM_CreateFoodLarge(benchmark::State& state) {
     SeededWorld h(0);
-    const int16_t start = static_cast<int16_t>(state.range(0));
+    const Scatter shown = state.range(0) != 0 ? Scatter::Start : Scatter::EachDot;
     for (auto _ : state) {
         h.W.Field.FoodCount = 0;
-        CreateFood(h.W, LargeScatter, start);
+        CreateFood(h.W, LargeScatter, shown);
     }
-    state.SetLabel(start ? "Start: one repaint" : "dot per placement");
+    state.SetLabel(shown == Scatter::Start ? "Start: one repaint" : "dot per placement");
 }
-BENCHMARK(BM_CreateFoodLarge)->Arg(0)->Arg(-1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreateFoodLarge)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_AverageLabels(benchmark::State& state) {
     SeededWorld h(0);

@@ -15,11 +15,11 @@
 
 #include "sim/labels.h"
 #include "sim/tick.h"
-#include "sim/world.h"
 #include "ui/canvas.h"
 #include "ui/headless_platform.h"
 #include "ui/qt/window.h"
 #include "window_app.h"
+#include "world_state.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include <QWindow>
 
 #include "sim/tick.h"
-#include "sim/world.h"
 #include "ui/qt/window.h"
 #include "window_app.h"
+#include "world_state.h"
 
 namespace {
 

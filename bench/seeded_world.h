@@ -2,8 +2,8 @@
 // A world on the headless platform whose runs are seeded from a fixed seed, as the runner's.
 #include <cstdint>
 
-#include "sim/world.h"
 #include "ui/headless_platform.h"
+#include "world_state.h"
 
 struct SeededWorld {
     HeadlessPlatform Screen;

@@ -3,7 +3,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "sim/world.h"
+#include "world/grid.h"
+#include "world_state.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ char* Comma(char* p) {
 
 }  // namespace
 
-int32_t CountFoodCells(const World& w) {
-    int32_t n = 0;
-    for (int32_t code : w.Field.Grid) n += code == CellFood ? 1 : 0;
-    return n;
-}
-
 std::string_view FormatCsvRow(char* buf, uint32_t seed, const World& w) {
     const RunStats& s = w.Stats;
     const int16_t ants = w.Pop.AntCount;
@@ -34,7 +29,7 @@ std::string_view FormatCsvRow(char* buf, uint32_t seed, const World& w) {
     p = Comma(PutInt(p, ants));
     p = Comma(PutInt(p, w.Pop.AntEaterCount));
     p = Comma(PutInt(p, w.Field.FoodCount));
-    p = Comma(PutInt(p, CountFoodCells(w)));
+    p = Comma(PutInt(p, CountFoodCells(w.Field)));
     p = Comma(PutInt(p, s.Births));
     p = Comma(PutInt(p, s.Deaths));
     // The averages are the window's: the sums over the living ants divided by their count.

@@ -15,6 +15,3 @@ inline constexpr int CsvColumnCount = 15;
 // A row with its newline. buf must hold CsvRowSize characters. seed is the run's own seed.
 inline constexpr std::size_t CsvRowSize = 512;
 std::string_view FormatCsvRow(char* buf, uint32_t seed, const World& w);
-
-// Cells that show food: the food budget drifts from it (a dead creature's food is not budgeted).
-int32_t CountFoodCells(const World& w);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sim/world.h"
+#include "world_state.h"
 
 PlotSeries::PlotSeries(uint64_t totalTicks, int maxBins)
     : total_(totalTicks),

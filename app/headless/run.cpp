@@ -7,8 +7,9 @@
 #include "csv.h"
 #include "plot_series.h"
 #include "sim/state_hash.h"
-#include "sim/world.h"
+#include "sim/tick.h"
 #include "ui/headless_platform.h"
+#include "world_state.h"
 
 namespace {
 

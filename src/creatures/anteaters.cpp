@@ -7,16 +7,28 @@
 #include <limits>
 
 #include "creatures/ants.h"
+#include "creatures/creature_list.h"
 #include "creatures/step.h"
-#include "sim/world.h"
+#include "ui/canvas.h"
 #include "ui/platform.h"
+#include "world/grid.h"
 #include "world/random.h"
 #include "world/search.h"
+#include "world_state.h"
 
 namespace {
 constexpr int16_t MinChildPropLevel = 50;
 constexpr int16_t MaxChildLifeSpan = 5000;
 constexpr int16_t MaxSpeed = 15;  // a child's ceiling, and where roaming stops speeding up
+
+// A child's traits against its parent's, each old value plus a random change in lower..upper
+// + 1 (see Mutate). The life span's range is one value wide: it gains 150 or 151.
+struct MutationRange {
+    int Lower, Upper;
+};
+constexpr MutationRange ChildPropChange{-40, 40};
+constexpr MutationRange ChildLifeSpanChange{150, 150};
+constexpr MutationRange ChildSpeedChange{-3, 3};
 
 Creature& Eater(World& w, int16_t index) { return w.Pop.AntEaters[static_cast<std::size_t>(index)]; }
 
@@ -26,9 +38,10 @@ bool AnyEmptyCell(const WorldGrid& g) {
 
 // (upper - lower + 1) * r + lower + old, rounded half to even. Rounding rather than
 // truncating lets the change reach upper + 1.
-int16_t Mutate(RandomSource& r, int16_t old, int lower, int upper) {
-    double value = static_cast<double>(upper - lower + 1) * static_cast<double>(DrawUniform(r)) +
-                   static_cast<double>(lower) + static_cast<double>(old);
+int16_t Mutate(RandomSource& r, int16_t old, MutationRange range) {
+    double value =
+        static_cast<double>(range.Upper - range.Lower + 1) * static_cast<double>(DrawUniform(r)) +
+        static_cast<double>(range.Lower) + static_cast<double>(old);
     value = std::clamp(std::nearbyint(value), double{std::numeric_limits<int16_t>::min()},
                        double{std::numeric_limits<int16_t>::max()});
     return static_cast<int16_t>(value);
@@ -63,10 +76,10 @@ void KillAntEater(World& w, int16_t index) {
     w.Stats.Deaths = AddSat32(w.Stats.Deaths, 1);
 }
 
-int16_t FindAnt(const World& w, int16_t X, int16_t Y) {
-    const int16_t n = w.Pop.AntCount;
+int16_t FindAnt(const Population& p, int16_t X, int16_t Y) {
+    const int16_t n = p.AntCount;
     for (int16_t i = 1; i <= n; ++i) {
-        const Creature& ant = w.Pop.Ants[static_cast<std::size_t>(i)];
+        const Creature& ant = p.Ants[static_cast<std::size_t>(i)];
         if (ant.PosX == X && ant.PosY == Y) return i;
     }
     return 0;
@@ -84,11 +97,11 @@ void BreedAntEater(World& w, int16_t index) {
     child.FoodEaten = 0;
     child.Age = 0;
     child.Direction = DrawBreedHeading(w.Random);
-    child.PropLevel = Mutate(w.Random, child.PropLevel, -40, 40);
+    child.PropLevel = Mutate(w.Random, child.PropLevel, ChildPropChange);
     if (child.PropLevel < MinChildPropLevel) child.PropLevel = MinChildPropLevel;
-    child.LifeSpan = Mutate(w.Random, child.LifeSpan, 150, 150);
+    child.LifeSpan = Mutate(w.Random, child.LifeSpan, ChildLifeSpanChange);
     if (child.LifeSpan > MaxChildLifeSpan) child.LifeSpan = MaxChildLifeSpan;
-    child.Speed = Mutate(w.Random, child.Speed, -3, 3);
+    child.Speed = Mutate(w.Random, child.Speed, ChildSpeedChange);
     if (child.Speed > MaxSpeed) child.Speed = MaxSpeed;
 
     Creature& parent = Eater(w, index);
@@ -99,7 +112,7 @@ void BreedAntEater(World& w, int16_t index) {
     parent.Direction = DrawBreedHeading(w.Random);
 
     int16_t X = parent.PosX, Y = parent.PosY;
-    if (FindFreeSpot(w, X, Y) == 0) {
+    if (!FindFreeSpot(w.Field, X, Y)) {
         // No room: the parent gets its life span back but keeps the other costs.
         parent.FoodEaten = 0;
         parent.LifeSpan = AddSat16(parent.LifeSpan, 1);
@@ -110,26 +123,26 @@ void BreedAntEater(World& w, int16_t index) {
     DrawDot(w, X, Y, ColourMagenta);
 }
 
-int16_t CheckAntEater(World& w, int16_t index) {
+bool CheckAntEater(World& w, int16_t index) {
     if (Eater(w, index).FoodEaten >= Eater(w, index).PropLevel) BreedAntEater(w, index);
     const Creature& e = Eater(w, index);
-    if (e.Age < e.LifeSpan && e.Speed != 0) return -1;
+    if (e.Age < e.LifeSpan && e.Speed != 0) return true;
     KillAntEater(w, index);
-    return 0;
+    return false;
 }
 
 void MoveAntEater(World& w, int16_t index) {
-    if (CheckAntEater(w, index) == 0) return;
+    if (!CheckAntEater(w, index)) return;
 
     const int16_t curX = Eater(w, index).PosX, curY = Eater(w, index).PosY;
     const int16_t reach = Eater(w, index).Speed;
     int16_t XCo = curX, YCo = curY;
-    if (SearchForFood(w, XCo, YCo, reach, Eater(w, index).Direction, 1) != 0) {
+    if (SearchForFood(w, XCo, YCo, reach, Eater(w, index).Direction, SearchTarget::Ant)) {
         // Prey is eaten where it stands; the anteater stays put.
         Eater(w, index).FoodEaten = AddSat16(Eater(w, index).FoodEaten, 1);
         // A CellAnt mark with no ant on it is not prey: killing slot 0 instead would take
         // the first ant, which was never caught.
-        int16_t prey = FindAnt(w, XCo, YCo);
+        int16_t prey = FindAnt(w.Pop, XCo, YCo);
         if (prey != 0) KillAnt(w, prey);
         Creature& e = Eater(w, index);
         if (e.Speed > 1) e.Speed = static_cast<int16_t>(e.Speed - 1);

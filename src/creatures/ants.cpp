@@ -3,12 +3,15 @@
 
 #include <cstddef>
 
+#include "creatures/creature_list.h"
 #include "creatures/step.h"
 #include "sim/labels.h"
-#include "sim/world.h"
+#include "ui/canvas.h"
 #include "world/food.h"
+#include "world/grid.h"
 #include "world/random.h"
 #include "world/search.h"
+#include "world_state.h"
 
 namespace {
 constexpr int16_t MaxChildSpeed = 4;     // a newborn is never faster than this
@@ -18,6 +21,12 @@ constexpr int16_t MinChildPropLevel = 5;
 constexpr int16_t MaxChildLifeSpan = 5000;
 constexpr int HungerAge = 50;            // extra ageing of a turn without food
 constexpr int RefusedBreedBonus = 50;    // LifeSpan gained when the population is full
+
+// A child's traits against its parent's: PropLevel and Speed change by a random amount in the
+// range, LifeSpan grows by a fixed one.
+constexpr int16_t ChildPropChangeMin = -27, ChildPropChangeMax = 27;
+constexpr int16_t ChildSpeedChangeMin = -2, ChildSpeedChangeMax = 2;
+constexpr int ChildLifeSpanGain = 100;
 
 Creature& Ant(World& w, int16_t index) { return w.Pop.Ants[static_cast<std::size_t>(index)]; }
 }  // namespace
@@ -51,7 +60,7 @@ void SeedAnts(World& w) {
     WriteLowestPropAtStart(w);
     s.Births = 1;
 
-    CreateFood(w, LargeScatter, -1);
+    CreateFood(w, LargeScatter, Scatter::Start);
 }
 
 void KillAnt(World& w, int16_t index) {
@@ -70,12 +79,12 @@ void KillAnt(World& w, int16_t index) {
     WriteDeathRate(w);
 }
 
-int16_t FindFreeSpot(const World& w, int16_t& X, int16_t& Y) {
-    if (X > 0 && Cell(w.Field, X - 1, Y) == CellEmpty) { --X; return -1; }
-    if (X < GridMax && Cell(w.Field, X + 1, Y) == CellEmpty) { ++X; return -1; }
-    if (Y > 0 && Cell(w.Field, X, Y - 1) == CellEmpty) { --Y; return -1; }
-    if (Y < GridMax && Cell(w.Field, X, Y + 1) == CellEmpty) { ++Y; return -1; }
-    return 0;
+bool FindFreeSpot(const WorldGrid& g, int16_t& X, int16_t& Y) {
+    if (X > 0 && Cell(g, X - 1, Y) == CellEmpty) { --X; return true; }
+    if (X < GridMax && Cell(g, X + 1, Y) == CellEmpty) { ++X; return true; }
+    if (Y > 0 && Cell(g, X, Y - 1) == CellEmpty) { --Y; return true; }
+    if (Y < GridMax && Cell(g, X, Y + 1) == CellEmpty) { ++Y; return true; }
+    return false;
 }
 
 void BreedAnt(World& w, int16_t index) {
@@ -93,7 +102,7 @@ void BreedAnt(World& w, int16_t index) {
     child.Direction = RandomInt(w.Random, 0, 3);
 
     // Each record is settled before its sum grows, trait by trait.
-    child.PropLevel = AddSat16(child.PropLevel, RandomInt(w.Random, -27, 27));
+    child.PropLevel = AddSat16(child.PropLevel, RandomInt(w.Random, ChildPropChangeMin, ChildPropChangeMax));
     if (child.PropLevel < MinChildPropLevel) child.PropLevel = MinChildPropLevel;
     if (child.PropLevel < s.LowestProp) {
         s.LowestProp = child.PropLevel;
@@ -101,7 +110,7 @@ void BreedAnt(World& w, int16_t index) {
     }
     s.TotalProp += child.PropLevel;
 
-    child.LifeSpan = AddSat16(child.LifeSpan, 100);
+    child.LifeSpan = AddSat16(child.LifeSpan, ChildLifeSpanGain);
     if (child.LifeSpan > MaxChildLifeSpan) child.LifeSpan = MaxChildLifeSpan;
     if (child.LifeSpan > s.LongestLife) {
         s.LongestLife = child.LifeSpan;
@@ -109,7 +118,7 @@ void BreedAnt(World& w, int16_t index) {
     }
     s.TotalLife += child.LifeSpan;
 
-    child.Speed = AddSat16(child.Speed, RandomInt(w.Random, -2, 2));
+    child.Speed = AddSat16(child.Speed, RandomInt(w.Random, ChildSpeedChangeMin, ChildSpeedChangeMax));
     if (child.Speed > MaxChildSpeed) child.Speed = MaxChildSpeed;
     if (child.Speed > s.FastestSpeed) {
         s.FastestSpeed = child.Speed;
@@ -126,7 +135,7 @@ void BreedAnt(World& w, int16_t index) {
     parent.Direction = DrawBreedHeading(w.Random);
 
     int16_t X = child.PosX, Y = child.PosY;
-    if (FindFreeSpot(w, X, Y) == 0) return;  // no room: the child is dropped, its traits stay summed
+    if (!FindFreeSpot(w.Field, X, Y)) return;  // no room: the child is dropped, its traits stay summed
 
     AppendCreature(w.Pop.Ants, w.Pop.AntCount, child, X, Y);
     SetCell(w.Field, X, Y, CellAnt);
@@ -136,25 +145,25 @@ void BreedAnt(World& w, int16_t index) {
     WritePropagationRate(w);
 }
 
-int16_t CheckAnt(World& w, int16_t index) {
+bool CheckAnt(World& w, int16_t index) {
     if (Ant(w, index).FoodEaten >= Ant(w, index).PropLevel) BreedAnt(w, index);
     const Creature& ant = Ant(w, index);  // breeding may have moved the storage
-    if (ant.Age < ant.LifeSpan && ant.Speed != 0) return -1;
+    if (ant.Age < ant.LifeSpan && ant.Speed != 0) return true;
     KillAnt(w, index);
-    return 0;
+    return false;
 }
 
 void MoveAnt(World& w, int16_t index) {
-    if (CheckAnt(w, index) == 0) return;
+    if (!CheckAnt(w, index)) return;
 
     const int16_t curX = Ant(w, index).PosX, curY = Ant(w, index).PosY;
     const int16_t reach = Ant(w, index).Speed;
     int16_t XCo = curX, YCo = curY;
-    int16_t found = SearchForFood(w, XCo, YCo, reach, Ant(w, index).Direction, 0);
+    const bool found = SearchForFood(w, XCo, YCo, reach, Ant(w, index).Direction, SearchTarget::Food);
 
     int16_t toX, toY;
     Creature& ant = Ant(w, index);
-    if (found != 0) {
+    if (found) {
         toX = XCo;
         toY = YCo;
         int16_t speed = ant.Speed + 1 > MaxFedSpeed ? MaxFedSpeed : AddSat16(ant.Speed, 1);

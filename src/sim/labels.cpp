@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "sim/world.h"
 #include "ui/platform.h"
+#include "world_state.h"
 
 std::string_view FormatDecimal(char* buf, int64_t value) {
     auto res = std::to_chars(buf, buf + FormatBufferSize, value);

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "sim/world.h"
+#include "world_state.h"
 
 namespace {
 

@@ -8,9 +8,11 @@
 #include "creatures/anteaters.h"
 #include "creatures/ants.h"
 #include "sim/labels.h"
-#include "sim/world.h"
+#include "ui/canvas.h"
 #include "ui/platform.h"
 #include "world/food.h"
+#include "world/grid.h"
+#include "world_state.h"
 
 namespace {
 constexpr int16_t AntsBeforeFirstAntEater = 20;  // more than this many ants bring an anteater
@@ -40,21 +42,21 @@ void AntEaterPhase(World& w) {
 }  // namespace
 
 void StartRun(World& w) {
-    DrawBlank(w);
+    DrawBlank(w.Field);
     SeedAnts(w);
     const Creature& ant = w.Pop.Ants[1];
     DrawDot(w, ant.PosX, ant.PosY, ColourWhite);
-    w.Loop.Started = -1;
+    w.Loop.Started = true;
 }
 
 void RunTick(World& w) {
-    if (w.Loop.Started == 0) StartRun(w);
-    CreateFood(w, 0, 0);
+    if (!w.Loop.Started) StartRun(w);
+    CreateFood(w, RandomTopUp, Scatter::EachDot);
     AntPhase(w);
     AntEaterPhase(w);
 
     if (w.Pop.AntCount >= 1 && w.Canvas.DrawPause == 0) WriteAverages(w);
-    if (w.Pop.AntCount == 0) w.Loop.Started = 0;
+    if (w.Pop.AntCount == 0) w.Loop.Started = false;
     if (w.Pop.AntEaterCount != w.Loop.ShownAntEaters) {
         w.Loop.ShownAntEaters = w.Pop.AntEaterCount;
         WriteEaterNumber(w);

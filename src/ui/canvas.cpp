@@ -2,8 +2,9 @@
 
 #include <cassert>
 
-#include "sim/world.h"
 #include "ui/platform.h"
+#include "world/grid.h"
+#include "world_state.h"
 
 uint32_t ColourOfCell(int32_t code) {
     switch (code) {

@@ -8,11 +8,6 @@ inline constexpr uint32_t ColourFood = 0x00C000;
 inline constexpr uint32_t ColourWhite = 0xFFFFFF;
 inline constexpr uint32_t ColourMagenta = 0xFF00FF;
 
-struct CanvasState {
-    int32_t DrawPause = 0;     // ticks for which drawing stays suspended; never negative
-    uint8_t CurDrawWidth = 0;  // pen width last set, 1 only while the pen is food green
-};
-
 uint32_t ColourOfCell(int32_t code);
 
 // Paints cell (X, Y) at pixel (2X, 2Y) and then lets the user's handlers run.

@@ -4,9 +4,11 @@
 #include <cstdint>
 
 struct World;
+struct CanvasState;
 
 enum class MouseButton : uint8_t { Left, Right, Middle, Other };
 
-void OnCharacterKey(World& w, uint16_t k);
+// A digit pauses the drawing; nothing else in the world changes.
+void OnCharacterKey(CanvasState& c, uint16_t k);
 void OnMouseRelease(World& w, MouseButton b);
 [[noreturn]] void OnCloseRequest(World& w);

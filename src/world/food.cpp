@@ -1,11 +1,12 @@
 #include "world/food.h"
 
-#include "sim/world.h"
+#include "ui/canvas.h"
 #include "world/grid.h"
 #include "world/random.h"
+#include "world_state.h"
 
-void CreateFood(World& w, int32_t Multiply, int16_t Start) {
-    int32_t amount = Multiply != 0 ? Multiply * 50 : RandomInt(w.Random, 0, 53);
+void CreateFood(World& w, int32_t Multiply, Scatter shown) {
+    int32_t amount = Multiply != RandomTopUp ? Multiply * 50 : RandomInt(w.Random, 0, 53);
     if (static_cast<double>(w.Field.FoodCount) + static_cast<double>(amount) > FoodCapacity) return;
     // The whole amount is booked before any is placed: a nested scatter started from one of
     // the dots below already sees it.
@@ -17,8 +18,8 @@ void CreateFood(World& w, int32_t Multiply, int16_t Start) {
             X = RandomInt(w.Random, 0, 199);
             Y = RandomInt(w.Random, 0, 199);
         } while (Cell(w.Field, X, Y) == CellAnt || Cell(w.Field, X, Y) == CellAntEater);
-        if (Start == 0) DrawDot(w, X, Y, ColourFood);  // painted before it is marked
+        if (shown == Scatter::EachDot) DrawDot(w, X, Y, ColourFood);  // painted before it is marked
         SetCell(w.Field, X, Y, CellFood);
     }
-    if (Start != 0) DrawFrame(w);
+    if (shown == Scatter::Start) DrawFrame(w);
 }

@@ -1,9 +1,12 @@
 #include "world/grid.h"
 
-#include "sim/world.h"
+int32_t CountFoodCells(const WorldGrid& g) {
+    int32_t n = 0;
+    for (int32_t code : g.Grid) n += code == CellFood ? 1 : 0;
+    return n;
+}
 
-void DrawBlank(World& w) {
-    WorldGrid& g = w.Field;
+void DrawBlank(WorldGrid& g) {
     for (int Y = 0; Y < GridMax; ++Y)
         for (int X = 0; X < GridMax; ++X) g.Grid[CellIndex(X, Y)] = CellEmpty;
     // The row bits to match, in bulk: every run starts here, and cell by cell this would cost

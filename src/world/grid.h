@@ -40,13 +40,13 @@ inline int32_t Cell(const WorldGrid& g, int X, int Y) { return g.Grid[CellIndex(
 // Row Y, -16..216, of the column.
 inline bool HasRow(const RowBits& rows, int Y) {
     const int b = Y + RowBitsShift;
-    assert(b >= 0 && b <= GridMax + 2 * RowBitsShift);
+    assert(b >= 0 && b <= GridMax + 2 * RowBitsShift && "row beyond the rows a search can fold");
     return (rows[std::size_t(b >> 6)] >> (b & 63)) & 1;
 }
 
 inline void SetRowBit(RowBits& rows, int Y, bool on) {
     const int b = Y + RowBitsShift;
-    assert(b >= 0 && b <= GridMax + 2 * RowBitsShift);
+    assert(b >= 0 && b <= GridMax + 2 * RowBitsShift && "row beyond the rows a search can fold");
     const uint64_t bit = uint64_t{1} << (b & 63);
     uint64_t& word = rows[std::size_t(b >> 6)];
     word = (word & ~bit) | (on ? bit : 0);
@@ -68,8 +68,9 @@ inline void SetCell(WorldGrid& g, int X, int Y, int32_t code) {
     }
 }
 
-struct World;
+// Cells that show food: the food budget drifts from it (a dead creature's food is not budgeted).
+int32_t CountFoodCells(const WorldGrid& g);
 
 // Empties columns and rows 0..199. Column 200 and row 200 keep their codes on purpose:
 // food left there by the previous run survives into the next one.
-void DrawBlank(World& w);
+void DrawBlank(WorldGrid& g);

@@ -8,9 +8,18 @@
 #include <bit>
 #include <cassert>
 
-#include "sim/world.h"
+#include "world/grid.h"
+#include "world/random.h"
 #include "world/search_axis.h"
 #include "world/search_literal.h"
+#include "world_state.h"
+
+// A view reaches SearchFastMaxReach rows beyond the field, and the row bits must hold those
+// rows; a rotated run is read as two words starting in the first four.
+static_assert(SearchFastMaxReach <= RowBitsShift, "row bits too narrow for the fast search's reach");
+static_assert(GridSize + 2 * RowBitsShift <= 4 * 64, "a run of row bits must end in the fourth word");
+// Positions of an axis are bits of a 32-bit mask, and a run of n rows is masked by 2^n - 1.
+static_assert(SearchAxisMaxCells < 32, "an axis must fit a 32-bit mask");
 
 namespace {
 
@@ -50,7 +59,7 @@ inline SearchView PlaceView(int16_t XCo, int16_t YCo, int16_t S, int32_t Heading
             v.Y.Step = 1;
             break;
         default:
-            assert(Heading == 3);
+            assert(Heading == 3 && "heading not reduced to 0..3 before placing the view");
             v.X.High = static_cast<int16_t>(XCo + 1);
             v.X.Step = -1;
             v.Y.Step = Sign;
@@ -65,6 +74,12 @@ inline SearchView PlaceView(int16_t XCo, int16_t YCo, int16_t S, int32_t Heading
 // no remainder of OffsetRange wraps past its divisor more than once, the order is a rotation of
 // low..high: position p is low + p folded into the field, and the order starts at position
 // Start and walks by Step, wrapping around. Otherwise At lists the order itself.
+//
+// Worked example: from (100, 100) with reach 2, heading 0 and a drawn +1.
+//   columns 98..102, step +1, off 2, n 5: Start = 2 * 2 mod 5 = 4, so 102, 98, 99, 100, 101
+//   rows    99..102, step -1, off -2, n 4: Start = (102 - 4) mod 4 = 2, so 101, 100, 99, 102
+// The literal loops agree: for u = 101, (101 + 2) rem 103 = 0 is below 101 and folds to
+// WrapValue(98, 102, 0) = 98, the second column.
 struct AxisCells {
     int Low = 0, N = 0;
     bool Rotated = false;
@@ -81,8 +96,8 @@ inline bool IsRotation(const SearchAxis& a) {
 inline void PlanAxis(const SearchAxis& a, AxisCells& cells) {
     const int low = a.Low, high = a.High, off = a.Off;
     const int n = high - low + 1, step = a.Step;
-    assert(n >= 2 && n <= SearchAxisMaxCells);
-    assert(off != 0 && (off > 0) == (step > 0));
+    assert(n >= 2 && n <= SearchAxisMaxCells && "axis wider than the fast search's arrays");
+    assert(off != 0 && (off > 0) == (step > 0) && "offset and step of an axis disagree in sign");
     cells.Low = low;
     cells.N = n;
     cells.Rotated = IsRotation(a);
@@ -90,37 +105,25 @@ inline void PlanAxis(const SearchAxis& a, AxisCells& cells) {
     if (cells.Rotated) {
         // Ascending from low + (2 off mod n), or descending from low + ((high - 2|off|) mod n).
         // 2 off < 2n, so one subtraction reduces it.
-        assert(2 * off < 2 * n);
+        assert(2 * off < 2 * n && "offset beyond the axis: the rotation's start needs a division");
         cells.Start = step > 0 ? (2 * off >= n ? 2 * off - n : 2 * off) : (high + 2 * off) % n;
         cells.Step = step;
         return;
     }
 
     // Close to the low edge remainders wrap more than once, and the fold repeats some cells and
-    // skips others: map each counter as the rules do. The counters low + off .. high + off are
-    // taken in ascending order whatever the step (a descending axis writes them from the back),
-    // so both remainders can be carried from one counter to the next: two divisions per axis
-    // instead of two per entry.
+    // skips others: each counter low + off .. high + off is mapped as OffsetRange and WrapValue
+    // map it. A descending axis takes the counters from the top, so its entries fill from the
+    // back. (Carrying both remainders from one counter to the next saves the divisions, and
+    // nothing measurable in a whole tick: this path is rare.)
     const int m = high + 1;  // OffsetRange's divisor
-    int u = low + off;
-    int t = u + off;  // the dividend, ascending with u
-    int r = t % m;    // t rem m
-    int q = r % n;    // r rem n
-    const int qTop = (m - 1) % n;
-    int k = step > 0 ? 0 : n - 1;
-    for (int e = 0; e < n; ++e, k += step) {
+    assert(m > 0 && "OffsetRange's divisor must be positive");
+    for (int e = 0; e < n; ++e) {
+        const int u = low + off + e;
+        const int r = (u + off) % m;  // remainders truncate, as in OffsetRange and WrapValue
+        const int q = r % n;
         const int x = r >= u ? r : (q >= 0 ? low + q : high + q);
-        cells.At[k] = FoldWide(x);
-        // Step t, r and q by one. A remainder restarts at 0 after m - 1; below 0 it climbs to 0
-        // and restarts at 1 - m from a multiple of m. q follows r the same way modulo n.
-        const bool wrapUp = r + 1 == m, wrapDown = r == 0 && t < 0;
-        int qNext = r + 1 > 0 ? (q + 1 == n ? 0 : q + 1) : (q == 0 ? 1 - n : q + 1);
-        qNext = wrapUp ? 0 : (wrapDown ? -qTop : qNext);
-        const int rNext = wrapUp ? 0 : (wrapDown ? 1 - m : r + 1);
-        r = rNext;
-        q = qNext;
-        ++t;
-        ++u;
+        cells.At[step > 0 ? e : n - 1 - e] = FoldWide(x);
     }
 }
 
@@ -145,7 +148,7 @@ inline int AtPosition(const AxisCells& a, int p) {
 // Of the positions set in the mask (bit p for position p), the one that comes first in the scan
 // order, as its place in that order.
 inline int FirstInOrder(const AxisCells& a, uint32_t positions) {
-    assert(positions != 0);
+    assert(positions != 0 && "no position to pick: the caller tests for a hit first");
     if (!a.Rotated) return std::countr_zero(positions);
     int p;
     if (a.Step > 0) {  // the first at or after Start, else the first of all
@@ -168,7 +171,8 @@ struct RowRun {
 
 inline RowRun RunOf(const AxisCells& rows) {
     const int b = rows.Low + RowBitsShift;
-    assert(rows.Rotated && b >= 0 && b + rows.N <= 4 * 64);
+    assert(rows.Rotated && "a listed axis has no run of row bits");
+    assert(b >= 0 && b + rows.N <= 4 * 64 && "rows of the view outside the row bits");
     return {std::size_t(b >> 6), b & 63, (uint32_t{1} << rows.N) - 1};
 }
 
@@ -215,15 +219,15 @@ int SearchAxisOrder(const SearchAxis& a, int32_t* cells) {
     return plan.N;
 }
 
-int16_t SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32_t& MyDirection,
-                      int16_t FoodType) {
-    if (Speed < 1) return 0;  // no reach: the heading stays unreduced and nothing is drawn
+bool SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32_t& MyDirection,
+                   SearchTarget FoodType) {
+    if (Speed < 1) return false;  // no reach: the heading stays unreduced and nothing is drawn
     if (Speed > SearchFastMaxReach)
         return SearchForFoodLiteral(w, XCo, YCo, Speed, MyDirection, FoodType);
     assert(InField(XCo, YCo) && "search from outside the field");
 
     MyDirection %= 4;  // truncates toward zero, as the literal search does
-    if (MyDirection < 0) return 0;  // no heading case applies: nothing to scan, nothing drawn
+    if (MyDirection < 0) return false;  // no heading case applies: nothing to scan, nothing drawn
 
     const int16_t sign = RndBool(w.Random);
     const SearchView view = PlaceView(XCo, YCo, Speed, MyDirection, sign);
@@ -237,7 +241,7 @@ int16_t SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32
     // scan order picked from the mask: no branch on where the hit falls, which nothing could
     // predict.
     const std::array<RowBits, GridSize>& marks =
-        FoodType == 0 ? w.Field.FoodRows : w.Field.AntRows;
+        FoodType == SearchTarget::Food ? w.Field.FoodRows : w.Field.AntRows;
     ++w.Counters.Searches;
     uint32_t hitColumns = 0;
     RowRun run;
@@ -260,8 +264,8 @@ int16_t SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32
         w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
         XCo = static_cast<int16_t>(x);
         YCo = static_cast<int16_t>(AtPosition(rows, PositionOf(rows, j)));
-        return -1;
+        return true;
     }
     w.Counters.CellsTested += static_cast<uint64_t>(nx * ny);
-    return 0;
+    return false;
 }

@@ -1,6 +1,6 @@
 #include "world/search_literal.h"
 
-#include "sim/world.h"
+#include "world_state.h"
 
 int16_t OffsetRange(int16_t& Max, int16_t& Min, int16_t& Value, int16_t& Offset) {
     if (Max < Min) FlipVal(Max, Min);
@@ -12,9 +12,9 @@ int16_t OffsetRange(int16_t& Max, int16_t& Min, int16_t& Value, int16_t& Offset)
     return WrapValue(Min, Max, static_cast<int16_t>(r));
 }
 
-int16_t SearchForFoodLiteral(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed,
-                             int32_t& MyDirection, int16_t FoodType) {
-    const int32_t target = FoodType == 0 ? CellFood : CellAnt;
+bool SearchForFoodLiteral(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed,
+                          int32_t& MyDirection, SearchTarget FoodType) {
+    const int32_t target = FoodType == SearchTarget::Food ? CellFood : CellAnt;
     const SearchOutcome out =
         ScanLiteral(w.Random, XCo, YCo, Speed, MyDirection,
                     [&](int16_t x, int16_t y) { return Cell(w.Field, x, y) == target; });
@@ -22,5 +22,5 @@ int16_t SearchForFoodLiteral(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed
         ++w.Counters.Searches;
         w.Counters.CellsTested += out.CellsTested;
     }
-    return out.Found ? int16_t{-1} : int16_t{0};
+    return out.Found;
 }

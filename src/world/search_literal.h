@@ -1,7 +1,6 @@
 #pragma once
-// The search computed cell by cell, exactly as its rules read: every cell goes through
-// OffsetRange and WrapValue, the bounds are exchanged in place and exchanged back by the first
-// mapping of their axis. Slow, but it is the yardstick: the fast search in search.cpp must
+// The search computed cell by cell: every cell goes through OffsetRange and WrapValue, the
+// bounds are exchanged in place and exchanged back by the first mapping of their axis. Slow, but it is the yardstick: the fast search in search.cpp must
 // test the same cells in the same order and draw the same random values. The simulation only
 // reaches it for reaches beyond the fast search's fixed arrays.
 #include <algorithm>

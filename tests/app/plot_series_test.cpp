@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "plot_series.h"
-#include "sim/world.h"
+#include "world_state.h"
 
 TEST(PlotSeries, BinsCoverTheTicksEvenlyWithoutGaps) {
     auto w = std::make_unique<World>();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sim/state_hash.h"
-#include "sim/world.h"
+#include "world_state.h"
 
 namespace {
 

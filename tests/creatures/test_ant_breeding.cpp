@@ -9,20 +9,21 @@ TEST(FindFreeSpot, TriesLeftRightUpDownInsideTheFieldWithoutWrapping) {
     struct Case {
         int16_t x, y;
         std::vector<std::pair<int, int>> taken;
-        int16_t result, toX, toY;
+        bool result;
+        int16_t toX, toY;
     };
     const Case cases[] = {
-        {5, 5, {}, -1, 4, 5},
-        {5, 5, {{4, 5}}, -1, 6, 5},
-        {5, 5, {{4, 5}, {6, 5}}, -1, 5, 4},
-        {5, 5, {{4, 5}, {6, 5}, {5, 4}}, -1, 5, 6},
-        {5, 5, {{4, 5}, {6, 5}, {5, 4}, {5, 6}}, 0, 5, 5},
-        {0, 5, {{1, 5}}, -1, 0, 4},                 // nothing to the left of column 0
-        {200, 5, {{199, 5}}, -1, 200, 4},           // nothing to the right of column 200
-        {5, 0, {{4, 0}, {6, 0}}, -1, 5, 1},         // nothing above row 0
-        {5, 200, {{4, 200}, {6, 200}, {5, 199}}, 0, 5, 200},
-        {0, 0, {{1, 0}, {0, 1}}, 0, 0, 0},          // (200, 0) and (0, 200) are empty: no wrap
-        {200, 200, {{199, 200}, {200, 199}}, 0, 200, 200},
+        {5, 5, {}, true, 4, 5},
+        {5, 5, {{4, 5}}, true, 6, 5},
+        {5, 5, {{4, 5}, {6, 5}}, true, 5, 4},
+        {5, 5, {{4, 5}, {6, 5}, {5, 4}}, true, 5, 6},
+        {5, 5, {{4, 5}, {6, 5}, {5, 4}, {5, 6}}, false, 5, 5},
+        {0, 5, {{1, 5}}, true, 0, 4},                 // nothing to the left of column 0
+        {200, 5, {{199, 5}}, true, 200, 4},           // nothing to the right of column 200
+        {5, 0, {{4, 0}, {6, 0}}, true, 5, 1},         // nothing above row 0
+        {5, 200, {{4, 200}, {6, 200}, {5, 199}}, false, 5, 200},
+        {0, 0, {{1, 0}, {0, 1}}, false, 0, 0},          // (200, 0) and (0, 200) are empty: no wrap
+        {200, 200, {{199, 200}, {200, 199}}, false, 200, 200},
     };
     const int32_t kinds[] = {CellFood, CellAnt, CellAntEater};
     for (const Case& c : cases) {
@@ -30,7 +31,7 @@ TEST(FindFreeSpot, TriesLeftRightUpDownInsideTheFieldWithoutWrapping) {
         int k = 0;
         for (auto [x, y] : c.taken) t.Put(x, y, kinds[k++ % 3]);
         int16_t X = c.x, Y = c.y;
-        EXPECT_EQ(FindFreeSpot(t.W, X, Y), c.result) << c.x << "," << c.y;
+        EXPECT_EQ(FindFreeSpot(t.W.Field, X, Y), c.result) << c.x << "," << c.y;
         EXPECT_EQ(X, c.toX) << c.x << "," << c.y;
         EXPECT_EQ(Y, c.toY) << c.x << "," << c.y;
     }

@@ -214,7 +214,7 @@ TEST(CheckAnt, BreedsFirstAndThenDiesWhenDue) {
         AddBreedingParent(t, p);
         t.Script({UFor(0, 3, 0), 0.0f, 0.1f, 0.0f});
 
-        EXPECT_EQ(CheckAnt(t.W, 1), c.dies ? 0 : -1) << c.age << " " << c.life << " " << c.speed;
+        EXPECT_EQ(CheckAnt(t.W, 1), !c.dies) << c.age << " " << c.life << " " << c.speed;
         EXPECT_EQ(t.W.Stats.Births, 2);
         if (c.dies) {
             ASSERT_EQ(t.W.Pop.AntCount, 1);

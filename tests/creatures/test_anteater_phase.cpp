@@ -9,7 +9,7 @@ namespace {
 // for food: each ant takes one small step a tick and none breeds. The first `dying` ants in odd
 // slots are due to die at their check (an ant right behind a dying one would be passed over).
 void Ants(TestWorld& t, int count, int dying) {
-    t.W.Loop.Started = -1;
+    t.W.Loop.Started = true;
     t.W.Field.FoodCount = 30000;
     Reseed(t.W.Random, 5);
     for (int k = 0; k < count; ++k) {

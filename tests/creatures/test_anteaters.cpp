@@ -92,7 +92,7 @@ TEST(SeedAntEater, TheUnmarkedSeedCellTakesFoodAndIsClearedByTheFirstStep) {
     SeedAntEater(t.W);
     ASSERT_EQ(t.Eater(1).PosX, 30);
     t.Script({UFor(0, 53, 1), UFor(0, 199, 30), UFor(0, 199, 40)});
-    CreateFood(t.W, 0, 0);  // the top-up may drop food on it
+    CreateFood(t.W, RandomTopUp, Scatter::EachDot);  // the top-up may drop food on it
     EXPECT_EQ(t.At(30, 40), CellFood);
 
     t.Script({RndPlus, UFor(0, 3, 0)});
@@ -134,13 +134,13 @@ TEST(KillAntEater, ANeverMarkedAnteaterStillLeavesFoodWhereItIsRecorded) {
 
 TEST(FindAnt, GivesTheFirstAntOnTheCellOrZero) {
     TestWorld t;
-    EXPECT_EQ(FindAnt(t.W, 0, 0), 0);  // no ant at all, although slot 0 says (0, 0)
+    EXPECT_EQ(FindAnt(t.W.Pop, 0, 0), 0);  // no ant at all, although slot 0 says (0, 0)
     t.AddAnt(MakeCreature(5, 5, 1));
     t.AddAnt(MakeCreature(7, 8, 1));
     t.AddAnt(MakeCreature(7, 8, 1));  // shares the cell
     struct Case { int16_t x, y, index; };
     for (const Case& c : {Case{5, 5, 1}, Case{7, 8, 2}, Case{8, 7, 0}, Case{0, 0, 0}})
-        EXPECT_EQ(FindAnt(t.W, c.x, c.y), c.index) << c.x << "," << c.y;
+        EXPECT_EQ(FindAnt(t.W.Pop, c.x, c.y), c.index) << c.x << "," << c.y;
 }
 
 TEST(BreedAntEater, EachTraitMutatesByRoundingHalfToEvenWithinItsLimits) {
@@ -272,7 +272,7 @@ TEST(CheckAntEater, BreedsFirstAndThenDiesWhenDue) {
                 t.Put(x, y, CellFood);
         }
         t.Script({0.0f, 0.5f, 0.5f, 0.5f, 0.0f});
-        EXPECT_EQ(CheckAntEater(t.W, 1), c.dies ? 0 : -1) << c.speed << " " << c.age << " " << c.room;
+        EXPECT_EQ(CheckAntEater(t.W, 1), !c.dies) << c.speed << " " << c.age << " " << c.room;
         ASSERT_EQ(t.W.Pop.AntEaterCount, c.countAfter) << c.speed << " " << c.age << " " << c.room;
         if (c.dies) {
             EXPECT_EQ(t.At(50, 50), CellFood);

@@ -19,7 +19,7 @@ TEST(Tick, TheFirstTickStartsARunAndWritesItsLabels) {
     TestWorld t;
     t.W.Settings.Seed.BaseSeed = 42;
     RunTick(t.W);
-    EXPECT_EQ(t.W.Loop.Started, -1);
+    EXPECT_TRUE(t.W.Loop.Started);
     EXPECT_EQ(t.W.Loop.Ticks, 1.0);
     EXPECT_EQ(t.Label(LabelId::lblTick), "Ticks : 1");
     EXPECT_EQ(t.Label(LabelId::lblCount), "Population : " + std::to_string(t.W.Pop.AntCount));
@@ -85,17 +85,17 @@ TEST(Tick, ARunThatDiesOutEndsWithItsTickAndTheNextStartsAnother) {
     t.W.Pop.Ants.resize(2);
     RunTick(t.W);
     EXPECT_EQ(t.W.Pop.AntCount, 0);
-    EXPECT_EQ(t.W.Loop.Started, 0);
+    EXPECT_FALSE(t.W.Loop.Started);
     EXPECT_EQ(t.Label(LabelId::lblCount), "Population : 0");
     RunTick(t.W);
-    EXPECT_EQ(t.W.Loop.Started, -1);
+    EXPECT_TRUE(t.W.Loop.Started);
     EXPECT_GE(t.W.Pop.AntCount, 1);
     EXPECT_EQ(t.W.Settings.Seed.RunsSeeded, 2u);
 }
 
 TEST(Tick, AntsBornInATickMoveFromTheNext) {
     TestWorld t;
-    t.W.Loop.Started = -1;
+    t.W.Loop.Started = true;
     t.W.Field.FoodCount = 30000;  // no top-up
     Creature parent = MakeCreature(50, 50, 2);
     parent.FoodEaten = parent.PropLevel;

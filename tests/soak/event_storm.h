@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <random>
 
-#include "sim/world.h"
 #include "ui/controls.h"
 #include "ui/window_layout.h"
+#include "world_state.h"
 
 struct StormEvent {
     enum Kind : uint8_t { Key, Release, Close } What = Key;
@@ -28,7 +28,7 @@ inline bool OverLabel(int XTwips, int YTwips) {
 inline bool Deliver(World& w, const StormEvent& e) {
     switch (e.What) {
         case StormEvent::Key:
-            OnCharacterKey(w, e.Code);
+            OnCharacterKey(w.Canvas, e.Code);
             return true;
         case StormEvent::Release:
             if (OverLabel(e.XTwips, e.YTwips)) return false;

@@ -8,9 +8,9 @@
 
 #include "creatures/anteaters.h"
 #include "creatures/creature_list.h"
-#include "sim/world.h"
 #include "support/recording_platform.h"
 #include "ui/controls.h"
+#include "world_state.h"
 
 struct SoakWorld {
     RecordingPlatform Screen;

@@ -43,9 +43,9 @@
 #include <vector>
 
 #include "creatures/creature_list.h"
-#include "sim/world.h"
 #include "world/food.h"
 #include "world/grid.h"
+#include "world_state.h"
 
 namespace invariants_detail {
 
@@ -240,8 +240,6 @@ inline std::string CheckInvariants(const World& w) {
         return "DrawPause " + std::to_string(w.Canvas.DrawPause) + " outside 0..900";
     if (w.Canvas.CurDrawWidth > 2)
         return "CurDrawWidth " + std::to_string(w.Canvas.CurDrawWidth) + " is no pen width";
-    if (w.Loop.Started != 0 && w.Loop.Started != -1)
-        return "Started " + std::to_string(w.Loop.Started) + " is no truth value";
     return {};
 }
 
@@ -249,8 +247,8 @@ inline std::string CheckInvariants(const World& w) {
 // anteater label is current.
 inline std::string CheckTickEnd(const World& w) {
     if (std::string e = CheckInvariants(w); !e.empty()) return e;
-    if ((w.Loop.Started == 0) != (w.Pop.AntCount == 0))
-        return "at the end of a tick Started is " + std::to_string(w.Loop.Started) +
+    if (w.Loop.Started != (w.Pop.AntCount != 0))
+        return std::string("at the end of a tick Started is ") + (w.Loop.Started ? "true" : "false") +
                " with AntCount " + std::to_string(w.Pop.AntCount);
     if (w.Stats.Births < w.Pop.AntCount)
         return "at the end of a tick Births " + std::to_string(w.Stats.Births) + " is below AntCount " +

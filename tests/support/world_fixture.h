@@ -4,8 +4,9 @@
 #include <initializer_list>
 
 #include "creatures/creature_list.h"
-#include "sim/world.h"
 #include "support/recording_platform.h"
+#include "ui/canvas.h"
+#include "world_state.h"
 
 // Every cell set to one code, row bits included.
 inline void FillCells(WorldGrid& g, int32_t code) {

@@ -1,21 +1,22 @@
 #include <gtest/gtest.h>
 
+#include "sim/tick.h"
 #include "support/world_fixture.h"
 #include "ui/controls.h"
 
 TEST(Keys, DigitsSetThePauseAndEverythingElseIsIgnored) {
     TestWorld t;
     t.W.Canvas.DrawPause = 900;
-    OnCharacterKey(t.W, '5');
+    OnCharacterKey(t.W.Canvas, '5');
     EXPECT_EQ(t.W.Canvas.DrawPause, 500);
     for (uint16_t k : {uint16_t('a'), uint16_t(' '), uint16_t(8), uint16_t(27), uint16_t('/'),
                        uint16_t(':'), uint16_t(0), uint16_t(0xFFFF), uint16_t(0x0660)}) {
-        OnCharacterKey(t.W, k);
+        OnCharacterKey(t.W.Canvas, k);
         EXPECT_EQ(t.W.Canvas.DrawPause, 500) << k;
     }
-    OnCharacterKey(t.W, '9');
+    OnCharacterKey(t.W.Canvas, '9');
     EXPECT_EQ(t.W.Canvas.DrawPause, 900);
-    OnCharacterKey(t.W, '0');
+    OnCharacterKey(t.W.Canvas, '0');
     EXPECT_EQ(t.W.Canvas.DrawPause, 0);
     EXPECT_TRUE(t.Screen.Calls.empty());  // ending a pause from outside repaints nothing
 }
@@ -48,7 +49,7 @@ TEST(Mouse, LeftClickWithoutAntsStartsExactlyOneRun) {
     t.W.Stats.Deaths = 9;
     OnMouseRelease(t.W, MouseButton::Left);
     EXPECT_EQ(t.W.Pop.AntCount, 1);
-    EXPECT_EQ(t.W.Loop.Started, -1);
+    EXPECT_TRUE(t.W.Loop.Started);
     EXPECT_EQ(t.W.Stats.Births, 1);
     EXPECT_EQ(t.W.Stats.Deaths, 9);
     EXPECT_EQ(t.W.Field.FoodCount, 13200);

@@ -54,7 +54,7 @@ TEST(Grid, DrawBlankLeavesColumnAndRow200AndTheBudget) {
     for (int Y = 0; Y <= 200; ++Y)
         for (int X = 0; X <= 200; ++X) t.Put(X, Y, code(X, Y));
     t.W.Field.FoodCount = 1234;
-    DrawBlank(t.W);
+    DrawBlank(t.W.Field);
     auto kept = std::make_unique<WorldGrid>();  // what is left, written cell by cell
     for (int Y = 0; Y <= 200; ++Y)
         for (int X = 0; X <= 200; ++X) {
@@ -74,7 +74,7 @@ TEST(CreateFood, CapacityIsTestedOnTheWholeAmount) {
         TestWorld t;
         t.W.Field.FoodCount = c.before;
         t.Script({UFor(0, 53, c.amount)});
-        CreateFood(t.W, 0, 0);
+        CreateFood(t.W, RandomTopUp, Scatter::EachDot);
         EXPECT_EQ(t.W.Field.FoodCount, c.before + (c.placed ? c.amount : 0)) << c.amount;
         EXPECT_EQ(t.Screen.Dots().size(), c.placed ? std::size_t(c.amount) : 0u);
     }
@@ -85,7 +85,7 @@ TEST(CreateFood, OpeningScatterNeedsRoomAndRepaintsOnlyWhenPlaced) {
         TestWorld t;
         t.W.Field.FoodCount = before;
         Reseed(t.W.Random, 7);
-        CreateFood(t.W, LargeScatter, -1);
+        CreateFood(t.W, LargeScatter, Scatter::Start);
         bool placed = before == 16800;
         EXPECT_EQ(t.W.Field.FoodCount, placed ? 30000 : before);
         int clears = 0;
@@ -105,7 +105,7 @@ TEST(CreateFood, NeverOnCreaturesNorInColumnOrRow200) {
     for (int X = 0; X < 200; X += 2)
         for (int Y = 0; Y < 200; Y += 3) t.Put(X, Y, (X + Y) % 2 ? CellAnt : CellAntEater);
     Reseed(t.W.Random, 99);
-    CreateFood(t.W, LargeScatter, 0);
+    CreateFood(t.W, LargeScatter, Scatter::EachDot);
     for (int X = 0; X <= 200; ++X)
         for (int Y = 0; Y <= 200; ++Y) {
             if (X % 2 == 0 && X < 200 && Y % 3 == 0 && Y < 200) {
@@ -122,7 +122,7 @@ TEST(CreateFood, EachDotIsPaintedBeforeItsCellIsMarked) {
     t.Script({UFor(0, 53, 1), UFor(0, 199, 10), UFor(0, 199, 20)});
     int32_t seen = -1;
     t.Screen.OnEvents = [&] { seen = t.At(10, 20); };
-    CreateFood(t.W, 0, 0);
+    CreateFood(t.W, RandomTopUp, Scatter::EachDot);
     EXPECT_EQ(seen, CellEmpty);
     EXPECT_EQ(t.At(10, 20), CellFood);
 }
@@ -134,14 +134,14 @@ TEST(CreateFood, ANestedScatterSeesTheOuterAmount) {
     int nested = 0;
     t.Screen.RecordCalls = false;
     t.Screen.OnEvents = [&] {
-        if (nested++ == 0) CreateFood(t.W, LargeScatter, 0);  // a click during the scatter
+        if (nested++ == 0) CreateFood(t.W, LargeScatter, Scatter::EachDot);  // a click during the scatter
     };
-    CreateFood(t.W, LargeScatter, 0);
+    CreateFood(t.W, LargeScatter, Scatter::EachDot);
     // 4000 + 13200 leaves no room for a second 13200: the inner scatter adds nothing.
     EXPECT_EQ(t.W.Field.FoodCount, 17200);
 
     t.W.Field.FoodCount = 0;
     nested = 0;
-    CreateFood(t.W, LargeScatter, 0);
+    CreateFood(t.W, LargeScatter, Scatter::EachDot);
     EXPECT_EQ(t.W.Field.FoodCount, 26400);
 }

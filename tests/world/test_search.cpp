@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "sim/world.h"
 #include "support/world_fixture.h"
 #include "world/search.h"
+#include "world_state.h"
 
 namespace {
 
-using SearchFn = int16_t (*)(World&, int16_t&, int16_t&, int16_t, int32_t&, int16_t);
+using SearchFn = bool (*)(World&, int16_t&, int16_t&, int16_t, int32_t&, SearchTarget);
 using CellXY = std::pair<int, int>;
 
 // u values that make RndBool come out -1 and +1.
@@ -42,7 +42,7 @@ protected:
     std::unique_ptr<World> w = std::make_unique<World>();
 
     struct Result {
-        int16_t Found;
+        bool Found;
         int16_t X, Y;
         int32_t Heading;
         uint64_t Tested;
@@ -51,13 +51,13 @@ protected:
     };
 
     // One search on the current grid with the sign scripted; counters start from zero.
-    Result Run(const SearchCall& c, int16_t foodType = 0) {
+    Result Run(const SearchCall& c, SearchTarget target = SearchTarget::Food) {
         w->Random.Script = {c.Sign < 0 ? SignMinus : SignPlus};
         w->Random.ScriptPos = 0;
         w->Random.Draws = 0;
         w->Counters = {};
-        Result r{0, c.X, c.Y, c.Heading, 0, 0, 0};
-        r.Found = GetParam()(*w, r.X, r.Y, c.Speed, r.Heading, foodType);
+        Result r{false, c.X, c.Y, c.Heading, 0, 0, 0};
+        r.Found = GetParam()(*w, r.X, r.Y, c.Speed, r.Heading, target);
         r.Tested = w->Counters.CellsTested;
         r.Searches = w->Counters.Searches;
         r.Draws = w->Random.Draws;
@@ -80,7 +80,7 @@ protected:
             Clear();
             SetCell(w->Field, order[k].first, order[k].second, CellFood);
             const Result r = Run(c);
-            ASSERT_EQ(r.Found, -1) << "target (" << order[k].first << ", " << order[k].second
+            ASSERT_TRUE(r.Found) << "target (" << order[k].first << ", " << order[k].second
                                    << ") at test " << k + 1 << " not found";
             EXPECT_EQ(CellXY(r.X, r.Y), order[k]);
             EXPECT_EQ(r.Tested, first + 1)
@@ -90,7 +90,7 @@ protected:
         }
         Clear();
         const Result r = Run(c);
-        EXPECT_EQ(r.Found, 0);
+        EXPECT_FALSE(r.Found);
         EXPECT_EQ(CellXY(r.X, r.Y), CellXY(c.X, c.Y));
         EXPECT_EQ(r.Tested, order.size());
         EXPECT_EQ(r.Draws, 1u);
@@ -138,7 +138,7 @@ TEST_P(Search, ScanOrderAtTheEdgesFoldsRepeatsAndSkips) {
         Clear();
         for (int y : {99, 100, 101, 102}) SetCell(w->Field, col, y, CellFood);
         const Result r = Run(left);
-        EXPECT_EQ(r.Found, 0) << "column " << col;
+        EXPECT_FALSE(r.Found) << "column " << col;
         EXPECT_EQ(r.Tested, 20u);
     }
 }
@@ -148,13 +148,13 @@ TEST_P(Search, TakesTheFirstTargetInScanOrderNotTheNearest) {
     SetCell(w->Field, 100, 101, CellFood);
     SetCell(w->Field, 98, 100, CellFood);
     Result r = Run(ant);
-    EXPECT_EQ(r.Found, -1);
+    EXPECT_TRUE(r.Found);
     EXPECT_EQ(CellXY(r.X, r.Y), CellXY(98, 100));
     EXPECT_EQ(r.Tested, 6u);
 
     SetCell(w->Field, 98, 100, CellEmpty);
     r = Run(ant);
-    EXPECT_EQ(r.Found, -1);
+    EXPECT_TRUE(r.Found);
     EXPECT_EQ(CellXY(r.X, r.Y), CellXY(100, 101));
     EXPECT_EQ(r.Tested, 13u);
 }
@@ -163,27 +163,28 @@ TEST_P(Search, PreySearchFindsAntsOnly) {
     const SearchCall eater{100, 100, 2, 1, +1};
     SetCell(w->Field, 100, 100, CellAntEater);  // its own cell
     SetCell(w->Field, 101, 100, CellAnt);
-    Result r = Run(eater, 1);
-    EXPECT_EQ(r.Found, -1);
+    Result r = Run(eater, SearchTarget::Ant);
+    EXPECT_TRUE(r.Found);
     EXPECT_EQ(CellXY(r.X, r.Y), CellXY(101, 100));
     EXPECT_EQ(r.Tested, 14u);
 
-    // What each kind of search takes from a view filled with one code: food (FoodType 0) and
-    // ants (any other FoodType); never an anteater, never an empty cell.
+    // What each kind of search takes from a view filled with one code: food or ants, never an
+    // anteater, never an empty cell.
+    constexpr SearchTarget Food = SearchTarget::Food, Ant = SearchTarget::Ant;
     struct Case {
         int32_t Code;
-        int16_t FoodType;
+        SearchTarget Target;
         bool Found;
     };
     const Case cases[] = {
-        {CellAntEater, 1, false}, {CellAntEater, 0, false}, {CellFood, 1, false},
-        {CellAnt, 0, false},      {CellEmpty, 0, false},    {CellEmpty, 1, false},
-        {CellFood, 0, true},      {CellAnt, 1, true},       {CellAnt, -7, true},
+        {CellAntEater, Ant, false}, {CellAntEater, Food, false}, {CellFood, Ant, false},
+        {CellAnt, Food, false},     {CellEmpty, Food, false},    {CellEmpty, Ant, false},
+        {CellFood, Food, true},     {CellAnt, Ant, true},
     };
     for (const Case& c : cases) {
         FillCells(w->Field, c.Code);
-        r = Run(eater, c.FoodType);
-        EXPECT_EQ(r.Found != 0, c.Found) << "code " << c.Code << ", FoodType " << c.FoodType;
+        r = Run(eater, c.Target);
+        EXPECT_EQ(r.Found, c.Found) << "code " << c.Code << ", target " << int(c.Target);
         EXPECT_EQ(r.Tested, c.Found ? 1u : 20u) << "code " << c.Code;
     }
 }
@@ -192,7 +193,7 @@ TEST_P(Search, FindsATargetOnTheCreaturesOwnCell) {
     SetCell(w->Field, 100, 100, CellFood);
     // Column 100 is the 4th of heading 0 / +1, row 100 the 2nd of its rows.
     const Result r = Run({100, 100, 2, 0, +1});
-    EXPECT_EQ(r.Found, -1);
+    EXPECT_TRUE(r.Found);
     EXPECT_EQ(CellXY(r.X, r.Y), CellXY(100, 100));
     EXPECT_EQ(r.Tested, 3u * 4u + 2u);
 }
@@ -202,7 +203,7 @@ TEST_P(Search, NoReachChangesNothingAndDrawsNothing) {
     for (int16_t speed : {int16_t{0}, int16_t{-1}, int16_t{-3}, int16_t{INT16_MIN}}) {
         for (int32_t heading : {4, 7, -2, 1}) {
             const Result r = Run({50, 60, speed, heading, +1});
-            EXPECT_EQ(r.Found, 0);
+            EXPECT_FALSE(r.Found);
             EXPECT_EQ(CellXY(r.X, r.Y), CellXY(50, 60));
             EXPECT_EQ(r.Heading, heading) << "speed " << speed;
             EXPECT_EQ(r.Draws, 0u);
@@ -222,7 +223,7 @@ TEST_P(Search, HeadingIsReducedAndStoredBackFoundOrNot) {
         Clear();
         Result r = Run({100, 100, 2, c.Heading, +1});
         EXPECT_EQ(r.Heading, c.Reduced) << "heading " << c.Heading;
-        EXPECT_EQ(r.Found, 0);
+        EXPECT_FALSE(r.Found);
         EXPECT_EQ(r.Tested, 20u);
         EXPECT_EQ(r.Draws, 1u);
 
@@ -233,7 +234,7 @@ TEST_P(Search, HeadingIsReducedAndStoredBackFoundOrNot) {
         SetCell(w->Field, target.first, target.second, CellFood);
         r = Run({100, 100, 2, c.Heading, +1});
         EXPECT_EQ(r.Heading, c.Reduced);
-        EXPECT_EQ(r.Found, -1);
+        EXPECT_TRUE(r.Found);
         EXPECT_EQ(CellXY(r.X, r.Y), target) << "heading " << c.Heading;
         EXPECT_EQ(r.Tested, 7u) << "heading " << c.Heading;
     }
@@ -247,7 +248,7 @@ TEST_P(Search, NegativeHeadingStoresTheRemainderAndScansNothing) {
     for (const Case c : {Case{-1, -1}, Case{-2, -2}, Case{-3, -3}, Case{-7, -3}, Case{-401, -1}}) {
         const Result r = Run({10, 190, 8, c.Heading, -1});
         EXPECT_EQ(r.Heading, c.Reduced);
-        EXPECT_EQ(r.Found, 0) << "heading " << c.Heading;
+        EXPECT_FALSE(r.Found) << "heading " << c.Heading;
         EXPECT_EQ(CellXY(r.X, r.Y), CellXY(10, 190));
         EXPECT_EQ(r.Draws, 0u);
         EXPECT_EQ(r.Tested, 0u);
@@ -261,7 +262,7 @@ TEST_P(Search, ReachesBeyondTheUsualRangesStillEnd) {
     for (int16_t speed : {int16_t{16}, int16_t{100}, int16_t{16283}, int16_t{INT16_MAX}}) {
         for (int32_t heading = 0; heading < 4; ++heading) {
             const Result r = Run({0, 200, speed, heading, heading % 2 ? -1 : +1});
-            EXPECT_EQ(r.Found, -1) << "speed " << speed;
+            EXPECT_TRUE(r.Found) << "speed " << speed;
             EXPECT_EQ(r.Tested, 1u);
             EXPECT_TRUE(InField(r.X, r.Y));
             EXPECT_EQ(r.Draws, 1u);
@@ -270,7 +271,7 @@ TEST_P(Search, ReachesBeyondTheUsualRangesStillEnd) {
     // An empty field at reach 40: every one of the (2S + 1)(S + 2) tests is made.
     Clear();
     const Result r = Run({3, 197, 40, 3, -1});
-    EXPECT_EQ(r.Found, 0);
+    EXPECT_FALSE(r.Found);
     EXPECT_EQ(r.Tested, 81u * 42u);
 }
 
@@ -291,7 +292,7 @@ TEST_P(Search, ViewSizeIsTheSameEverywhere) {
 TEST_P(Search, StopsOnACellOutsideTheFieldInCheckedBuilds) {
     // Without reach the cell is never looked at, wherever it is.
     const Result r = Run({201, -1, 0, 0, +1});
-    EXPECT_EQ(r.Found, 0);
+    EXPECT_FALSE(r.Found);
     EXPECT_EQ(r.Draws, 0u);
 #ifdef NDEBUG
     GTEST_SKIP() << "assertions are compiled out";

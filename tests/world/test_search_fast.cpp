@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "sim/world.h"
 #include "world/search.h"
 #include "world/search_axis.h"
 #include "world/search_literal.h"
+#include "world_state.h"
 
 namespace {
 
@@ -154,17 +154,17 @@ TEST(SearchForFood, AgreesWithTheLiteralSearchOnRandomFields) {
             const int16_t speed =
                 static_cast<int16_t>(std::uniform_int_distribution<int>(-2, 22)(gen));
             const int32_t heading = std::uniform_int_distribution<int32_t>(-9, 13)(gen);
-            const int16_t foodType = static_cast<int16_t>(gen() % 3);
+            const SearchTarget target = gen() % 3 == 0 ? SearchTarget::Food : SearchTarget::Ant;
 
             int16_t fx = x, fy = y, lx = x, ly = y;
             int32_t fd = heading, ld = heading;
-            const int16_t fr = SearchForFood(*t.Fast, fx, fy, speed, fd, foodType);
-            const int16_t lr = SearchForFoodLiteral(*t.Literal, lx, ly, speed, ld, foodType);
+            const bool fr = SearchForFood(*t.Fast, fx, fy, speed, fd, target);
+            const bool lr = SearchForFoodLiteral(*t.Literal, lx, ly, speed, ld, target);
 
             const auto where = [&] {
                 return ::testing::Message() << "field " << field << " search " << i << " from ("
                                             << x << ", " << y << ") reach " << speed
-                                            << " heading " << heading << " type " << foodType;
+                                            << " heading " << heading << " target " << int(target);
             };
             ASSERT_EQ(fr, lr) << where();
             ASSERT_EQ(CellXY(fx, fy), CellXY(lx, ly)) << where();

@@ -10,9 +10,9 @@
 #include <QScreen>
 
 #include "sim/tick.h"
-#include "sim/world.h"
 #include "ui/controls.h"
 #include "ui/qt/icon.h"
+#include "world_state.h"
 
 namespace {
 constexpr int RefreshIntervalMs = 16;  // about the display's 60 Hz
@@ -144,7 +144,7 @@ void FrmLife::paintEvent(QPaintEvent* e) {
 void FrmLife::keyPressEvent(QKeyEvent* e) {
     const QString text = e->text();
     if (text.isEmpty()) return;  // keys without a character (arrows, F-keys, modifiers)
-    OnCharacterKey(world_, static_cast<uint16_t>(text.at(0).unicode()));
+    OnCharacterKey(world_.Canvas, static_cast<uint16_t>(text.at(0).unicode()));
 }
 
 bool FrmLife::OverLabel(QPoint p) const {

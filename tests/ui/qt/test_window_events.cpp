@@ -184,10 +184,10 @@ TEST_F(WindowEvents, LeftClickScattersPaintedFood) {
 TEST_F(WindowEvents, LeftClickWithNoAntStartsOneRun) {
     S.W.Pop.AntCount = 0;
     S.W.Pop.Ants.resize(1);
-    S.W.Loop.Started = 0;
+    S.W.Loop.Started = false;
     Release(Qt::LeftButton, {200, 200});
     ASSERT_EQ(S.W.Pop.AntCount, 1);
-    EXPECT_EQ(S.W.Loop.Started, -1);
+    EXPECT_TRUE(S.W.Loop.Started);
     const Creature ant = S.W.Pop.Ants[1];
     EXPECT_EQ(S.Shot().pixel(2 * ant.PosX + 1, 2 * ant.PosY + 1), PixelWhite);
     const uint32_t runs = S.W.Settings.Seed.RunsSeeded;

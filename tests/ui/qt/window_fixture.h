@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "creatures/creature_list.h"
-#include "sim/world.h"
 #include "ui/qt/window.h"
+#include "world_state.h"
 
 struct ShownWindow {
     World W;
@@ -39,7 +39,7 @@ struct ShownWindow {
         c.PropLevel = 10;
         AppendCreature(W.Pop.Ants, W.Pop.AntCount, c, x, y);
         SetCell(W.Field, x, y, CellAnt);
-        W.Loop.Started = -1;
+        W.Loop.Started = true;
     }
 };
 

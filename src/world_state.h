@@ -1,13 +1,15 @@
 #pragma once
 // The whole state of one simulation, handed explicitly to every procedure. There are no
-// globals: a test builds a World in a known state, runs it and inspects it.
+// globals: a test builds a World in a known state, runs it and inspects it. It sits above the
+// four folders and gathers their data headers only, so that any procedure may include it
+// without a folder depending on another through it.
 #include <cstdint>
 #include <string>
 
 #include "creatures/creature_list.h"
+#include "sim/loop_state.h"
 #include "sim/stats.h"
-#include "sim/tick.h"
-#include "ui/canvas.h"
+#include "ui/canvas_state.h"
 #include "world/grid.h"
 #include "world/random.h"
 

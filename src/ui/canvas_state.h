@@ -1,0 +1,8 @@
+#pragma once
+#include <cstdint>
+
+// What the drawing remembers between dots.
+struct CanvasState {
+    int32_t DrawPause = 0;     // ticks for which drawing stays suspended; never negative
+    uint8_t CurDrawWidth = 0;  // pen width last set, 1 only while the pen is food green
+};

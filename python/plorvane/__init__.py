@@ -1,0 +1,19 @@
+"""The simulation from Python: runs and batches as pandas tables, worlds to step and inspect.
+
+    import plorvane
+    df = plorvane.batch(range(1, 16), ticks=20000, every=100)
+
+``plorvane.distributed.batch`` runs the same batch on a Dask cluster; ``python3 -m
+plorvane.batch`` does so from the command line and writes the runner's CSV.
+"""
+from ._api import CSV_COLUMNS, World, batch, read_csv, run
+
+__all__ = ["CSV_COLUMNS", "World", "batch", "distributed", "read_csv", "run"]
+
+
+def __getattr__(name):
+    # Dask takes a second to import; only those who use it pay for it.
+    if name == "distributed":
+        import importlib
+        return importlib.import_module(".distributed", __name__)
+    raise AttributeError(f"module {__name__!r} has no attribute {name!r}")

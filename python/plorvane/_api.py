@@ -1,0 +1,100 @@
+"""The local functions: one run, a batch on this machine's threads, and one world to step."""
+import pandas as pd
+
+from . import _checks, _plorvane
+
+#: The columns of the runner's CSV, in its order.
+CSV_COLUMNS = tuple(_plorvane.CSV_HEADER.rstrip("\n").split(","))
+# The averages over the living ants; every other column is a whole number.
+_FLOAT_COLUMNS = ("avg_speed", "avg_life_span", "avg_prop_level")
+
+
+def _table(seeds, ticks, every, jobs, columns):
+    data = _plorvane.run_seeds_columns(seeds, ticks, every, jobs, list(_FLOAT_COLUMNS))
+    return pd.DataFrame({name: data[name] for name in columns})
+
+
+def read_csv(path_or_buffer):
+    """Reads the runner's CSV into the table that run and batch give, value for value.
+
+    pandas' default float parser is not exact: about one average in eighty comes back one unit
+    in the last place off. The round-trip parser reads the runner's shortest texts exactly,
+    and the averages stay float64 even in a short run where all of them are whole.
+    """
+    return pd.read_csv(path_or_buffer, float_precision="round_trip",
+                       dtype={name: "float64" for name in _FLOAT_COLUMNS})
+
+
+def run(seed, ticks, every=1, columns=None):
+    """One run: the rows of ``plorvane-headless --seed S --ticks N --every K --csv``.
+
+    Counts are int64, averages float64 (NaN while no ant lives), every value exactly as the
+    runner computes it. ``columns`` picks and orders columns (default: all, in CSV order).
+    """
+    seed = _checks.seed(seed)
+    ticks = _checks.ticks(ticks)
+    every = _checks.every(every)
+    columns = _checks.column_list(columns, CSV_COLUMNS)
+    return _table([seed], ticks, every, 1, columns)
+
+
+def batch(seeds, ticks, every=1, jobs=None, columns=None):
+    """One run per seed, their rows one after the other in the order of ``seeds``.
+
+    The runs go on ``jobs`` C++ threads (default: one per core) without holding the GIL; the
+    table does not depend on ``jobs``. Ctrl-C stops every run and raises KeyboardInterrupt.
+    """
+    seeds = _checks.seed_list(seeds)
+    ticks = _checks.ticks(ticks)
+    every = _checks.every(every)
+    jobs = _checks.jobs(jobs)
+    columns = _checks.column_list(columns, CSV_COLUMNS)
+    return _table(seeds, ticks, every, jobs, columns)
+
+
+class World:
+    """One world to step and inspect, the same world as the runner's run of that seed."""
+
+    def __init__(self, seed):
+        self.seed = _checks.seed(seed)
+        self._state = _plorvane.WorldState(self.seed)
+
+    def __repr__(self):
+        return f"World(seed={self.seed}, ticks={self.ticks})"
+
+    def tick(self, n=1):
+        """Runs n ticks and returns the world. Ctrl-C stops after a whole tick."""
+        self._state.tick(_checks.whole(n, "n", 0, _checks.MAX_TICKS))
+        return self
+
+    @property
+    def ticks(self):
+        """Ticks run since the world was made."""
+        return self._state.ticks
+
+    @property
+    def grid(self):
+        """The cell codes as a (201, 201) array indexed [y, x]: 0 empty, 1 food, 2 ant, 3 anteater.
+
+        A copy: it does not change as the world runs on.
+        """
+        return self._state.grid()
+
+    @property
+    def ants(self):
+        """The living ants in list order, one row per creature record."""
+        return pd.DataFrame(self._state.creatures(anteaters=False))
+
+    @property
+    def anteaters(self):
+        """The living anteaters in list order, one row per creature record."""
+        return pd.DataFrame(self._state.creatures(anteaters=True))
+
+    @property
+    def labels(self):
+        """The twelve label texts by label name, in panel order, as the runner prints them."""
+        return dict(self._state.labels())
+
+    def trace_line(self):
+        """The runner's ``--trace`` line for the tick last run, hashes included."""
+        return self._state.trace_line()

@@ -1,0 +1,52 @@
+// The extension module _plorvane: the runner's library as seen from Python. Argument checks
+// and the pandas tables are the package's Python side; this side takes checked values.
+#include <pybind11/pybind11.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "bindings.h"
+#include "csv.h"
+#include "output_file.h"
+
+namespace py = pybind11;
+
+bool NoPendingSignal() {
+    py::gil_scoped_acquire gil;
+    return PyErr_CheckSignals() == 0;
+}
+
+void BindOutputFile(py::module_& m) {
+    // The runner's way of writing a file: beside the target, renamed over it when complete.
+    py::class_<OutputFile>(m, "OutputFile")
+        .def(py::init([](const std::string& target) {
+            std::string error;
+            std::unique_ptr<OutputFile> f = OutputFile::Create(target, &error);
+            if (!f) throw py::value_error(error);
+            return f;
+        }))
+        .def("write", [](OutputFile& f, py::bytes data) {
+            std::string_view s = data;
+            errno = 0;
+            if (std::fwrite(s.data(), 1, s.size(), f.Stream()) != s.size()) {
+                if (errno == 0) errno = EIO;
+                PyErr_SetFromErrnoWithFilename(PyExc_OSError, f.Target().c_str());
+                throw py::error_already_set();
+            }
+        })
+        .def("commit", [](OutputFile& f) {
+            std::string error;
+            if (!f.Commit(&error)) throw std::runtime_error(error);
+        })
+        .def("abandon", &OutputFile::Abandon);
+}
+
+PYBIND11_MODULE(_plorvane, m) {
+    m.attr("CSV_HEADER") = std::string(CsvHeader);
+    BindSeedRuns(m);
+    BindWorld(m);
+    BindOutputFile(m);
+}

@@ -1,0 +1,83 @@
+#include "seed_runs.h"
+
+#include <stdio.h>  // open_memstream
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "run.h"
+
+namespace {
+
+// One run's rows, written by the runner's own loop into a stream that grows in memory.
+std::string RunToText(uint32_t seed, uint64_t ticks, uint64_t every, const std::atomic<int>& stop) {
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* f = open_memstream(&data, &size);
+    if (!f) throw std::bad_alloc();
+    RunSinks sinks;
+    sinks.Csv = f;
+    sinks.Every = every;
+    RunControl control;
+    control.Stop = &stop;
+    RunResult result = RunOne(seed, ticks, sinks, control);
+    const bool closed = std::fclose(f) == 0;
+    std::string text(data ? data : "", size);
+    std::free(data);
+    if (result.WriteError != 0 || !closed) throw std::bad_alloc();  // a memory stream only fails so
+    return text;
+}
+
+}  // namespace
+
+bool RunSeeds(const SeedRunsConfig& config) {
+    const std::size_t runs = config.Seeds.size();
+    const unsigned jobs = static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(config.Jobs, runs)));
+    std::atomic<int> stop{0};
+    std::atomic<std::size_t> next{0};
+    std::mutex m;
+    std::condition_variable finished;
+    unsigned running = jobs;
+    std::exception_ptr failure;
+
+    auto worker = [&] {
+        try {
+            for (std::size_t i; (i = next.fetch_add(1)) < runs && stop.load() == 0;) {
+                std::string rows = RunToText(config.Seeds[i], config.Ticks, config.Every, stop);
+                if (stop.load() != 0) break;  // stopped mid-run: the rows are not the whole run
+                if (config.OnRows) config.OnRows(i, rows);
+            }
+        } catch (...) {
+            std::lock_guard lock(m);
+            if (!failure) failure = std::current_exception();
+            stop.store(1);
+        }
+        std::lock_guard lock(m);
+        --running;
+        finished.notify_all();
+    };
+
+    std::vector<std::thread> threads;
+    threads.reserve(jobs);
+    for (unsigned j = 0; j < jobs; ++j) threads.emplace_back(worker);
+    {
+        std::unique_lock lock(m);
+        while (!finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; })) {
+            lock.unlock();
+            if (config.KeepGoing && !config.KeepGoing()) stop.store(1);
+            lock.lock();
+        }
+    }
+    for (std::thread& t : threads) t.join();
+    if (failure) std::rethrow_exception(failure);
+    return stop.load() == 0;
+}

@@ -11,6 +11,7 @@
 
 #include "bindings.h"
 #include "sim/state_hash.h"
+#include "sim/tick.h"
 #include "world_state.h"
 #include "ui/headless_platform.h"
 

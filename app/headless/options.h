@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "arguments.h"  // ParseWholeNumber, shared with the window
+
 inline constexpr std::string_view ProgramName = "plorvane-headless";
 
 inline constexpr uint64_t MaxTicks = 1'000'000'000'000ull;  // 10^12
@@ -34,11 +36,6 @@ struct ParseOutcome {
 
 // argv[0] is the program and is skipped. Options may be written "--name value" or "--name=value".
 ParseOutcome ParseArguments(int argc, const char* const* argv);
-
-// A whole decimal number in lo..hi: digits only, no sign, no blanks, no leading "+", no junk.
-// On failure returns nothing and says why in *problem.
-std::optional<uint64_t> ParseWholeNumber(std::string_view text, uint64_t lo, uint64_t hi,
-                                         std::string* problem);
 
 std::string UsageText();
 std::string_view UsageHint();

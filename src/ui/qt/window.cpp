@@ -3,6 +3,7 @@
 #include <bit>
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -10,7 +11,9 @@
 #include <QScreen>
 
 #include "sim/tick.h"
+#include "ui/canvas.h"
 #include "ui/controls.h"
+#include "ui/headless_platform.h"
 #include "ui/qt/icon.h"
 #include "world_state.h"
 
@@ -27,7 +30,7 @@ MouseButton ButtonOf(Qt::MouseButton b) {
 }
 }  // namespace
 
-FrmLife::FrmLife(World& world, LoopStart start) : world_(world), start_(start) {
+FrmLife::FrmLife(World& world, LoopStart start, Pace pace) : world_(world), start_(start), pace_(pace) {
     world_.Screen = &platform_;
 
     // A fixed frame with system menu, minimise and close; no maximise.
@@ -54,6 +57,36 @@ FrmLife::FrmLife(World& world, LoopStart start) : world_(world), start_(start) {
     refresh_.setInterval(RefreshIntervalMs);
     connect(&refresh_, &QTimer::timeout, this, &FrmLife::Refresh);
     refresh_.start();
+
+    // Its timeout only ends the event wait; WaitForSlot then looks at the clock again.
+    slot_.setTimerType(Qt::PreciseTimer);
+    slot_.setSingleShot(true);
+}
+
+void FrmLife::ShowWorldAsItStands(const HeadlessPlatform& before) {
+    // All 201 x 201 cells, row and column 0 included: the picture is the grid as it stands.
+    // Nothing here processes events: the world must not move until it has been shown.
+    Platform& screen = platform_;
+    screen.ClearSurface();
+    for (int16_t Y = 0; Y <= GridMax; ++Y) {
+        for (int16_t X = 0; X <= GridMax; ++X) {
+            const uint32_t colour = ColourOfCell(Cell(world_.Field, X, Y));
+            if (colour == ColourBlack) continue;
+            screen.SetPenWidth(colour == ColourFood ? 1 : 2);
+            screen.SetPenColour(colour);
+            screen.DrawPoint(static_cast<float>(2 * X) * screen.TwipsPerPixelX(),
+                             static_cast<float>(2 * Y) * screen.TwipsPerPixelY());
+        }
+    }
+    // The canvas caches the pen it last set; this pen must match, or the next food dot,
+    // which sets nothing while the cache says green, would come out in another colour.
+    if (world_.Canvas.CurDrawWidth == 1) {
+        screen.SetPenWidth(1);
+        screen.SetPenColour(ColourFood);
+    } else if (world_.Canvas.CurDrawWidth == 2) {
+        screen.SetPenWidth(2);
+    }
+    for (const LabelLayout& l : Labels) screen.SetLabelText(l.Id, before.LabelText(l.Id));
 }
 
 void FrmLife::Relayout() {
@@ -71,13 +104,35 @@ void FrmLife::Relayout() {
     }
 }
 
+void FrmLife::CentreFrame() {
+    // A window's position is that of its frame; the frame's size is known only once a window
+    // manager has framed the window (until then it equals the client area's).
+    const QScreen* s = screen();
+    if (!s) return;
+    const QRect avail = s->availableGeometry();
+    const QSize frame = frameGeometry().size();
+    move(avail.x() + (avail.width() - frame.width()) / 2, avail.y() + (avail.height() - frame.height()) / 2);
+}
+
 void FrmLife::ShowCentred() {
-    if (const QScreen* s = screen()) {
-        const QRect avail = s->availableGeometry();
-        move(avail.x() + (avail.width() - width()) / 2, avail.y() + (avail.height() - height()) / 2);
-    }
+    CentreFrame();
     show();
+    gone_.Watch(*this);
     activateWindow();
+}
+
+void FrmLife::WaitForSlot() {
+    for (;;) {
+        const auto wait = TickWait(pacer_, PaceClock::now(), pace_, world_.Canvas.DrawPause);
+        if (wait <= PaceClock::duration::zero()) break;
+        // The toolkit's own wait: input is handled the moment it arrives, and a key that
+        // pauses drawing ends the wait at once. Rounded up, so the wake-up is never early.
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait);
+        slot_.start(static_cast<int>(ms.count()));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    slot_.stop();
+    TickBegins(pacer_, PaceClock::now(), pace_, world_.Canvas.DrawPause);
 }
 
 void FrmLife::Refresh() {
@@ -108,6 +163,13 @@ void FrmLife::Refresh() {
 }
 
 bool FrmLife::event(QEvent* e) {
+    // Once a window manager has put a frame around the window, the frame is centred with its
+    // real size. Only once: after that the user may move the window where they like.
+    if (!framePlaced_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize) && isVisible() &&
+        frameGeometry().size() != size()) {
+        framePlaced_ = true;
+        CentreFrame();
+    }
     if (e->type() == QEvent::WindowActivate && start_ == LoopStart::OnFirstActivation &&
         !loopRequested_) {
         // Started from the event loop rather than inside the activation handler, so that the
@@ -120,7 +182,17 @@ bool FrmLife::event(QEvent* e) {
 
 void FrmLife::RunForever() {
     ++loopsStarted_;
-    for (;;) RunTick(world_);
+    // The picture shown at the start (a world run ahead, or the empty field) has a slot of
+    // its own like any tick's.
+    TickBegins(pacer_, PaceClock::now(), pace_, world_.Canvas.DrawPause);
+    // At a watchable pace each tick's result is shown as soon as it is done, rather than at
+    // the refresh timer's beat, which would drift against the ticks and skip some.
+    const bool showEveryTick = !pace_.Unpaced && SlotLength(pace_) >= std::chrono::milliseconds(RefreshIntervalMs);
+    for (;;) {
+        WaitForSlot();
+        RunTick(world_);
+        if (showEveryTick && world_.Canvas.DrawPause == 0) Refresh();
+    }
 }
 
 void FrmLife::paintEvent(QPaintEvent* e) {

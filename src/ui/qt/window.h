@@ -11,9 +11,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "ui/pacing.h"
+#include "ui/qt/display.h"
 #include "ui/qt/qt_platform.h"
 
 struct World;
+class HeadlessPlatform;
 
 class FrmLife final : public QWidget {
     Q_OBJECT
@@ -24,12 +27,20 @@ public:
         ByCaller,           // tests and benchmarks run the ticks themselves
     };
 
-    // Makes itself the world's screen.
-    explicit FrmLife(World& world, LoopStart start = LoopStart::OnFirstActivation);
+    // Makes itself the world's screen. The ticks that the window runs itself keep to `pace`;
+    // callers that run ticks by hand may wait for the slots with WaitForSlot.
+    explicit FrmLife(World& world, LoopStart start = LoopStart::OnFirstActivation, Pace pace = {});
 
-    // Centres the window on its screen, shows it and asks for activation, which a bare X
-    // server without a window manager would otherwise never give.
+    // Shows a world that has run on `before` until now: the field painted from the grid, the
+    // labels as `before` holds them, the pen as the canvas last set it.
+    void ShowWorldAsItStands(const HeadlessPlatform& before);
+
+    // Centres the window's frame on its screen, shows it and asks for activation, which a
+    // bare X server without a window manager would otherwise never give.
     void ShowCentred();
+
+    // Waits, handling events as they come, until the next tick may start, and books its slot.
+    void WaitForSlot();
 
     QtPlatform& Surface() { return platform_; }
     QRect LabelRect(LabelId label) const { return labelRects_[static_cast<std::size_t>(label)]; }
@@ -50,6 +61,7 @@ protected:
 private:
     [[noreturn]] void RunForever();
     void Relayout();
+    void CentreFrame();
     bool OverLabel(QPoint p) const;
 
     World& world_;
@@ -57,6 +69,11 @@ private:
     LoopStart start_;
     bool loopRequested_ = false;
     int loopsStarted_ = 0;
+    Pace pace_;
+    Pacer pacer_;
+    QTimer slot_;  // wakes the event wait when the next tick's slot comes
+    bool framePlaced_ = false;  // the frame has been centred with its real size
+    WindowGoneWatcher gone_;
     QTimer refresh_;
     int refreshDelays_ = 0;
     std::array<QString, LabelCount> shownTexts_;

@@ -10,9 +10,10 @@
 
 struct ShownWindow {
     World W;
-    FrmLife Window{W, FrmLife::LoopStart::ByCaller};
+    FrmLife Window;
 
-    explicit ShownWindow(uint32_t seed = 20240611) {
+    explicit ShownWindow(uint32_t seed = 20240611, Pace pace = {})
+        : Window(W, FrmLife::LoopStart::ByCaller, pace) {
         W.Settings.Seed.FromClock = false;
         W.Settings.Seed.BaseSeed = seed;
         Window.ShowCentred();

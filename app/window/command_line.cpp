@@ -1,0 +1,158 @@
+#include "command_line.h"
+
+#include <array>
+#include <cstring>
+
+#include "arguments.h"
+
+namespace {
+
+constexpr uint64_t MaxSeed = 4294967295ull;
+
+// One row per option. Apply stores a value (or sets the action) and returns false with the
+// problem when the value is wrong. A new option is one row here, one field in WindowOptions
+// and one paragraph in the usage text.
+struct WindowOptionSpec {
+    std::string_view Name;
+    bool TakesValue;
+    bool (*Apply)(WindowCommand& c, std::string_view value, std::string* problem);
+};
+
+bool ApplySeed(WindowCommand& c, std::string_view value, std::string* problem) {
+    auto n = ParseWholeNumber(value, 0, MaxSeed, problem);
+    if (n) c.Options.Seed = static_cast<uint32_t>(*n);
+    return n.has_value();
+}
+
+bool ApplyAt(WindowCommand& c, std::string_view value, std::string* problem) {
+    auto n = ParseWholeNumber(value, 0, MaxStartTick, problem);
+    if (n) c.Options.At = *n;
+    return n.has_value();
+}
+
+bool ApplySpeed(WindowCommand& c, std::string_view value, std::string* problem) {
+    auto n = ParseWholeNumber(value, MinTicksPerSecond, MaxTicksPerSecond, problem);
+    if (n) c.Options.Speed.TicksPerSecond = static_cast<uint32_t>(*n);
+    return n.has_value();
+}
+
+bool ApplyFast(WindowCommand& c, std::string_view, std::string*) {
+    c.Options.Speed.Unpaced = true;
+    return true;
+}
+
+bool ApplyHelp(WindowCommand& c, std::string_view, std::string*) {
+    c.Action = WindowAction::Help;
+    return true;
+}
+
+bool ApplyVersion(WindowCommand& c, std::string_view, std::string*) {
+    c.Action = WindowAction::Version;
+    return true;
+}
+
+constexpr std::array<WindowOptionSpec, 6> Specs{{
+    {"--seed", true, ApplySeed},
+    {"--at", true, ApplyAt},
+    {"--speed", true, ApplySpeed},
+    {"--fast", false, ApplyFast},
+    {"--help", false, ApplyHelp},
+    {"--version", false, ApplyVersion},
+}};
+
+// Options that contradict each other.
+struct Conflict {
+    std::string_view First, Second;
+};
+constexpr std::array<Conflict, 1> Conflicts{{{"--speed", "--fast"}}};
+
+std::size_t IndexOf(std::string_view name) {
+    for (std::size_t i = 0; i < Specs.size(); ++i)
+        if (Specs[i].Name == name) return i;
+    return Specs.size();
+}
+
+}  // namespace
+
+WindowCommand ParseWindowArguments(int argc, const char* const* argv) {
+    WindowCommand out;
+    auto error = [&](std::string message) {
+        out = WindowCommand{};
+        out.Action = WindowAction::Error;
+        out.Error = std::move(message);
+        return out;
+    };
+
+    std::array<bool, Specs.size()> seen{};
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.size() < 3 || arg.substr(0, 2) != "--") {
+            if (!arg.empty() && arg[0] == '-') return error(Quoted(arg) + ": unknown option");
+            return error("unexpected argument " + Quoted(arg) + " (the window takes options only)");
+        }
+        std::string_view name = arg;
+        std::optional<std::string_view> value;
+        if (std::size_t eq = arg.find('='); eq != std::string_view::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+        }
+        const std::size_t index = IndexOf(name);
+        if (index == Specs.size()) return error(Escaped(name) + ": unknown option");
+        if (seen[index]) return error(Escaped(name) + ": given more than once");
+        seen[index] = true;
+        const WindowOptionSpec& spec = Specs[index];
+
+        if (!spec.TakesValue) {
+            if (value) return error(Escaped(name) + ": takes no value");
+        } else if (!value) {
+            // "--seed --fast" is a slip, not a seed called "--fast".
+            if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0)
+                return error(Escaped(name) + ": missing value");
+            value = argv[++i];
+        }
+        std::string problem;
+        if (!spec.Apply(out, value.value_or(std::string_view{}), &problem))
+            return error(Escaped(name) + ": " + problem);
+        if (out.Action == WindowAction::Help || out.Action == WindowAction::Version) return out;
+    }
+    for (const Conflict& c : Conflicts)
+        if (seen[IndexOf(c.First)] && seen[IndexOf(c.Second)])
+            return error(std::string(c.Second) + ": not together with " + std::string(c.First));
+    return out;
+}
+
+std::string WindowVersionText() {
+#ifdef PLORVANE_VERSION
+    return std::string(WindowProgramName) + " " PLORVANE_VERSION;
+#else
+    return std::string(WindowProgramName);
+#endif
+}
+
+std::string WindowUsageText() {
+    return R"(usage: plorvane [--seed S] [--at T] [--speed TPS | --fast]
+       plorvane --help | --version
+
+Opens the window: food (green), ants (white) and anteaters (magenta) on a 201 x 201 field,
+with the run's statistics under it. Closing the window ends the program.
+
+  --seed S      seed, 0..4294967295: the window shows the same worlds, restarts included, as
+                plorvane-headless --seed S. Without it every world is seeded from the clock
+                and cannot be had again: give a seed for a window you can reproduce.
+  --at T        run the first T ticks (0..1000000000000) without a screen, as the headless
+                runner does, then show the world as it stands after tick T and go on from
+                there. A progress line goes to standard error when this takes over a second.
+  --speed TPS   ticks a second, 1..100000 (default 60: one tick per displayed frame)
+  --fast        no pace: ticks as fast as the machine allows
+  --help        this text
+  --version     the program's version
+
+In the window: the keys 1 to 9 stop drawing for 100 to 900 ticks, which run as fast as the
+machine allows; the picture is repainted when they are done, and 0 resumes drawing at once.
+A right or middle click stops drawing for 100 ticks. A left click scatters food, or starts a
+new world when no ant is alive.
+
+Exit status: 0 when the window is closed, 1 when the display cannot be opened or is lost,
+2 for a bad argument (no window is opened).
+)";
+}

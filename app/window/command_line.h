@@ -1,0 +1,33 @@
+#pragma once
+// The window program's command line. It is read before the toolkit starts, and the toolkit
+// is given none of it: the toolkit would otherwise act on options of its own (-reverse,
+// -display, ...) that a user never meant for it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ui/pacing.h"
+
+inline constexpr std::string_view WindowProgramName = "plorvane";
+inline constexpr uint64_t MaxStartTick = 1'000'000'000'000ull;  // 10^12, as the runner's --ticks
+
+struct WindowOptions {
+    std::optional<uint32_t> Seed;  // none: each run seeded from the clock
+    uint64_t At = 0;               // ticks run without a screen before the window shows
+    Pace Speed;
+};
+
+enum class WindowAction { Open, Help, Version, Error };
+
+struct WindowCommand {
+    WindowAction Action = WindowAction::Open;
+    WindowOptions Options;
+    std::string Error;  // one line, naming the argument and the problem
+};
+
+// argv[0] is the program and is skipped. "--name value" and "--name=value" both work.
+WindowCommand ParseWindowArguments(int argc, const char* const* argv);
+
+std::string WindowUsageText();
+std::string WindowVersionText();

@@ -1,0 +1,20 @@
+#include "sim/run_ahead.h"
+
+#include "sim/tick.h"
+#include "world_state.h"
+#include "ui/headless_platform.h"
+
+namespace {
+constexpr uint64_t TicksPerProgressCall = 1024;  // a tick takes microseconds
+}  // namespace
+
+void RunAhead(World& w, HeadlessPlatform& screen, uint64_t ticks,
+              const std::function<void(uint64_t done)>& progress) {
+    Platform* const before = w.Screen;
+    w.Screen = &screen;
+    for (uint64_t done = 0; done < ticks; ++done) {
+        if (progress && done % TicksPerProgressCall == 0) progress(done);
+        RunTick(w);
+    }
+    w.Screen = before;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The window program once its command line has been read: the display, the ticks run ahead,
+// the window. No toolkit types here, so that main() stays plain.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "ui/pacing.h"
+
+struct WindowStart {
+    std::optional<uint32_t> Seed;  // none: every run seeded from the clock
+    uint64_t At = 0;               // ticks run without a screen before the window shows
+    Pace Speed;
+    std::function<void(uint64_t done, uint64_t total)> Progress;  // called during those ticks
+};
+
+// Returns the exit status; closing the window ends the program from inside instead.
+int RunWindowProgram(std::string_view program, char* argv0, const WindowStart& start);

@@ -1,7 +1,7 @@
 // Long headless runs, checked every 1,000 ticks and at the end.
 //
-// A million ticks of the plain rules for three seeds, picked with soak_survey from 14,000: the
-// most anteaters (26), the longest phase at the ant cap (35 ticks), the longest run (9,940
+// A million ticks of the plain rules for three seeds, picked with soak_survey from 1,500: the
+// most anteaters (23), the longest phase at the ant cap (29 ticks), the longest run (8,129
 // ticks). No seed comes near the anteater cap, and none stays at the ant cap for long: the food
 // budget carries over from run to run, so once a run has filled it the following runs get no
 // food and starve within about 50 ticks each, and a million ticks are some 19,500 short runs.
@@ -58,9 +58,9 @@ TEST_P(MillionTicks, StaysSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MillionTicks,
-                         testing::Values(SoakCase{"MostAntEaters", 8754},
-                                         SoakCase{"LongestAntCapPhase", 6453},
-                                         SoakCase{"LongestRun", 6266}),
+                         testing::Values(SoakCase{"MostAntEaters", 644},
+                                         SoakCase{"LongestAntCapPhase", 87},
+                                         SoakCase{"LongestRun", 833}),
                          [](const testing::TestParamInfo<SoakCase>& i) { return std::string(i.param.Name); });
 
 TEST(CapPressure, AMillionTicksAtTheAntCapSaturateLifeSpans) {

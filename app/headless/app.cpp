@@ -128,16 +128,19 @@ int RunnerMain(int argc, char** argv) {
 
     // Every output is opened before the first tick, so an unwritable one is bad usage.
     std::string error;
-    std::unique_ptr<OutputFile> csvFile, plotFile;
-    std::FILE* csv = nullptr;
-    const bool csvToStdout = o.CsvPath == "-";
-    if (csvToStdout) {
-        csv = stdout;
-    } else if (!o.CsvPath.empty()) {
-        csvFile = OutputFile::Create(o.CsvPath, &error);
-        if (!csvFile) return UsageError("--csv: " + error);
-        csv = csvFile->Stream();
-    }
+    std::unique_ptr<OutputFile> csvFile, worldsFile, plotFile;
+    // A table goes to standard output for "-", else to a file that replaces its target whole.
+    auto openTable = [&](const std::string& path, std::unique_ptr<OutputFile>& file) -> std::FILE* {
+        if (path == "-") return stdout;
+        if (path.empty()) return nullptr;
+        file = OutputFile::Create(path, &error);
+        return file ? file->Stream() : nullptr;
+    };
+    std::FILE* csv = openTable(o.CsvPath, csvFile);
+    if (!o.CsvPath.empty() && !csv) return UsageError("--csv: " + error);
+    std::FILE* worlds = openTable(o.WorldsPath, worldsFile);
+    if (!o.WorldsPath.empty() && !worlds) return UsageError("--worlds: " + error);
+    const bool tableToStdout = o.CsvPath == "-" || o.WorldsPath == "-";
     PlotEntry plotter = nullptr;
     if (!o.PlotPath.empty()) {
         if (!(plotter = LoadPlotter(&error))) return UsageError("--plot: " + error);
@@ -145,12 +148,14 @@ int RunnerMain(int argc, char** argv) {
         if (!plotFile) return UsageError("--plot: " + error);
         plotFile->CloseStream();
     }
-    // The labels and summaries are for people: they step aside when the CSV takes stdout.
-    std::FILE* report = csvToStdout ? stderr : stdout;
-    if (o.Trace || csvToStdout) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    // The labels and summaries are for people: they step aside when a table takes stdout.
+    std::FILE* report = tableToStdout ? stderr : stdout;
+    if (o.Trace || tableToStdout) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
 
     if (csv && std::fwrite(CsvHeader.data(), 1, CsvHeader.size(), csv) != CsvHeader.size())
         return RunError("writing the CSV failed: " + std::string(std::strerror(errno)));
+    if (worlds && std::fwrite(WorldsHeader.data(), 1, WorldsHeader.size(), worlds) != WorldsHeader.size())
+        return RunError("writing the world table failed: " + std::string(std::strerror(errno)));
 
     std::unique_ptr<PlotSeries> series;
     if (plotFile) series = std::make_unique<PlotSeries>(o.Ticks);
@@ -167,9 +172,10 @@ int RunnerMain(int argc, char** argv) {
     config.Jobs = o.Jobs ? static_cast<unsigned>(o.Jobs) : (cores ? cores : 1);
     config.Every = o.Every;
     config.Csv = csv;
+    config.Worlds = worlds;
     config.Trace = o.Trace ? stdout : nullptr;
     config.Plot = series.get();
-    config.ScratchNear = csvFile ? csvFile->Target() : std::string();
+    config.ScratchNear = csvFile ? csvFile->Target() : worldsFile ? worldsFile->Target() : std::string();
     config.Control.TicksDone = &ticksDone;
     config.Control.DecimalSeparator = separator;
     bool reportFailed = false;
@@ -194,6 +200,7 @@ int RunnerMain(int argc, char** argv) {
         return RunError("writing to standard output failed: " +
                         std::string(std::strerror(errno ? errno : EIO)) + "; no file was replaced");
     if (csvFile && !csvFile->Commit(&error)) return RunError(error);
+    if (worldsFile && !worldsFile->Commit(&error)) return RunError(error);
     if (plotFile && !plotFile->Commit(&error)) return RunError(error);
 
     if (g_signal != 0) return 128 + g_signal;

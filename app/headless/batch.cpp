@@ -15,7 +15,8 @@ namespace {
 struct Slot {
     bool Done = false;
     bool Skipped = false;  // stopped before it began
-    std::FILE* Part = nullptr;
+    std::FILE* Part = nullptr;        // the run's CSV rows
+    std::FILE* WorldsPart = nullptr;  // the run's world rows
     RunResult Result;
 };
 
@@ -56,17 +57,24 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
             RunSinks sinks;
             sinks.Every = config.Every;
             bool skip = stop.load(std::memory_order_relaxed) != 0;
-            if (!skip && config.Csv) {
-                if (single) {
-                    sinks.Csv = config.Csv;
-                } else if (!(slot.Part = OpenScratchFile(config.ScratchNear))) {
+            // A single run writes straight into the outputs; one of several into scratch files.
+            auto output = [&](std::FILE* target, std::FILE*& part) -> std::FILE* {
+                if (skip || !target) return nullptr;
+                if (single) return target;
+                if (!(part = OpenScratchFile(config.ScratchNear))) {
                     std::lock_guard lock(m);
                     if (scratchError.empty()) scratchError = std::string("cannot open a scratch file: ") + std::strerror(errno);
                     stop.store(1);
                     skip = true;
-                } else {
-                    sinks.Csv = slot.Part;
                 }
+                return part;
+            };
+            sinks.Csv = output(config.Csv, slot.Part);
+            if (std::FILE* worlds = output(config.Worlds, slot.WorldsPart)) {
+                sinks.OnWorld = [worlds](const WorldRow& row) {
+                    const std::string text = FormatWorldRow(row);
+                    return std::fwrite(text.data(), 1, text.size(), worlds) == text.size();
+                };
             }
             if (single) {
                 sinks.Trace = config.Trace;
@@ -102,16 +110,20 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
                 lock.lock();
             }
         }
-        if (!slot.Skipped) {
-            if (slot.Result.WriteError && !writeError) writeError = slot.Result.WriteError;
-            if (slot.Part) {
-                if (!writeError && !CopyStream(slot.Part, config.Csv)) {
-                    writeError = errno ? errno : EIO;
-                    stop.store(1);
-                }
-                std::fclose(slot.Part);
-                slot.Part = nullptr;
+        // A skipped run may hold one scratch file already when the other could not be opened.
+        auto merge = [&](std::FILE*& part, std::FILE* target) {
+            if (!part) return;
+            if (!slot.Skipped && !writeError && !CopyStream(part, target)) {
+                writeError = errno ? errno : EIO;
+                stop.store(1);
             }
+            std::fclose(part);
+            part = nullptr;
+        };
+        if (!slot.Skipped && slot.Result.WriteError && !writeError) writeError = slot.Result.WriteError;
+        merge(slot.Part, config.Csv);
+        merge(slot.WorldsPart, config.Worlds);
+        if (!slot.Skipped) {
             if (slot.Result.Interrupted) outcome.Interrupted = true;
             if (!writeError && config.OnRunDone) config.OnRunDone(slot.Result);
             ++outcome.RunsFinished;

@@ -17,7 +17,8 @@ struct BatchConfig {
     uint64_t Runs = 1;
     unsigned Jobs = 1;
     uint64_t Every = 1;
-    std::FILE* Csv = nullptr;    // rows only; the header is the caller's
+    std::FILE* Csv = nullptr;     // rows only; the header is the caller's
+    std::FILE* Worlds = nullptr;  // world rows only, likewise
     std::FILE* Trace = nullptr;  // only with one run
     PlotSeries* Plot = nullptr;  // only with one run
     std::string ScratchNear;     // scratch files go beside this path when it is a file

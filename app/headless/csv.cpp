@@ -43,7 +43,7 @@ std::string_view FormatCsvRow(char* buf, uint32_t seed, const World& w) {
     p = Comma(PutInt(p, s.FastestSpeed));
     p = Comma(PutInt(p, s.LongestLife));
     p = Comma(PutInt(p, s.LowestProp));
-    p = PutInt(p, w.Settings.Seed.RunsSeeded);
+    p = PutInt(p, static_cast<uint32_t>(w.Settings.Seed.RunsSeeded - 1));  // the world under way, from 0
     *p++ = '\n';
     return {buf, static_cast<std::size_t>(p - buf)};
 }

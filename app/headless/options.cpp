@@ -12,10 +12,10 @@ struct OptionSpec {
     bool TakesValue;
 };
 
-constexpr std::array<OptionSpec, 11> Specs{{
+constexpr std::array<OptionSpec, 12> Specs{{
     {"--seed", true},  {"--ticks", true}, {"--trace", false}, {"--csv", true},
-    {"--every", true}, {"--plot", true},  {"--runs", true},   {"--jobs", true},
-    {"--quiet", false}, {"--help", false}, {"--version", false},
+    {"--every", true}, {"--worlds", true}, {"--plot", true},  {"--runs", true},
+    {"--jobs", true},  {"--quiet", false}, {"--help", false}, {"--version", false},
 }};
 
 const OptionSpec* FindSpec(std::string_view name) {
@@ -24,11 +24,13 @@ const OptionSpec* FindSpec(std::string_view name) {
     return nullptr;
 }
 
-bool EndsWithPng(std::string_view path) {
-    if (path.size() < 4) return false;
-    std::string_view ext = path.substr(path.size() - 4);
-    return ext.size() == 4 && ext[0] == '.' && (ext[1] | 0x20) == 'p' && (ext[2] | 0x20) == 'n' &&
-           (ext[3] | 0x20) == 'g';
+// The ending, in any case: "run.PNG" is a PNG as a file manager sees it.
+bool EndsWith(std::string_view path, std::string_view ending) {
+    if (path.size() < ending.size()) return false;
+    std::string_view tail = path.substr(path.size() - ending.size());
+    for (std::size_t i = 0; i < ending.size(); ++i)
+        if ((tail[i] >= 'A' && tail[i] <= 'Z' ? tail[i] | 0x20 : tail[i]) != ending[i]) return false;
+    return true;
 }
 
 }  // namespace
@@ -109,10 +111,14 @@ ParseOutcome ParseArguments(int argc, const char* const* argv) {
         } else if (name == "--csv") {
             if (value->empty()) return error("--csv: empty file name");
             o.CsvPath = *value;
+        } else if (name == "--worlds") {
+            if (value->empty()) return error("--worlds: empty file name");
+            o.WorldsPath = *value;
         } else if (name == "--plot") {
             if (value->empty()) return error("--plot: empty file name");
             if (*value == "-") return error("--plot: a picture cannot go to standard output");
-            if (!EndsWithPng(*value)) return error("--plot: " + Quoted(*value) + " does not end in .png");
+            if (!EndsWith(*value, ".png") && !EndsWith(*value, ".svg"))
+                return error("--plot: " + Quoted(*value) + " ends neither in .png nor in .svg");
             o.PlotPath = *value;
         }
     }
@@ -125,6 +131,14 @@ ParseOutcome ParseArguments(int argc, const char* const* argv) {
     if (o.Trace && o.Runs > 1) return error("--trace: cannot trace more than one run (--runs > 1)");
     if (o.Trace && o.CsvPath == "-")
         return error("--trace: cannot share standard output with --csv -");
+    if (o.Trace && o.WorldsPath == "-")
+        return error("--trace: cannot share standard output with --worlds -");
+    if (o.WorldsPath == "-" && o.CsvPath == "-")
+        return error("--worlds: cannot share standard output with --csv -");
+    if (!o.WorldsPath.empty() && o.WorldsPath == o.CsvPath)
+        return error("--worlds: same file as --csv");
+    if (!o.WorldsPath.empty() && o.WorldsPath == o.PlotPath)
+        return error("--worlds: same file as --plot");
     if (given("--every") && o.CsvPath.empty()) return error("--every: only applies with --csv");
     if (!o.PlotPath.empty() && o.Runs > 1) return error("--plot: draws one run; not with --runs > 1");
     if (!o.PlotPath.empty() && o.PlotPath == o.CsvPath)
@@ -146,7 +160,8 @@ std::string VersionText() {
 
 std::string UsageText() {
     return R"(usage: plorvane-headless --seed S --ticks N [--trace] [--csv FILE] [--every K]
-                         [--plot FILE.png] [--runs R] [--jobs J] [--quiet]
+                         [--worlds FILE] [--plot FILE.png|FILE.svg] [--runs R] [--jobs J]
+                         [--quiet]
        plorvane-headless --help | --version
 
 Runs the simulation without a window: the same world as the window program, with nothing
@@ -159,19 +174,44 @@ painted and no input, reproducible from a seed.
   --trace         after every tick print
                     tick=T ants=A eaters=E food=F births=B deaths=D grid=HASH lists=HASH
                   (HASH: 16 hex digits of FNV-1a 64 over the cells and over the creatures)
-  --csv FILE      time series, one row every K ticks (ticks K, 2K, ...), with a header row;
-                  '.' as decimal separator; an average is empty while no ant lives.
-                  "-" writes to standard output (label and summary lines then go to
-                  standard error)
+  --csv FILE      time series, one row at the ticks K, 2K, ... and at the run's last tick,
+                  with a header row (columns below); '.' as decimal separator. "-" writes
+                  to standard output (label and summary lines then go to standard error)
   --every K       CSV row interval in ticks, 1..1000000000000 (default 1)
-  --plot FILE.png picture of the run: ants and anteaters over the ticks, the three averages
-                  below (1200 x 900 pixels)
+  --worlds FILE   one row per world started, in order (columns below); "-" as for --csv
+  --plot FILE     picture of the run, PNG or SVG by the file's ending (.png, .svg): ants
+                  and anteaters over the ticks (each bin's range and mean), the three
+                  averages below (1200 x 900 pixels)
   --runs R        R independent runs with seeds S, S+1, ..., S+R-1 (default 1); the CSV holds
                   them all in seed order, one summary line per run is printed
   --jobs J        threads for --runs (default: one per core); results do not depend on J
   --quiet         no progress line on standard error
   --help          this text
   --version       the program's version
+
+CSV columns; scope "world": of the world under way, "start": since the program started.
+  An average is empty while no ant lives.
+  column             meaning                                 scope   unit
+  seed               the run's seed                          -       -
+  tick               ticks done                              start   ticks
+  ants, anteaters    alive after the tick                    world   creatures
+  food_budget        the counter that limits new food        start   cells
+  food_cells         cells that show food                    world   cells
+  births             ants born, the first included           world   ants
+  deaths             ants and anteaters that died            start   creatures
+  avg_speed          mean Speed of the living ants           world   cells per step
+  avg_life_span      mean LifeSpan of the living ants        world   turns
+  avg_prop_level     mean PropLevel of the living ants       world   meals
+  fastest            highest Speed given at birth            world   cells per step
+  longest_life       longest LifeSpan given at birth         world   turns
+  lowest_prop_level  lowest PropLevel given at birth         world   meals
+  world              k, the world under way, from 0          start   -
+
+World table columns: seed, world (k), first_tick and last_tick (ticks of the run),
+ticks (last - first + 1), ended ("died_out", or "cut" by the end of the run or a stop),
+peak_ants and peak_anteaters (most alive after one of its ticks), births (ants born in it,
+the founder included), founder_speed, founder_life_span and founder_prop_level (the
+traits of the ant it started from). With --runs, all worlds of all seeds in seed order.
 
 Output: with one run, the trace lines (if asked) and then the twelve labels as the window
 would show them, "label NAME [TEXT]"; with several runs, one summary line per run:
@@ -186,7 +226,8 @@ Exit status:
   1    error while running (for instance a full disk); the target file is left as it was
   2    bad usage: nothing was run
   130  stopped by SIGINT (Ctrl-C), 143 stopped by SIGTERM: the run stops after the tick under
-       way, and the CSV (and picture) of the ticks done is complete and in place; a second
+       way, and the CSV, world table and picture of the ticks done are complete and in place
+       (the last tick done has a CSV row, the world under way a row marked "cut"); a second
        signal ends the program at once, leaving the targets as they were
 )";
 }

@@ -45,6 +45,7 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
     char line[CsvRowSize > TraceLineSize ? CsvRowSize : TraceLineSize];
     uint64_t nextRow = sinks.Every;
     uint64_t done = 0;
+    WorldWatch worlds;
     while (done < ticks) {
         if (control.Stop && control.Stop->load(std::memory_order_relaxed) != 0) {
             result.Interrupted = true;
@@ -66,10 +67,11 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
             line[t.size()] = '\n';
             ok = Write(sinks.Trace, {line, t.size() + 1});
         }
-        if (sinks.Csv && done == nextRow) {
-            nextRow += sinks.Every;
+        if (sinks.Csv && (done == nextRow || done == ticks)) {
+            if (done == nextRow) nextRow += sinks.Every;
             ok = Write(sinks.Csv, FormatCsvRow(line, seed, w)) && ok;
         }
+        if (sinks.OnWorld && WatchWorlds(worlds, seed, done, w)) ok = sinks.OnWorld(worlds.Current) && ok;
         if (sinks.Plot) sinks.Plot->Add(done, w);
         if (!ok) {
             // A full disk does not get better by running on; what was written is discarded.
@@ -82,6 +84,16 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
         }
     }
     if (control.TicksDone) control.TicksDone->fetch_add(unreported, std::memory_order_relaxed);
+
+    // A stopped run ends like a finished one: its last tick has a row, its world is cut off.
+    if (result.Interrupted && result.WriteError == 0) {
+        bool ok = true;
+        if (sinks.Csv && done > 0 && done != nextRow - sinks.Every)
+            ok = Write(sinks.Csv, FormatCsvRow(line, seed, w));
+        if (!ok) result.WriteError = errno ? errno : EIO;
+    }
+    if (sinks.OnWorld && worlds.Open && result.WriteError == 0 && !sinks.OnWorld(worlds.Current))
+        result.WriteError = errno ? errno : EIO;
 
     result.TicksDone = done;
     result.RunsStarted = w.Settings.Seed.RunsSeeded;

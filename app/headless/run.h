@@ -1,6 +1,6 @@
 #pragma once
-// One run of the world on the headless platform: the tick loop with its trace, CSV rows and
-// picture bins, stopping early at a tick boundary when asked.
+// One run of the world on the headless platform: the tick loop with its trace, CSV rows, world
+// rows and picture bins, stopping early at a tick boundary when asked.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -8,13 +8,15 @@
 #include <string>
 
 #include "ui/window_layout.h"
+#include "world_rows.h"
 
 class PlotSeries;
 
 struct RunSinks {
     std::FILE* Trace = nullptr;  // one trace line per tick, or nothing
     std::FILE* Csv = nullptr;    // CSV rows without the header, or nothing
-    uint64_t Every = 1;          // a CSV row at the ticks Every, 2 Every, ...
+    uint64_t Every = 1;          // a CSV row at the ticks Every, 2 Every, ... and at the last
+    WorldSink OnWorld;           // each world's row as it ends, the one cut off last; or nothing
     PlotSeries* Plot = nullptr;
 };
 

@@ -166,6 +166,7 @@ def test_argument_checks_fuzz():
             assert not ok, args
         else:
             assert ok, (seed, args)
-            assert len(df) == int(args["ticks"]) // int(args["every"])
+            ticks, every = int(args["ticks"]), int(args["every"])
+            assert len(df) == ticks // every + (ticks % every != 0)  # the last tick has a row
         outcomes.add(ok)
     assert outcomes == {True, False}

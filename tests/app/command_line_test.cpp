@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "child_process.h"
+#include "csv.h"
 #include "options.h"
+#include "world_rows.h"
 
 namespace {
 
@@ -50,7 +52,14 @@ const std::vector<BadLine> BadLines = {
     {{"--seed", "1", "--ticks", "5", "--csv", "{dir}/missing/a.csv"},
      "--csv: cannot write in '{dir}/missing': No such file or directory"},
     {{"--seed", "1", "--ticks", "5", "--csv", "{dir}"}, "--csv: '{dir}' is a folder"},
-    {{"--seed", "1", "--ticks", "5", "--plot", "{dir}/a.jpg"}, "--plot: '{dir}/a.jpg' does not end in .png"},
+    {{"--seed", "1", "--ticks", "5", "--plot", "{dir}/a.jpg"}, "--plot: '{dir}/a.jpg' ends neither in .png nor in .svg"},
+    {{"--seed", "1", "--ticks", "5", "--plot", "{dir}/png"}, "--plot: '{dir}/png' ends neither in .png nor in .svg"},
+    {{"--seed", "1", "--ticks", "5", "--worlds", ""}, "--worlds: empty file name"},
+    {{"--seed", "1", "--ticks", "5", "--worlds", "-", "--trace"}, "--trace: cannot share standard output with --worlds -"},
+    {{"--seed", "1", "--ticks", "5", "--worlds", "-", "--csv", "-"}, "--worlds: cannot share standard output with --csv -"},
+    {{"--seed", "1", "--ticks", "5", "--worlds", "{dir}/a.csv", "--csv", "{dir}/a.csv"}, "--worlds: same file as --csv"},
+    {{"--seed", "1", "--ticks", "5", "--worlds", "{dir}/missing/w.csv"},
+     "--worlds: cannot write in '{dir}/missing': No such file or directory"},
     {{"--seed", "1", "--ticks", "5", "--plot", "-"}, "--plot: a picture cannot go to standard output"},
     {{"--seed", "1", "--ticks", "5", "--plot", "{dir}/a.png", "--runs", "3"},
      "--plot: draws one run; not with --runs > 1"},
@@ -121,6 +130,11 @@ TEST(CommandLine, GoodLinesParseIntoTheirValues) {
          })},
         {{"--seed", "3", "--ticks", "9", "--plot", "out/Run.PNG"},
          opts(3, 9, [](RunnerOptions& o) { o.PlotPath = "out/Run.PNG"; })},
+        {{"--seed", "3", "--ticks", "9", "--plot", "run.Svg", "--worlds", "-", "--runs", "1"},
+         opts(3, 9, [](RunnerOptions& o) {
+             o.PlotPath = "run.Svg";
+             o.WorldsPath = "-";
+         })},
     };
     for (const Good& g : goods) {
         std::vector<const char*> argv{"plorvane-headless"};
@@ -136,6 +150,7 @@ TEST(CommandLine, GoodLinesParseIntoTheirValues) {
         EXPECT_EQ(o.CsvPath, e.CsvPath);
         EXPECT_EQ(o.Every, e.Every);
         EXPECT_EQ(o.PlotPath, e.PlotPath);
+        EXPECT_EQ(o.WorldsPath, e.WorldsPath);
         EXPECT_EQ(o.Runs, e.Runs);
         EXPECT_EQ(o.Jobs, e.Jobs);
     }
@@ -145,9 +160,18 @@ TEST(CommandLine, HelpNamesEveryOptionAndTheExitCodes) {
     ChildResult r = RunHeadless({"--help"});
     EXPECT_EQ(r.ExitCode, 0);
     EXPECT_EQ(r.Err, "");
-    for (const char* option : {"--seed", "--ticks", "--trace", "--csv", "--every", "--plot", "--runs",
+    for (const char* option : {"--seed", "--ticks", "--trace", "--csv", "--every", "--worlds", "--plot", "--runs",
                                "--jobs", "--quiet", "--help", "--version"})
         EXPECT_NE(r.Out.find(option), std::string::npos) << option;
+    // Every column of both tables is explained.
+    for (std::string_view header : {CsvHeader, WorldsHeader}) {
+        for (std::size_t start = 0; start < header.size();) {
+            std::size_t end = header.find_first_of(",\n", start);
+            std::string column(header.substr(start, end - start));
+            EXPECT_NE(r.Out.find(column), std::string::npos) << column;
+            start = end + 1;
+        }
+    }
     for (const char* code : {"\n  0 ", "\n  1 ", "\n  2 ", "\n  130 ", " 143 "})
         EXPECT_NE(r.Out.find(code), std::string::npos) << "exit code" << code;
 

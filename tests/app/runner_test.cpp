@@ -18,7 +18,11 @@
 #include "child_process.h"
 #include "csv.h"
 #include "plot.h"
+#include "sim/tick.h"
+#include "ui/headless_platform.h"
 #include "ui/window_layout.h"
+#include "world_rows.h"
+#include "world_state.h"
 
 namespace {
 
@@ -78,6 +82,30 @@ CsvTable ParseCsv(const std::string& text) {
 }
 
 uint64_t Num(const std::string& s) { return std::stoull(s); }
+
+// Reads a world table: its header, twelve fields a row, each world following the one before.
+std::vector<std::vector<std::string>> ParseWorlds(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    EXPECT_FALSE(text.empty());
+    if (text.empty()) return rows;
+    EXPECT_EQ(text.back(), '\n') << "the last row is torn";
+    std::vector<std::string> lines = SplitLines(text);
+    EXPECT_EQ(lines[0] + "\n", std::string(WorldsHeader));
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string> f = Fields(lines[i]);
+        EXPECT_EQ(f.size(), 12u) << lines[i];
+        if (f.size() != 12u) continue;
+        EXPECT_TRUE(f[5] == "died_out" || f[5] == "cut") << lines[i];
+        EXPECT_EQ(Num(f[4]), Num(f[3]) - Num(f[2]) + 1) << lines[i];
+        if (!rows.empty() && rows.back()[0] == f[0]) {
+            EXPECT_EQ(rows.back()[5], "died_out") << "only a run's last world is cut: " << lines[i];
+            EXPECT_EQ(Num(f[1]), Num(rows.back()[1]) + 1) << lines[i];
+            EXPECT_EQ(Num(f[2]), Num(rows.back()[3]) + 1) << "a world starts the tick after the last ends";
+        }
+        rows.push_back(std::move(f));
+    }
+    return rows;
+}
 
 std::map<std::string, std::string> TraceFields(const std::string& line) {
     std::map<std::string, std::string> m;
@@ -160,16 +188,21 @@ TEST(Runner, CsvParsesAndAgreesWithTheTrace) {
     ChildResult r = RunHeadless({"--seed", "5", "--ticks", "3000", "--every", "7", "--csv", csv, "--trace"});
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     CsvTable t = ParseCsv(ReadFile(csv));
-    ASSERT_EQ(t.Rows.size(), 3000u / 7);
+    // Rows at 7, 14, ..., 2996 and at the last tick, 3000, which 7 does not divide.
+    ASSERT_EQ(t.Rows.size(), 3000u / 7 + 1);
 
     std::vector<std::string> trace = LinesStartingWith(r.Out, "tick=");
     ASSERT_EQ(trace.size(), 3000u);
-    uint64_t runsBefore = 1;
+    // The world under way after each tick, from the trace: a new one follows a tick without ants.
+    std::vector<uint64_t> worldAt(trace.size());
+    for (std::size_t i = 1; i < trace.size(); ++i)
+        worldAt[i] = worldAt[i - 1] + (TraceFields(trace[i - 1])["ants"] == "0" ? 1 : 0);
+    ASSERT_GT(worldAt.back(), 2u) << "a seed whose run restarts";
     for (std::size_t i = 0; i < t.Rows.size(); ++i) {
         const auto& row = t.Rows[i];
         SCOPED_TRACE("row " + std::to_string(i + 1));
         EXPECT_EQ(row[0], "5");
-        ASSERT_EQ(Num(row[1]), 7 * (i + 1));
+        ASSERT_EQ(Num(row[1]), i + 1 < t.Rows.size() ? 7 * (i + 1) : 3000);
         auto tr = TraceFields(trace[Num(row[1]) - 1]);
         EXPECT_EQ(row[2], tr["ants"]);
         EXPECT_EQ(row[3], tr["eaters"]);
@@ -177,8 +210,7 @@ TEST(Runner, CsvParsesAndAgreesWithTheTrace) {
         EXPECT_EQ(row[6], tr["births"]);
         EXPECT_EQ(row[7], tr["deaths"]);
         EXPECT_LE(Num(row[5]), 40401u);
-        EXPECT_GE(Num(row[14]), runsBefore) << "runs started never goes down";
-        runsBefore = Num(row[14]);
+        EXPECT_EQ(Num(row[14]), worldAt[Num(row[1]) - 1]);
     }
     EXPECT_FALSE(HasTempFile(dir));
 
@@ -189,6 +221,68 @@ TEST(Runner, CsvParsesAndAgreesWithTheTrace) {
     EXPECT_EQ(LinesStartingWith(out.Err, "label ").size(), 12u);
 }
 
+// Each world's row as the trace shows it: it starts at tick 1 or after a tick without ants, and
+// ends in a tick without ants or with the run; its peaks are those of its trace lines.
+TEST(Runner, WorldTableAgreesWithTheTrace) {
+    ScratchFolder dir;
+    const std::string worlds = dir / "worlds.csv";
+    ChildResult r = RunHeadless({"--seed", "5", "--ticks", "3000", "--worlds", worlds, "--trace"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    std::vector<std::string> trace = LinesStartingWith(r.Out, "tick=");
+    ASSERT_EQ(trace.size(), 3000u);
+
+    std::vector<WorldRow> expected;
+    for (std::size_t i = 0; i < trace.size(); ++i) {
+        auto tr = TraceFields(trace[i]);
+        const uint64_t tick = i + 1;
+        if (expected.empty() || expected.back().DiedOut)
+            expected.push_back({.Seed = 5, .World = uint32_t(expected.size()), .FirstTick = tick});
+        WorldRow& w = expected.back();
+        w.LastTick = tick;
+        w.PeakAnts = std::max(w.PeakAnts, int32_t(Num(tr["ants"])));
+        w.PeakAntEaters = std::max(w.PeakAntEaters, int32_t(Num(tr["eaters"])));
+        w.Births = int32_t(Num(tr["births"]));
+        w.DiedOut = tr["ants"] == "0";
+    }
+    ASSERT_GT(expected.size(), 3u);
+    ASSERT_FALSE(expected.back().DiedOut) << "a seed whose last world is cut by the end of the run";
+
+    std::vector<std::vector<std::string>> rows = ParseWorlds(ReadFile(worlds));
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const WorldRow& e = expected[k];
+        const std::vector<std::string>& f = rows[k];
+        SCOPED_TRACE("world " + std::to_string(k));
+        EXPECT_EQ(f[0], "5");
+        EXPECT_EQ(Num(f[1]), k);
+        EXPECT_EQ(Num(f[2]), e.FirstTick);
+        EXPECT_EQ(Num(f[3]), e.LastTick);
+        EXPECT_EQ(f[5], e.DiedOut ? "died_out" : "cut");
+        EXPECT_EQ(Num(f[6]), uint64_t(e.PeakAnts));
+        EXPECT_EQ(Num(f[7]), uint64_t(e.PeakAntEaters));
+        EXPECT_EQ(Num(f[8]), uint64_t(e.Births));
+    }
+    // The founder is the ant the world was seeded with: reseed world k and look at it.
+    for (std::size_t k : {std::size_t{0}, std::size_t{1}, rows.size() - 1}) {
+        HeadlessPlatform screen;
+        auto w = std::make_unique<World>();
+        w->Screen = &screen;
+        w->Settings.Seed = {.FromClock = false, .BaseSeed = 5, .RunsSeeded = uint32_t(k)};
+        RunTick(*w);
+        // The founder has moved by now; its speed may have changed, its other traits not.
+        EXPECT_EQ(rows[k][9], "1") << "world " << k;
+        EXPECT_EQ(Num(rows[k][10]), uint64_t(w->Pop.Ants[1].LifeSpan)) << "world " << k;
+        EXPECT_EQ(Num(rows[k][11]), uint64_t(w->Pop.Ants[1].PropLevel)) << "world " << k;
+    }
+
+    // The same table on standard output, the labels stepping aside to standard error.
+    ChildResult out = RunHeadless({"--seed", "5", "--ticks", "3000", "--worlds", "-"});
+    ASSERT_EQ(out.ExitCode, 0) << out.Err;
+    EXPECT_EQ(out.Out, ReadFile(worlds));
+    EXPECT_EQ(LinesStartingWith(out.Err, "label ").size(), 12u);
+    EXPECT_FALSE(HasTempFile(dir));
+}
+
 TEST(Runner, BatchDoesNotDependOnJobsNorOnItsNeighbours) {
     ScratchFolder dir;
     const std::vector<std::string> base{"--seed", "4294967293", "--ticks", "2000", "--runs", "8", "--every", "3"};
@@ -197,28 +291,35 @@ TEST(Runner, BatchDoesNotDependOnJobsNorOnItsNeighbours) {
         a.insert(a.end(), extra.begin(), extra.end());
         return a;
     };
-    ChildResult one = RunHeadless(with({"--jobs", "1", "--csv", dir / "one.csv"}));
-    ChildResult eight = RunHeadless(with({"--jobs", "8", "--csv", dir / "eight.csv"}));
+    ChildResult one = RunHeadless(with({"--jobs", "1", "--csv", dir / "one.csv", "--worlds", dir / "one-w.csv"}));
+    ChildResult eight = RunHeadless(with({"--jobs", "8", "--csv", dir / "eight.csv", "--worlds", dir / "eight-w.csv"}));
     ASSERT_EQ(one.ExitCode, 0) << one.Err;
     ASSERT_EQ(eight.ExitCode, 0) << eight.Err;
     const std::string csv = ReadFile(dir / "one.csv");
     EXPECT_EQ(csv, ReadFile(dir / "eight.csv"));
+    const std::string worlds = ReadFile(dir / "one-w.csv");
+    EXPECT_EQ(worlds, ReadFile(dir / "eight-w.csv"));
     EXPECT_EQ(one.Out, eight.Out);
     EXPECT_EQ(SplitLines(one.Out).size(), 8u);
 
     // Each run is the single run of its seed; the seeds wrap past 2^32 - 1.
-    std::string joined(CsvHeader);
+    std::string joined(CsvHeader), joinedWorlds(WorldsHeader);
     for (uint32_t k = 0; k < 8; ++k) {
         uint32_t seed = 4294967293u + k;
         std::string path = dir / ("single" + std::to_string(k) + ".csv");
-        ChildResult s = RunHeadless({"--seed", std::to_string(seed), "--ticks", "2000", "--every", "3", "--csv", path});
+        std::string worldsPath = dir / ("single" + std::to_string(k) + "-w.csv");
+        ChildResult s = RunHeadless(
+            {"--seed", std::to_string(seed), "--ticks", "2000", "--every", "3", "--csv", path, "--worlds", worldsPath});
         ASSERT_EQ(s.ExitCode, 0) << s.Err;
         joined += ReadFile(path).substr(CsvHeader.size());
+        joinedWorlds += ReadFile(worldsPath).substr(WorldsHeader.size());
         EXPECT_EQ(SplitLines(one.Out)[k].rfind("seed=" + std::to_string(seed) + " ticks=2000 runs=", 0), 0u)
             << SplitLines(one.Out)[k];
     }
     EXPECT_EQ(csv, joined);
+    EXPECT_EQ(worlds, joinedWorlds);
     ParseCsv(csv);
+    ParseWorlds(worlds);
 }
 
 TEST(Runner, PictureHasTheExpectedSize) {
@@ -274,7 +375,8 @@ TEST(Runner, StopSignalLeavesACompleteCsvOfTheTicksDone) {
             std::fputs("previous\n", f);
             std::fclose(f);
         }
-        Child child({"--seed", "3", "--ticks", "1000000000000", "--csv", csv});
+        const std::string worlds = dir / "worlds.csv";
+        Child child({"--seed", "3", "--ticks", "1000000000000", "--csv", csv, "--worlds", worlds});
         ASSERT_TRUE(WaitForTempFile(dir, 300000)) << "the run did not get going";
         EXPECT_EQ(ReadFile(csv), "previous\n") << "replaced before the run was over";
         kill(child.Pid(), signo);
@@ -289,6 +391,13 @@ TEST(Runner, StopSignalLeavesACompleteCsvOfTheTicksDone) {
         ASSERT_EQ(lines.size(), 12u) << r.Out;
         EXPECT_EQ(lines[4], "label lblTick [Ticks : " + t.Rows.back()[1] + "]");
         EXPECT_EQ(lines[0], "label lblCount [Population : " + t.Rows.back()[2] + "]");
+        // The world under way is cut at that tick; the table covers every tick of the file.
+        std::vector<std::vector<std::string>> w = ParseWorlds(ReadFile(worlds));
+        ASSERT_FALSE(w.empty());
+        EXPECT_EQ(w.front()[2], "1");
+        EXPECT_EQ(w.back()[5], "cut");
+        EXPECT_EQ(w.back()[3], t.Rows.back()[1]);
+        EXPECT_EQ(w.back()[1], t.Rows.back()[14]);
         EXPECT_FALSE(HasTempFile(dir));
     }
 }
@@ -296,7 +405,9 @@ TEST(Runner, StopSignalLeavesACompleteCsvOfTheTicksDone) {
 TEST(Runner, StopSignalDuringABatchKeepsSeedOrderAndWholeRuns) {
     ScratchFolder dir;
     const std::string csv = dir / "batch.csv";
-    Child child({"--seed", "40", "--ticks", "1000000000000", "--runs", "6", "--jobs", "3", "--csv", csv});
+    const std::string worlds = dir / "worlds.csv";
+    Child child({"--seed", "40", "--ticks", "1000000000000", "--runs", "6", "--jobs", "3", "--csv", csv,
+                 "--every", "1000", "--worlds", worlds});
     // The merged file is filled only as runs end; that it exists shows the program is up (its
     // signal handlers come first), and the runs get a moment to fill their scratch files.
     ASSERT_TRUE(WaitForTempFile(dir, 0));
@@ -309,20 +420,32 @@ TEST(Runner, StopSignalDuringABatchKeepsSeedOrderAndWholeRuns) {
     std::vector<std::string> summaries = SplitLines(r.Out);
     ASSERT_FALSE(summaries.empty());
     ASSERT_LE(summaries.size(), 6u);
-    std::size_t row = 0;
+    std::vector<std::vector<std::string>> w = ParseWorlds(ReadFile(worlds));
+    std::size_t row = 0, worldRow = 0;
     for (std::size_t k = 0; k < summaries.size(); ++k) {
         std::string seed = std::to_string(40 + k);
         std::smatch m;
         ASSERT_TRUE(std::regex_search(summaries[k], m, std::regex("^seed=" + seed + " ticks=([0-9]+) ")))
             << summaries[k];
-        uint64_t ticks = Num(m[1]);
-        for (uint64_t tick = 1; tick <= ticks; ++tick, ++row) {
+        const uint64_t ticks = Num(m[1]);
+        ASSERT_GT(ticks, 0u);
+        // Rows every 1,000 ticks and at the tick it stopped after.
+        for (uint64_t tick = 1000; tick < ticks + 1000; tick += 1000, ++row) {
             ASSERT_LT(row, t.Rows.size());
             ASSERT_EQ(t.Rows[row][0], seed);
-            ASSERT_EQ(Num(t.Rows[row][1]), tick);
+            ASSERT_EQ(Num(t.Rows[row][1]), std::min(tick, ticks));
         }
+        // Its worlds, the last cut where it stopped.
+        ASSERT_LT(worldRow, w.size());
+        EXPECT_EQ(w[worldRow][1], "0");
+        while (worldRow + 1 < w.size() && w[worldRow + 1][0] == seed) ++worldRow;
+        EXPECT_EQ(w[worldRow][0], seed);
+        EXPECT_EQ(w[worldRow][5], "cut");
+        EXPECT_EQ(Num(w[worldRow][3]), ticks);
+        ++worldRow;
     }
     EXPECT_EQ(row, t.Rows.size()) << "rows of a run without a summary";
+    EXPECT_EQ(worldRow, w.size()) << "worlds of a run without a summary";
     EXPECT_FALSE(HasTempFile(dir));
 }
 

@@ -391,11 +391,12 @@ TEST(Runner, StopSignalLeavesACompleteCsvOfTheTicksDone) {
         ASSERT_EQ(lines.size(), 12u) << r.Out;
         EXPECT_EQ(lines[4], "label lblTick [Ticks : " + t.Rows.back()[1] + "]");
         EXPECT_EQ(lines[0], "label lblCount [Population : " + t.Rows.back()[2] + "]");
-        // The world under way is cut at that tick; the table covers every tick of the file.
+        // The world under way is cut at that tick, unless it died out in it; the table covers
+        // every tick of the file.
         std::vector<std::vector<std::string>> w = ParseWorlds(ReadFile(worlds));
         ASSERT_FALSE(w.empty());
         EXPECT_EQ(w.front()[2], "1");
-        EXPECT_EQ(w.back()[5], "cut");
+        EXPECT_EQ(w.back()[5], t.Rows.back()[2] == "0" ? "died_out" : "cut");
         EXPECT_EQ(w.back()[3], t.Rows.back()[1]);
         EXPECT_EQ(w.back()[1], t.Rows.back()[14]);
         EXPECT_FALSE(HasTempFile(dir));
@@ -435,12 +436,12 @@ TEST(Runner, StopSignalDuringABatchKeepsSeedOrderAndWholeRuns) {
             ASSERT_EQ(t.Rows[row][0], seed);
             ASSERT_EQ(Num(t.Rows[row][1]), std::min(tick, ticks));
         }
-        // Its worlds, the last cut where it stopped.
+        // Its worlds, the last cut where it stopped (unless it died out in that very tick).
         ASSERT_LT(worldRow, w.size());
         EXPECT_EQ(w[worldRow][1], "0");
         while (worldRow + 1 < w.size() && w[worldRow + 1][0] == seed) ++worldRow;
         EXPECT_EQ(w[worldRow][0], seed);
-        EXPECT_EQ(w[worldRow][5], "cut");
+        EXPECT_EQ(w[worldRow][5], t.Rows[row - 1][2] == "0" ? "died_out" : "cut");
         EXPECT_EQ(Num(w[worldRow][3]), ticks);
         ++worldRow;
     }

@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "bindings.h"
 #include "csv.h"
+#include "options.h"
 #include "output_file.h"
 
 namespace py = pybind11;
@@ -30,6 +32,7 @@ void BindOutputFile(py::module_& m) {
         }))
         .def("write", [](OutputFile& f, py::bytes data) {
             std::string_view s = data;
+            if (!f.Stream()) throw py::value_error("the file is already committed or abandoned");
             errno = 0;
             if (std::fwrite(s.data(), 1, s.size(), f.Stream()) != s.size()) {
                 if (errno == 0) errno = EIO;
@@ -46,6 +49,14 @@ void BindOutputFile(py::module_& m) {
 
 PYBIND11_MODULE(_plorvane, m) {
     m.attr("CSV_HEADER") = std::string(CsvHeader);
+    // The runner's reading of a number on its command line, so that both commands accept the
+    // same texts and say the same about the others.
+    m.def("parse_whole_number", [](std::string_view text, uint64_t lo, uint64_t hi) {
+        std::string problem;
+        std::optional<uint64_t> n = ParseWholeNumber(text, lo, hi, &problem);
+        if (!n) throw py::value_error(problem);
+        return *n;
+    });
     BindSeedRuns(m);
     BindWorld(m);
     BindOutputFile(m);

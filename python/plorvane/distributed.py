@@ -1,0 +1,75 @@
+"""Batches on a Dask cluster: the seeds split into tasks, each task a local batch on a worker.
+
+    from distributed import Client
+    import plorvane.distributed
+    client = Client("tcp://scheduler:8786")
+    df = plorvane.distributed.batch(range(10000), ticks=20000, every=100)
+
+Every worker needs the package importable (the same build). A worker that dies mid-batch is
+the cluster's business: its tasks run again elsewhere, and the table is the same.
+"""
+import math
+
+import pandas as pd
+from distributed import Client, as_completed, get_client
+
+from . import _api, _checks, _plorvane
+
+
+def _client_of(client):
+    if client is None:
+        try:
+            return get_client()
+        except ValueError:
+            raise ValueError("no Dask client: pass client=, or make a distributed.Client first") from None
+    if not isinstance(client, Client):
+        raise TypeError(f"client must be a distributed.Client, not {type(client).__name__}")
+    return client
+
+
+def _chunks(seeds, chunk, client):
+    if chunk is None:
+        # A few tasks per worker thread, so that a slow or lost task does not hold up the end.
+        threads = sum(client.nthreads().values()) or 1
+        chunk = max(1, math.ceil(len(seeds) / (4 * threads)))
+    return [seeds[i:i + chunk] for i in range(0, len(seeds), chunk)]
+
+
+# The tasks. Each runs on one worker thread: the cluster, not the task, spreads the work.
+def _frame_task(seeds, ticks, every, columns):
+    return _api.batch(seeds, ticks, every, jobs=1, columns=columns)
+
+
+def _csv_task(seeds, ticks, every):
+    return _plorvane.run_seeds_csv(seeds, ticks, every, 1)
+
+
+def _run(client, task, parts, *args, on_progress=None):
+    """The task's results for every part, in the order of the parts."""
+    futures = [client.submit(task, part, *args) for part in parts]
+    if on_progress is not None:
+        done = 0
+        on_progress(done, len(futures))
+        for _ in as_completed(futures):
+            done += 1
+            on_progress(done, len(futures))
+    return client.gather(futures)
+
+
+def batch(seeds, ticks, every=1, client=None, chunk=None, columns=None):
+    """The table of ``plorvane.batch(seeds, ticks, every)``, computed on a Dask cluster.
+
+    ``client`` is a ``distributed.Client`` (default: the current one). ``chunk`` seeds go to
+    one task (default: about four tasks per worker thread). The result does not depend on
+    either.
+    """
+    seeds = _checks.seed_list(seeds)
+    ticks = _checks.ticks(ticks)
+    every = _checks.every(every)
+    chunk = _checks.chunk(chunk)
+    columns = _checks.column_list(columns, _api.CSV_COLUMNS)
+    client = _client_of(client)
+    if not seeds:
+        return _api.batch([], ticks, every, jobs=1, columns=columns)
+    parts = _run(client, _frame_task, _chunks(seeds, chunk, client), ticks, every, columns)
+    return pd.concat(parts, ignore_index=True)

@@ -1,0 +1,107 @@
+"""Batches on a small Dask cluster of two worker processes, and the command that writes them."""
+import io
+import os
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+import pytest
+from distributed import Client, LocalCluster
+
+import plorvane
+import plorvane.distributed
+from conftest import headless_csv
+
+
+@pytest.fixture(scope="module")
+def client():
+    with LocalCluster(n_workers=2, processes=True, threads_per_worker=1, host="127.0.0.1",
+                      dashboard_address=None) as cluster, Client(cluster) as c:
+        yield c
+
+
+@pytest.mark.parametrize("chunk", [1, 4, None])
+def test_distributed_batch_is_the_local_batch(client, chunk):
+    seeds = [4294967295, 0, 17, 17, 3, 90, 2]
+    expected = plorvane.batch(seeds, 2000, every=10, jobs=2)
+    assert plorvane.distributed.batch(seeds, 2000, every=10, client=client, chunk=chunk).equals(expected)
+
+
+def test_a_worker_killed_mid_batch_changes_nothing(client):
+    seeds = list(range(40, 48))
+    expected = plorvane.batch(seeds, 300000, every=1000, jobs=2)
+    pids = client.run(os.getpid)
+    killed = []
+
+    def kill_a_busy_worker():
+        while not killed:
+            busy = [w for w, tasks in client.processing().items() if tasks]
+            if busy:
+                time.sleep(0.2)  # into the task, not before it
+                os.kill(pids[busy[0]], signal.SIGKILL)
+                killed.append(pids[busy[0]])
+            time.sleep(0.01)
+
+    killer = threading.Thread(target=kill_a_busy_worker, daemon=True)
+    killer.start()
+    df = plorvane.distributed.batch(seeds, 300000, every=1000, client=client, chunk=1)
+    killer.join(timeout=10)
+    assert killed and killed[0] not in client.run(os.getpid).values(), "no worker was killed"
+    assert df.equals(expected)
+
+
+def cli(*args, **kw):
+    return subprocess.run([sys.executable, "-m", "plorvane.batch", *map(str, args)], capture_output=True, **kw)
+
+
+def test_command_writes_the_runners_csv(client, tmp_path):
+    args = ["--seed", 4294967294, "--runs", 5, "--ticks", 1300, "--every", 100]
+    expected = headless_csv(*args)
+    out = tmp_path / "batch.csv"
+    r = cli(*args, "--csv", out, "--scheduler", client.scheduler.address, "--chunk", 2)
+    assert r.returncode == 0, r.stderr
+    assert out.read_bytes() == expected
+    assert sorted(os.listdir(tmp_path)) == ["batch.csv"]  # nothing left beside it
+    # Its own local cluster, to standard output.
+    r = cli(*args, "--csv", "-", "--workers", 1)
+    assert r.returncode == 0, r.stderr
+    assert r.stdout == expected
+
+
+def test_the_function_outlives_an_import_of_the_command():
+    import plorvane.batch as command  # noqa: F401  (makes plorvane.batch name the module)
+
+    assert plorvane.batch([5, 6], 300).equals(plorvane.distributed._api.batch([5, 6], 300))
+
+
+@pytest.mark.parametrize("args,message", [
+    (["--seed", "-1", "--ticks", "5"], "--seed: '-1' is negative"),
+    (["--seed", "1", "--ticks", "1.5"], "--ticks: '1.5' is not a whole number"),
+    (["--seed", "1", "--ticks", "5", "--every", "0"], "--every: '0' is too small (at least 1)"),
+    (["--seed", "1", "--ticks", "5", "--runs", "0"], "--runs: '0' is too small"),
+    (["--seed", "1", "--ticks", "5", "--colour", "red"], "--colour: unknown option"),
+    (["--seed", "1", "--seed", "2", "--ticks", "5"], "--seed: given more than once"),
+    (["--ticks", "5"], "--seed: missing"),
+    (["--seed", "1", "--ticks", "5", "--csv", "--quiet"], "--csv: missing value"),
+    (["--seed", "1", "--ticks", "5", "--quiet=yes"], "--quiet: takes no value"),
+    (["--seed", "1", "--ticks", "5", "--scheduler", "tcp://x:1", "--workers", "2"], "--workers: only for"),
+    (["--seed", "1", "--ticks", "5", "--csv", "/nonexistent-folder/out.csv"], "--csv: "),
+])
+def test_command_refuses_bad_usage(tmp_path, capsys, args, message):
+    out = tmp_path / "out.csv"
+    argv = args if "--csv" in args or args == ["--ticks", "5"] else args + ["--csv", str(out)]
+    assert plorvane.batch.main(argv) == 2
+    err = capsys.readouterr().err
+    assert message in err and err.count("\n") == 1, err
+    assert not out.exists() and os.listdir(tmp_path) == []
+
+
+def test_distributed_bad_arguments(client):
+    with pytest.raises(TypeError, match="client must be a distributed.Client, not str"):
+        plorvane.distributed.batch([1], 10, client="tcp://127.0.0.1:8786")
+    with pytest.raises(ValueError, match="chunk must be in 1.."):
+        plorvane.distributed.batch([1], 10, client=client, chunk=0)
+    with pytest.raises(ValueError, match=r"seeds\[0\] must be in"):
+        plorvane.distributed.batch([-4], 10, client=client)

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """The program in a real X server: found by its caption, fed keys and clicks as a user gives
 them, closed the way a window manager closes it (WM_DELETE_WINDOW), ending with exit code 0
-within a second. Also closed in the middle of a food scatter.
+within a second. Also closed in the middle of a food scatter, destroyed from outside
+(xdotool windowclose), and started with --seed and --at, where the field on screen must be
+the headless runner's grid at that tick.
 
-usage: end_to_end.py PATH/TO/plorvane
+usage: end_to_end.py PATH/TO/plorvane PATH/TO/plorvane-headless
 
 Skips (exit code 0) only when there is no X display.
 """
@@ -37,11 +39,11 @@ def xdotool(*args):
 
 
 class Program:
-    def __init__(self, exe):
+    def __init__(self, exe, *args):
         env = dict(os.environ, QT_QPA_PLATFORM="xcb")
         # A file, not a pipe: a chatty toolkit must not block the program on a full pipe.
         self.log = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([exe], env=env, stdout=subprocess.DEVNULL, stderr=self.log)
+        self.proc = subprocess.Popen([exe, *args], env=env, stdout=subprocess.DEVNULL, stderr=self.log)
         self.wid = self.find_window()
 
     def find_window(self):
@@ -110,9 +112,10 @@ def check_alive(prog, screen, what):
     return check(wait_until(lambda: ticks_label(screen) != first, 3), what + ": ticks go on")
 
 
-def close_and_wait(prog, screen, what):
+def close_and_wait(prog, screen, what, close=None):
+    """Ends the window with `close` (default: a close request) and expects exit code 0 soon."""
     start = time.monotonic()
-    screen.close_request()
+    (close or screen.close_request)()
     try:
         rc = prog.proc.wait(timeout=5)
     except subprocess.TimeoutExpired:
@@ -190,13 +193,75 @@ def close_during_scatter(exe):
         prog.kill()
 
 
+def destroyed_from_outside(exe):
+    """Destroyed without a close request, the window must not leave the program running unseen."""
+    prog = Program(exe)
+    try:
+        if not check(prog.wid is not None, "the window appears for the destroy"):
+            return
+        # XDestroyWindow, as a window manager's destroy
+        close_and_wait(prog, None, "destroyed from outside", lambda: xdotool("windowclose", prog.wid))
+    finally:
+        prog.kill()
+
+
+CELL_CODES = {(0, 0, 0): 0, (0, 192, 0): 1, (255, 255, 255): 2, (255, 0, 255): 3}
+
+
+def grid_hash_on_screen(screen):
+    """FNV-1a 64 over the cell codes read from each cell's pixel (2X, 2Y), X + 201 Y order, as
+    the runner's trace hashes its grid; None where a pixel shows no cell colour."""
+    px = screen.pixels(0, 0, 401, 401)
+    h = 0xcbf29ce484222325
+    for y in range(201):
+        row = px[2 * y]
+        for x in range(201):
+            code = CELL_CODES.get(row[2 * x])
+            if code is None:
+                return None
+            h = ((h ^ code) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+    return f"{h:016x}"
+
+
+def started_at_a_tick(exe, headless):
+    seed, at = 1234, 2000
+    trace = subprocess.run([headless, "--seed", str(seed), "--ticks", str(at + 3), "--trace"],
+                           capture_output=True, text=True, timeout=60, env=dict(os.environ, LC_ALL="C"))
+    grids = {}
+    for line in trace.stdout.splitlines():
+        if line.startswith("tick="):
+            fields = dict(f.split("=", 1) for f in line.split())
+            grids[fields["grid"]] = int(fields["tick"])
+    if not check(len(grids) >= 3, "the runner's trace has the ticks around T"):
+        return
+    # One tick a second: the picture of tick T stays on screen for a whole second.
+    prog = Program(exe, "--seed", str(seed), "--at", str(at), "--speed", "1")
+    try:
+        if not check(prog.wid is not None, "the window started at a tick appears"):
+            print(prog.stderr_text())
+            return
+        screen = Screen(prog.wid)
+        if screen.pixels(0, 0, 1, 1) is None:
+            return
+        seen = None
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline and seen is None:
+            seen = grids.get(grid_hash_on_screen(screen))
+            time.sleep(0.05)
+        check(seen == at, f"--seed {seed} --at {at}: the screen shows the runner's grid of tick {seen}")
+    finally:
+        prog.kill()
+
+
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3:
         print(__doc__)
         return 2
-    exe = sys.argv[1]
+    exe, headless = sys.argv[1], sys.argv[2]
     first_run(exe)
     close_during_scatter(exe)
+    destroyed_from_outside(exe)
+    started_at_a_tick(exe, headless)
     if failures:
         print(f"{len(failures)} check(s) failed")
         return 1

@@ -12,6 +12,8 @@ struct Creature {
     int16_t FoodEaten = 0;  // meals since it last bred
     int16_t PropLevel = 0;  // breeds once FoodEaten reaches it
     int32_t Direction = 0;  // 0 up, 1 right, 2 down, 3 left; 4 after breeding until the next search
+
+    bool operator==(const Creature&) const = default;
 };
 
 // Creature fields saturate instead of wrapping: a wrapped LifeSpan or Age would make a

@@ -39,11 +39,6 @@ void PutCreature(std::vector<uint8_t>& out, const Creature& c) {
     Put32(out, c.Direction);
 }
 
-Creature Make(int16_t x, int16_t y, int16_t speed, int16_t age, int16_t life, int16_t eaten,
-              int16_t prop, int32_t dir) {
-    return Creature{x, y, speed, age, life, eaten, prop, dir};
-}
-
 std::string Hex(uint64_t v) {
     char buf[17];
     std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
@@ -80,13 +75,18 @@ TEST(StateHash, GridIsOneBytePerCellInMemoryOrder) {
 TEST(StateHash, ListsCoverLiveSlotsOfBothListsInFieldOrder) {
     Population p;
     p.Ants.resize(4);
-    p.Ants[0] = Make(9, 9, 9, 9, 9, 9, 9, 9);  // slot 0 is never part of a list
-    p.Ants[1] = Make(1, 2, 3, 4, 5, 6, 7, 3);
-    p.Ants[2] = Make(200, 0, 15, 4000, -3, 300, 1, 4);  // a negative and a two-byte value
-    p.Ants[3] = Make(5, 5, 5, 5, 5, 5, 5, 5);           // beyond the count
+    p.Ants[0] = {.PosX = 9, .PosY = 9, .Speed = 9, .Age = 9,  // slot 0 is never part of a list
+                 .LifeSpan = 9, .FoodEaten = 9, .PropLevel = 9, .Direction = 9};
+    p.Ants[1] = {.PosX = 1, .PosY = 2, .Speed = 3, .Age = 4,
+                 .LifeSpan = 5, .FoodEaten = 6, .PropLevel = 7, .Direction = 3};
+    p.Ants[2] = {.PosX = 200, .PosY = 0, .Speed = 15, .Age = 4000,  // a negative and a two-byte value
+                 .LifeSpan = -3, .FoodEaten = 300, .PropLevel = 1, .Direction = 4};
+    p.Ants[3] = {.PosX = 5, .PosY = 5, .Speed = 5, .Age = 5,  // beyond the count
+                 .LifeSpan = 5, .FoodEaten = 5, .PropLevel = 5, .Direction = 5};
     p.AntCount = 2;
     p.AntEaters.resize(2);
-    p.AntEaters[1] = Make(100, 101, 2, 0, 1200, 0, 40, -1);
+    p.AntEaters[1] = {.PosX = 100, .PosY = 101, .Speed = 2, .Age = 0,
+                      .LifeSpan = 1200, .FoodEaten = 0, .PropLevel = 40, .Direction = -1};
     p.AntEaterCount = 1;
 
     std::vector<uint8_t> bytes;
@@ -103,8 +103,10 @@ TEST(StateHash, TraceLineHasTheExactLayout) {
     auto w = std::make_unique<World>();
     w->Loop.Ticks = 1234567;
     w->Pop.Ants.resize(3);
-    w->Pop.Ants[1] = Make(3, 4, 1, 0, 900, 0, 30, 2);
-    w->Pop.Ants[2] = Make(7, 8, 2, 10, 950, 1, 31, 0);
+    w->Pop.Ants[1] = {.PosX = 3, .PosY = 4, .Speed = 1, .Age = 0,
+                      .LifeSpan = 900, .FoodEaten = 0, .PropLevel = 30, .Direction = 2};
+    w->Pop.Ants[2] = {.PosX = 7, .PosY = 8, .Speed = 2, .Age = 10,
+                      .LifeSpan = 950, .FoodEaten = 1, .PropLevel = 31, .Direction = 0};
     w->Pop.AntCount = 2;
     w->Field.FoodCount = -5;
     SetCell(w->Field, 3, 4, CellAnt);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,14 +63,36 @@ inline void SyncSums(World& w) {
     w.Stats.TotalProp = s.Prop;
 }
 
+// The births and deaths a run has counted so far.
+struct RunCounts {
+    int32_t Births = 0, Deaths = 0;
+};
+
+// Ants of a run under way: the sums in step with them, and the run's counts as given.
+inline void AddAntsOfARun(TestWorld& t, std::initializer_list<Creature> ants, RunCounts counts) {
+    for (const Creature& a : ants) t.AddAnt(a);
+    SyncSums(t.W);
+    t.W.Stats.Births = counts.Births;
+    t.W.Stats.Deaths = counts.Deaths;
+}
+
+// Records that no child of the tests beats.
+inline void NoRecordsToBeat(World& w) {
+    w.Stats.LowestProp = 1;
+    w.Stats.LongestLife = 30000;
+    w.Stats.FastestSpeed = 100;
+}
+
+// The three sums hold what the living ants hold.
+inline void ExpectSumsInStep(const World& w) {
+    const TraitSums s = SumOverAnts(w);
+    EXPECT_EQ(w.Stats.TotalSpeed, s.Speed);
+    EXPECT_EQ(w.Stats.TotalLife, s.Life);
+    EXPECT_EQ(w.Stats.TotalProp, s.Prop);
+}
+
 // Draws taken from the random source since the world was built.
 inline uint64_t Draws(const TestWorld& t) { return t.W.Random.Draws; }
-
-inline bool SameRecord(const Creature& a, const Creature& b) {
-    return a.PosX == b.PosX && a.PosY == b.PosY && a.Speed == b.Speed && a.Age == b.Age &&
-           a.LifeSpan == b.LifeSpan && a.FoodEaten == b.FoodEaten && a.PropLevel == b.PropLevel &&
-           a.Direction == b.Direction;
-}
 
 // Largest float below 1: the top of the uniform range.
 inline constexpr float UTop = 0.99999994f;

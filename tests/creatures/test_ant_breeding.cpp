@@ -38,13 +38,6 @@ TEST(FindFreeSpot, TriesLeftRightUpDownInsideTheFieldWithoutWrapping) {
 }
 
 namespace {
-// Records that no child of these tests beats.
-void NoRecordsToBeat(World& w) {
-    w.Stats.LowestProp = 1;
-    w.Stats.LongestLife = 30000;
-    w.Stats.FastestSpeed = 100;
-}
-
 Creature Parent(int16_t speed, int16_t life, int16_t prop) {
     Creature p = MakeCreature(50, 50, speed, 3, life, prop);
     p.Age = 77;
@@ -79,30 +72,19 @@ TEST(BreedAnt, EachTraitMutatesWithinItsLimits) {
         BreedAnt(t.W, 1);
 
         ASSERT_EQ(t.W.Pop.AntCount, 2) << c.parentProp;
-        const Creature& child = t.Ant(2);
-        EXPECT_EQ(child.PropLevel, c.childProp) << c.parentProp << " u " << c.propU;
-        EXPECT_EQ(child.LifeSpan, c.childLife) << c.parentLife;
-        EXPECT_EQ(child.Speed, c.childSpeed) << c.parentSpeed << " u " << c.speedU;
-        EXPECT_EQ(child.Direction, 1);
-        EXPECT_EQ(child.Age, 0);
-        EXPECT_EQ(child.FoodEaten, 0);
-        EXPECT_EQ(child.PosX, 49);  // the left neighbour
-        EXPECT_EQ(child.PosY, 50);
+        SCOPED_TRACE(testing::Message() << "prop " << c.parentProp << " u " << c.propU << ", life "
+                                        << c.parentLife << ", speed " << c.parentSpeed << " u " << c.speedU);
+        // The child stands on the left neighbour.
+        EXPECT_EQ(t.Ant(2), (Creature{.PosX = 49, .PosY = 50, .Speed = c.childSpeed, .LifeSpan = c.childLife,
+                                      .PropLevel = c.childProp, .Direction = 1}));
         EXPECT_EQ(t.At(49, 50), CellAnt);
 
-        const Creature& parent = t.Ant(1);
-        EXPECT_EQ(parent.FoodEaten, 0);
-        EXPECT_EQ(parent.PropLevel, c.parentProp + 1);
-        EXPECT_EQ(parent.Speed, c.parentSpeed - 1);
-        EXPECT_EQ(parent.LifeSpan, c.parentLife == 32767 ? 32766 : c.parentLife - 1);
-        EXPECT_EQ(parent.Direction, 2);
-        EXPECT_EQ(parent.Age, 77);
-        EXPECT_EQ(parent.PosX, 50);
+        const Creature parent{.PosX = 50, .PosY = 50, .Speed = int16_t(c.parentSpeed - 1), .Age = 77,
+                              .LifeSpan = int16_t(c.parentLife == 32767 ? 32766 : c.parentLife - 1),
+                              .FoodEaten = 0, .PropLevel = int16_t(c.parentProp + 1), .Direction = 2};
+        EXPECT_EQ(t.Ant(1), parent);
 
-        const TraitSums s = SumOverAnts(t.W);
-        EXPECT_EQ(t.W.Stats.TotalProp, s.Prop);
-        EXPECT_EQ(t.W.Stats.TotalLife, s.Life);
-        EXPECT_EQ(t.W.Stats.TotalSpeed, s.Speed);
+        ExpectSumsInStep(t.W);
         EXPECT_EQ(t.W.Stats.Births, 2);
         EXPECT_EQ(Draws(t), 4u);  // the life span takes no draw
         const std::vector<CellDot> dots = {{49, 50, ColourWhite, 2}};
@@ -168,12 +150,8 @@ TEST(BreedAnt, AParentWithoutAFreeNeighbourPaysAndTheDroppedChildStaysInTheSums)
     EXPECT_EQ(t.W.Pop.AntCount, 2);
     EXPECT_EQ(t.W.Pop.Ants.size(), 3u);
     EXPECT_EQ(t.W.Stats.Births, 2);
-    const Creature& parent = t.Ant(2);
-    EXPECT_EQ(parent.FoodEaten, 0);
-    EXPECT_EQ(parent.PropLevel, 31);
-    EXPECT_EQ(parent.Speed, 1);
-    EXPECT_EQ(parent.LifeSpan, 999);
-    EXPECT_EQ(parent.Direction, 4);
+    EXPECT_EQ(t.Ant(2), (Creature{.PosX = 50, .PosY = 50, .Speed = 1, .Age = 77, .LifeSpan = 999, .FoodEaten = 0,
+                                  .PropLevel = 31, .Direction = 4}));
     EXPECT_EQ(Draws(t), 4u);
     EXPECT_TRUE(t.Screen.Calls.empty());
 
@@ -201,11 +179,9 @@ TEST(BreedAnt, AFullPopulationRewardsTheParentWithFiftyLifeSpan) {
 
         BreedAnt(t.W, 7);
 
-        EXPECT_EQ(t.Ant(7).LifeSpan, c.expected);
-        EXPECT_EQ(t.Ant(7).FoodEaten, 0);
-        EXPECT_EQ(t.Ant(7).PropLevel, 20);
-        EXPECT_EQ(t.Ant(7).Speed, 2);
-        EXPECT_EQ(t.Ant(7).Direction, 1);
+        EXPECT_EQ(t.Ant(7), (Creature{.PosX = 6, .PosY = 0, .Speed = 2, .LifeSpan = c.expected, .FoodEaten = 0,
+                                      .PropLevel = 20, .Direction = 1}))
+            << c.life;
         EXPECT_EQ(t.W.Stats.TotalLife, lifeBefore + (c.expected - c.life));  // the change made
         EXPECT_EQ(t.W.Stats.TotalProp, propBefore);
         EXPECT_EQ(t.W.Pop.AntCount, 200);
@@ -235,9 +211,7 @@ TEST(BreedAnt, AChildBornWithSpeedZeroIsCountedAndDiesAtItsFirstCheck) {
     EXPECT_EQ(t.W.Stats.Deaths, 1);
     EXPECT_EQ(t.Label(LabelId::lblDeath), "Death Rate : 50.0%");
     EXPECT_EQ(Draws(t), draws);  // died at the check: no search, no step
-    const TraitSums s = SumOverAnts(t.W);
-    EXPECT_EQ(t.W.Stats.TotalSpeed, s.Speed);
-    EXPECT_EQ(t.W.Stats.TotalLife, s.Life);
+    ExpectSumsInStep(t.W);
 }
 
 TEST(BreedAnt, TheParentsHeadingIsFourTimesADrawRoundedHalfToEven) {

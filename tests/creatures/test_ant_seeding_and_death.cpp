@@ -16,7 +16,8 @@ void ScriptSeed(TestWorld& t, int dir, int prop, int life, int x, int y) {
 TEST(SeedAnts, DrawsTheTraitsInOrderAndResetsTheRunFromTheAnt) {
     TestWorld t;
     t.W.Field.FoodCount = 16801;  // no room for the opening scatter
-    t.W.Stats = {9, 9999, 1, 77, 88, 99, 42, 17};
+    t.W.Stats = {.FastestSpeed = 9, .LongestLife = 9999, .LowestProp = 1, .TotalSpeed = 77,
+                 .TotalLife = 88, .TotalProp = 99, .Births = 42, .Deaths = 17};
     t.W.Pop.Ants[0].PosX = 3;  // slot 0 survives a new run
     t.AddAntEater(MakeCreature(5, 5, 12));
     ScriptSeed(t, 2, 37, 1234, 7, 9);
@@ -25,27 +26,13 @@ TEST(SeedAnts, DrawsTheTraitsInOrderAndResetsTheRunFromTheAnt) {
 
     ASSERT_EQ(t.W.Pop.AntCount, 1);
     ASSERT_EQ(t.W.Pop.Ants.size(), 2u);
-    const Creature& ant = t.Ant(1);
-    EXPECT_EQ(ant.Direction, 2);
-    EXPECT_EQ(ant.PropLevel, 37);
-    EXPECT_EQ(ant.LifeSpan, 1234);
-    EXPECT_EQ(ant.Speed, 1);
-    EXPECT_EQ(ant.Age, 0);
-    EXPECT_EQ(ant.FoodEaten, 0);
-    EXPECT_EQ(ant.PosX, 7);
-    EXPECT_EQ(ant.PosY, 9);
+    EXPECT_EQ(t.Ant(1), (Creature{.PosX = 7, .PosY = 9, .Speed = 1, .LifeSpan = 1234, .PropLevel = 37,
+                                  .Direction = 2}));
     EXPECT_EQ(t.W.Pop.Ants[0].PosX, 3);
     EXPECT_EQ(Draws(t), 5u);  // nothing drawn by a scatter that has no room
 
-    const RunStats& s = t.W.Stats;
-    EXPECT_EQ(s.FastestSpeed, 1);
-    EXPECT_EQ(s.LongestLife, 1234);
-    EXPECT_EQ(s.LowestProp, 37);
-    EXPECT_EQ(s.TotalSpeed, 1.0);
-    EXPECT_EQ(s.TotalLife, 1234.0);
-    EXPECT_EQ(s.TotalProp, 37.0);
-    EXPECT_EQ(s.Births, 1);
-    EXPECT_EQ(s.Deaths, 17);
+    EXPECT_EQ(t.W.Stats, (RunStats{.FastestSpeed = 1, .LongestLife = 1234, .LowestProp = 37, .TotalSpeed = 1,
+                                   .TotalLife = 1234, .TotalProp = 37, .Births = 1, .Deaths = 17}));
     const std::vector<LabelWrite> labels = {{LabelId::lblFast, "Fastest : 1"},
                                             {LabelId::lblLLife, "Longest Life : 1234"},
                                             {LabelId::lblHProp, "Lowest Prop. Rate : 37"}};
@@ -77,9 +64,8 @@ TEST(SeedAnts, DrawsAnotherCellUntilOneIsEmptyAnywhereOnTheField) {
 
 TEST(SeedAnts, ReseedsEachRunFromTheSettingBeforeDrawing) {
     for (uint32_t base : {4000u, 0xFFFFFFFFu}) {
-        TestWorld t;
+        TestWorld t(base);
         t.W.Field.FoodCount = 30000;
-        t.W.Settings.Seed.BaseSeed = base;
         for (uint32_t run = 0; run < 2; ++run) {
             RandomSource expected;
             ReseedWorld(expected, base, run);
@@ -91,11 +77,9 @@ TEST(SeedAnts, ReseedsEachRunFromTheSettingBeforeDrawing) {
 
             t.W.Random.Engine.seed(1);  // whatever the source held before, the run's seed wins
             SeedAnts(t.W);
-            EXPECT_EQ(t.Ant(1).Direction, dir) << base << " run " << run;
-            EXPECT_EQ(t.Ant(1).PropLevel, prop) << base << " run " << run;
-            EXPECT_EQ(t.Ant(1).LifeSpan, life) << base << " run " << run;
-            EXPECT_EQ(t.Ant(1).PosX, x) << base << " run " << run;
-            EXPECT_EQ(t.Ant(1).PosY, y) << base << " run " << run;
+            EXPECT_EQ(t.Ant(1), (Creature{.PosX = x, .PosY = y, .Speed = 1, .LifeSpan = life, .PropLevel = prop,
+                                          .Direction = dir}))
+                << base << " run " << run;
             t.W.Pop.AntCount = 0;  // the run dies out
             t.W.Pop.Ants.resize(1);
         }
@@ -123,12 +107,10 @@ namespace {
 struct ThreeAnts {
     TestWorld t;
     ThreeAnts() {
-        t.AddAnt(MakeCreature(10, 10, 2, 0, 500, 20));
-        t.AddAnt(MakeCreature(20, 20, 3, 1, 600, 30));
-        t.AddAnt(MakeCreature(30, 30, 4, 2, 700, 40));
-        SyncSums(t.W);
-        t.W.Stats.Births = 3;
-        t.W.Stats.Deaths = 1;
+        AddAntsOfARun(t,
+                      {MakeCreature(10, 10, 2, 0, 500, 20), MakeCreature(20, 20, 3, 1, 600, 30),
+                       MakeCreature(30, 30, 4, 2, 700, 40)},
+                      {.Births = 3, .Deaths = 1});
         t.W.Field.FoodCount = 123;
     }
 };
@@ -148,10 +130,7 @@ TEST(KillAnt, TurnsTheCellToFoodShiftsTheListAndUpdatesTheRate) {
         EXPECT_EQ(t.Ant(2).PosX, c.leftX[1]) << c.index;
         EXPECT_EQ(t.At(dead.PosX, dead.PosY), CellFood);
         EXPECT_EQ(t.W.Field.FoodCount, 123);
-        const TraitSums s = SumOverAnts(t.W);
-        EXPECT_EQ(t.W.Stats.TotalSpeed, s.Speed);
-        EXPECT_EQ(t.W.Stats.TotalLife, s.Life);
-        EXPECT_EQ(t.W.Stats.TotalProp, s.Prop);
+        ExpectSumsInStep(t.W);
         EXPECT_EQ(t.W.Stats.Deaths, 2);
         EXPECT_EQ(t.W.Stats.Births, 3);
         const std::vector<LabelWrite> labels = {{LabelId::lblDeath, "Death Rate : 66.7%"}};
@@ -179,10 +158,7 @@ TEST(KillAnt, TheCellIsFoodAndTheAntStillCountedWhileItsDotsAreDrawn) {
 
 TEST(KillAnt, TheOnlyAntLeavesSlotZeroAloneAndTheRateCanPassAHundred) {
     TestWorld t;
-    t.AddAnt(MakeCreature(200, 200, 1));
-    SyncSums(t.W);
-    t.W.Stats.Births = 1;
-    t.W.Stats.Deaths = 5;  // deaths of earlier runs
+    AddAntsOfARun(t, {MakeCreature(200, 200, 1)}, {.Births = 1, .Deaths = 5});  // deaths of earlier runs
     KillAnt(t.W, 1);
     EXPECT_EQ(t.W.Pop.AntCount, 0);
     EXPECT_EQ(t.W.Pop.Ants.size(), 1u);

@@ -21,17 +21,8 @@ Creature& LoneAnt(TestWorld& t, int16_t x, int16_t y, int16_t speed, int32_t dir
 void AddBreedingParent(TestWorld& t, const Creature& parent) {
     t.AddAnt(parent);
     SyncSums(t.W);
-    t.W.Stats.LowestProp = 1;
-    t.W.Stats.LongestLife = 30000;
-    t.W.Stats.FastestSpeed = 100;
+    NoRecordsToBeat(t.W);
     t.W.Stats.Births = 1;
-}
-
-void ExpectSumsInStep(const TestWorld& t) {
-    const TraitSums s = SumOverAnts(t.W);
-    EXPECT_EQ(t.W.Stats.TotalSpeed, s.Speed);
-    EXPECT_EQ(t.W.Stats.TotalLife, s.Life);
-    EXPECT_EQ(t.W.Stats.TotalProp, s.Prop);
 }
 }  // namespace
 
@@ -46,18 +37,15 @@ TEST(MoveAnt, FoodFoundIsApproachedAndEatenAndSlowsTheAntToFour) {
 
         MoveAnt(t.W, 1);
 
-        const Creature& a = t.Ant(1);
-        EXPECT_EQ(a.Speed, c.after) << c.speed;
-        EXPECT_EQ(a.PosX, 101);
-        EXPECT_EQ(a.PosY, 100);
-        EXPECT_EQ(a.Age, 11);          // no hunger
-        EXPECT_EQ(a.Direction, 1);     // reduced, not redrawn
-        EXPECT_EQ(a.FoodEaten, 1);
+        // One year older (no hunger), the heading reduced, not redrawn.
+        EXPECT_EQ(t.Ant(1), (Creature{.PosX = 101, .PosY = 100, .Speed = c.after, .Age = 11, .LifeSpan = 30000,
+                                      .FoodEaten = 1, .PropLevel = 100, .Direction = 1}))
+            << c.speed;
         EXPECT_EQ(t.W.Field.FoodCount, 39);
         EXPECT_EQ(t.At(100, 100), CellEmpty);
         EXPECT_EQ(t.At(101, 100), CellAnt);
         EXPECT_EQ(Draws(t), 1u);
-        ExpectSumsInStep(t);
+        ExpectSumsInStep(t.W);
         const std::vector<CellDot> dots = {{100, 100, ColourBlack, 2}, {101, 100, ColourWhite, 2}};
         EXPECT_EQ(CellDots(t.Screen), dots);
     }
@@ -91,19 +79,16 @@ TEST(MoveAnt, NothingFoundStepsStraightAgesFiftyMoreAndSpeedsUpToEight) {
 
         MoveAnt(t.W, 1);
 
-        const Creature& a = t.Ant(1);
-        EXPECT_EQ(a.PosX, c.toX) << c.x << "," << c.y << " speed " << c.speed << " dir " << c.dir;
-        EXPECT_EQ(a.PosY, c.toY) << c.x << "," << c.y << " speed " << c.speed << " dir " << c.dir;
-        EXPECT_EQ(a.Speed, c.after);
-        EXPECT_EQ(a.Age, 10 + 51);
-        EXPECT_EQ(a.Direction, 2);
+        EXPECT_EQ(t.Ant(1), (Creature{.PosX = c.toX, .PosY = c.toY, .Speed = c.after, .Age = 10 + 51,
+                                      .LifeSpan = 30000, .FoodEaten = 0, .PropLevel = 100, .Direction = 2}))
+            << c.x << "," << c.y << " speed " << c.speed << " dir " << c.dir;
         EXPECT_EQ(t.At(c.toX, c.toY), CellAnt);
         if (c.toX != c.x || c.toY != c.y) {
             EXPECT_EQ(t.At(c.x, c.y), CellEmpty);
         }
         EXPECT_EQ(Draws(t), c.draws);
         EXPECT_EQ(t.ScriptLeft(), 0u);
-        ExpectSumsInStep(t);
+        ExpectSumsInStep(t.W);
     }
 }
 
@@ -114,16 +99,12 @@ TEST(MoveAnt, AStepOntoAnotherAntIsBlockedButStillCostsAgeAndChangesSpeedAndHead
     SyncSums(t.W);
     t.Script({RndPlus, UFor(0, 3, 3)});
     MoveAnt(t.W, 1);
-    const Creature& a = t.Ant(1);
-    EXPECT_EQ(a.PosX, 100);
-    EXPECT_EQ(a.PosY, 100);
-    EXPECT_EQ(a.Age, 61);
-    EXPECT_EQ(a.Speed, 4);
-    EXPECT_EQ(a.Direction, 3);
+    EXPECT_EQ(t.Ant(1), (Creature{.PosX = 100, .PosY = 100, .Speed = 4, .Age = 61, .LifeSpan = 30000,
+                                  .FoodEaten = 0, .PropLevel = 100, .Direction = 3}));
     EXPECT_EQ(t.At(100, 100), CellAnt);
     EXPECT_EQ(t.At(102, 100), CellAnt);
     EXPECT_TRUE(CellDots(t.Screen).empty());
-    ExpectSumsInStep(t);
+    ExpectSumsInStep(t.W);
 }
 
 TEST(MoveAnt, AStraightStepEatsTheFoodItLandsOn) {
@@ -228,7 +209,7 @@ TEST(CheckAnt, BreedsFirstAndThenDiesWhenDue) {
             EXPECT_EQ(t.W.Stats.Deaths, 0);
         }
         EXPECT_EQ(Draws(t), 4u);
-        ExpectSumsInStep(t);
+        ExpectSumsInStep(t.W);
     }
 }
 
@@ -241,16 +222,13 @@ TEST(MoveAnt, AParentMovesInTheSameTurnOnItsNewHeading) {
     t.Script({UFor(0, 3, 0), 0.0f, 0.1f, 0.875f, RndPlus, UFor(0, 3, 3)});
     MoveAnt(t.W, 1);
     ASSERT_EQ(t.W.Pop.AntCount, 2);
-    const Creature& parent = t.Ant(1);
-    EXPECT_EQ(parent.PosX, 100);  // 4 reduced to 0: up by its reach after paying, 2
-    EXPECT_EQ(parent.PosY, 98);
-    EXPECT_EQ(parent.Speed, 4);
-    EXPECT_EQ(parent.Direction, 3);
-    EXPECT_EQ(parent.Age, 51);
+    // Heading 4 reduced to 0: up by its reach after paying, 2. The birth cost one LifeSpan.
+    EXPECT_EQ(t.Ant(1), (Creature{.PosX = 100, .PosY = 98, .Speed = 4, .Age = 51, .LifeSpan = 29999,
+                                  .FoodEaten = 0, .PropLevel = 11, .Direction = 3}));
     EXPECT_EQ(t.Ant(2).PosX, 99);
     EXPECT_EQ(t.ScriptLeft(), 0u);
     EXPECT_EQ(Draws(t), 6u);
-    ExpectSumsInStep(t);
+    ExpectSumsInStep(t.W);
 }
 
 TEST(MoveAnt, AnAntThatDiesAtItsCheckDoesNothingElse) {

@@ -16,22 +16,13 @@ Creature Eater(int16_t x, int16_t y, int16_t speed, int32_t dir) {
 }
 
 // Run statistics with values no anteater may touch.
-void SomeStats(World& w) { w.Stats = {3, 3000, 7, 11, 2222, 33, 9, 4}; }
-
-void ExpectStatsUntouched(const World& w) {
-    EXPECT_EQ(w.Stats.FastestSpeed, 3);
-    EXPECT_EQ(w.Stats.LongestLife, 3000);
-    EXPECT_EQ(w.Stats.LowestProp, 7);
-    EXPECT_EQ(w.Stats.TotalSpeed, 11.0);
-    EXPECT_EQ(w.Stats.TotalLife, 2222.0);
-    EXPECT_EQ(w.Stats.TotalProp, 33.0);
-    EXPECT_EQ(w.Stats.Births, 9);
-}
+constexpr RunStats SomeStats = {.FastestSpeed = 3, .LongestLife = 3000, .LowestProp = 7, .TotalSpeed = 11,
+                                .TotalLife = 2222, .TotalProp = 33, .Births = 9, .Deaths = 4};
 }  // namespace
 
 TEST(SeedAntEater, DrawsItsTraitsInOrderAndIsNeitherMarkedNorDrawn) {
     TestWorld t;
-    SomeStats(t.W);
+    t.W.Stats = SomeStats;
     t.Put(150, 3, CellFood);
     t.Script({UFor(0, 3, 3), UForResult(5, 50, 5), UForResult(2000, 5000, 4321),
               UForResult(10, 15, 15), UFor(0, 200, 150), UFor(0, 200, 3), UFor(0, 200, 200),
@@ -39,22 +30,15 @@ TEST(SeedAntEater, DrawsItsTraitsInOrderAndIsNeitherMarkedNorDrawn) {
     SeedAntEater(t.W);
     ASSERT_EQ(t.W.Pop.AntEaterCount, 1);
     ASSERT_EQ(t.W.Pop.AntEaters.size(), 2u);
-    const Creature& e = t.Eater(1);
-    EXPECT_EQ(e.Direction, 3);
-    EXPECT_EQ(e.PropLevel, 5);
-    EXPECT_EQ(e.LifeSpan, 4321);
-    EXPECT_EQ(e.Speed, 15);
-    EXPECT_EQ(e.Age, 0);
-    EXPECT_EQ(e.FoodEaten, 0);
-    EXPECT_EQ(e.PosX, 200);  // (150, 3) held food: drawn again
-    EXPECT_EQ(e.PosY, 0);
+    // (150, 3) held food, so the position was drawn again.
+    EXPECT_EQ(t.Eater(1), (Creature{.PosX = 200, .PosY = 0, .Speed = 15, .LifeSpan = 4321, .PropLevel = 5,
+                                    .Direction = 3}));
     EXPECT_EQ(t.ScriptLeft(), 0u);
     EXPECT_EQ(Draws(t), 8u);
     EXPECT_EQ(t.At(200, 0), CellEmpty);
     EXPECT_TRUE(t.Screen.Calls.empty());
     EXPECT_TRUE(t.Screen.LabelWrites.empty());
-    ExpectStatsUntouched(t.W);
-    EXPECT_EQ(t.W.Stats.Deaths, 4);
+    EXPECT_EQ(t.W.Stats, SomeStats);
 }
 
 TEST(SeedAntEater, DrawsFromTheRunningSourceWithoutReseeding) {
@@ -69,12 +53,8 @@ TEST(SeedAntEater, DrawsFromTheRunningSourceWithoutReseeding) {
     const int16_t x = RandomInt(expected, 0, 200);
     const int16_t y = RandomInt(expected, 0, 200);
     SeedAntEater(t.W);
-    EXPECT_EQ(t.Eater(1).Direction, dir);
-    EXPECT_EQ(t.Eater(1).PropLevel, prop);
-    EXPECT_EQ(t.Eater(1).LifeSpan, life);
-    EXPECT_EQ(t.Eater(1).Speed, speed);
-    EXPECT_EQ(t.Eater(1).PosX, x);
-    EXPECT_EQ(t.Eater(1).PosY, y);
+    EXPECT_EQ(t.Eater(1), (Creature{.PosX = x, .PosY = y, .Speed = speed, .LifeSpan = life, .PropLevel = prop,
+                                    .Direction = dir}));
     EXPECT_EQ(t.W.Settings.Seed.RunsSeeded, 0u);
 }
 
@@ -107,7 +87,7 @@ TEST(KillAntEater, TurnsTheCellToFoodShiftsTheListAndCountsTheDeath) {
     const Case cases[] = {{3, 1, {20, 30}}, {3, 2, {10, 30}}, {3, 3, {10, 20}}, {1, 1, {}}};
     for (const Case& c : cases) {
         TestWorld t;
-        SomeStats(t.W);
+        t.W.Stats = SomeStats;
         for (int16_t i = 1; i <= c.count; ++i) t.AddAntEater(Eater(int16_t(10 * i), 5, 12, 0));
         const int16_t deadX = int16_t(10 * c.index);
         KillAntEater(t.W, c.index);
@@ -117,9 +97,10 @@ TEST(KillAntEater, TurnsTheCellToFoodShiftsTheListAndCountsTheDeath) {
         EXPECT_EQ(t.At(deadX, 5), CellFood);
         const std::vector<CellDot> dots = {{deadX, 5, ColourBlack, 2}, {deadX, 5, ColourFood, 1}};
         EXPECT_EQ(CellDots(t.Screen), dots);
-        EXPECT_EQ(t.W.Stats.Deaths, 5);
+        RunStats expected = SomeStats;
+        expected.Deaths += 1;  // the only figure its death changes
+        EXPECT_EQ(t.W.Stats, expected);
         EXPECT_TRUE(t.Screen.LabelWrites.empty());  // the rate shows it at the next ant death
-        ExpectStatsUntouched(t.W);
     }
 }
 
@@ -160,7 +141,7 @@ TEST(BreedAntEater, EachTraitMutatesByRoundingHalfToEvenWithinItsLimits) {
     };
     for (const Case& c : cases) {
         TestWorld t;
-        SomeStats(t.W);
+        t.W.Stats = SomeStats;
         Creature p = MakeCreature(50, 50, c.speed, 1, c.life, c.prop);
         p.Age = 20;
         p.FoodEaten = 70;
@@ -170,30 +151,22 @@ TEST(BreedAntEater, EachTraitMutatesByRoundingHalfToEvenWithinItsLimits) {
         BreedAntEater(t.W, 1);
 
         ASSERT_EQ(t.W.Pop.AntEaterCount, 2) << c.prop;
-        const Creature& child = t.Eater(2);
-        EXPECT_EQ(child.PropLevel, c.childProp) << c.prop << " r " << c.propR;
-        EXPECT_EQ(child.LifeSpan, c.childLife) << c.life << " r " << c.lifeR;
-        EXPECT_EQ(child.Speed, c.childSpeed) << c.speed << " r " << c.speedR;
-        EXPECT_EQ(child.Direction, 4);
-        EXPECT_EQ(child.Age, 0);
-        EXPECT_EQ(child.FoodEaten, 0);
-        EXPECT_EQ(child.PosX, 49);
-        EXPECT_EQ(child.PosY, 50);
+        SCOPED_TRACE(testing::Message() << "prop " << c.prop << " r " << c.propR << ", life " << c.life
+                                        << " r " << c.lifeR << ", speed " << c.speed << " r " << c.speedR);
+        EXPECT_EQ(t.Eater(2), (Creature{.PosX = 49, .PosY = 50, .Speed = c.childSpeed, .LifeSpan = c.childLife,
+                                        .PropLevel = c.childProp, .Direction = 4}));
         EXPECT_EQ(t.At(49, 50), CellAntEater);
 
-        const Creature& parent = t.Eater(1);
-        EXPECT_EQ(parent.FoodEaten, 0);
-        EXPECT_EQ(parent.PropLevel, c.prop == 32767 ? 32767 : c.prop + 1);
-        EXPECT_EQ(parent.Speed, c.speed - 1);
-        EXPECT_EQ(parent.LifeSpan, c.life - 1);
-        EXPECT_EQ(parent.Direction, 2);
-        EXPECT_EQ(parent.Age, 20);
+        const Creature parent{.PosX = 50, .PosY = 50, .Speed = int16_t(c.speed - 1), .Age = 20,
+                              .LifeSpan = int16_t(c.life - 1), .FoodEaten = 0,
+                              .PropLevel = int16_t(c.prop == 32767 ? 32767 : c.prop + 1), .Direction = 2};
+        EXPECT_EQ(t.Eater(1), parent);
 
         EXPECT_EQ(Draws(t), 5u);
         const std::vector<CellDot> dots = {{49, 50, ColourMagenta, 2}};
         EXPECT_EQ(CellDots(t.Screen), dots);
         EXPECT_TRUE(t.Screen.LabelWrites.empty());
-        ExpectStatsUntouched(t.W);
+        EXPECT_EQ(t.W.Stats, SomeStats);
     }
 }
 
@@ -242,12 +215,8 @@ TEST(BreedAntEater, AFailedBirthGivesTheLifeSpanBackButKeepsTheOtherCosts) {
     t.Script({0.0f, 0.5f, 0.5f, 0.5f, 0.875f});
     BreedAntEater(t.W, 1);
     EXPECT_EQ(t.W.Pop.AntEaterCount, 1);
-    const Creature& e = t.Eater(1);
-    EXPECT_EQ(e.LifeSpan, 4000);
-    EXPECT_EQ(e.PropLevel, 61);
-    EXPECT_EQ(e.Speed, 9);
-    EXPECT_EQ(e.Direction, 4);
-    EXPECT_EQ(e.FoodEaten, 0);
+    EXPECT_EQ(t.Eater(1), (Creature{.PosX = 0, .PosY = 0, .Speed = 9, .Age = 20, .LifeSpan = 4000, .FoodEaten = 0,
+                                    .PropLevel = 61, .Direction = 4}));
     EXPECT_EQ(Draws(t), 5u);
     EXPECT_TRUE(t.Screen.Calls.empty());
 }
@@ -286,11 +255,8 @@ TEST(CheckAntEater, BreedsFirstAndThenDiesWhenDue) {
 
 TEST(MoveAntEater, CatchesAnAntAtADistanceWithoutMoving) {
     TestWorld t;
-    t.AddAnt(MakeCreature(102, 101, 2, 0, 700, 30));
-    t.AddAnt(MakeCreature(10, 10, 3, 0, 800, 40));
-    SyncSums(t.W);
-    t.W.Stats.Births = 5;
-    t.W.Stats.Deaths = 2;
+    AddAntsOfARun(t, {MakeCreature(102, 101, 2, 0, 700, 30), MakeCreature(10, 10, 3, 0, 800, 40)},
+                  {.Births = 5, .Deaths = 2});
     t.W.Field.FoodCount = 50;
     t.AddAntEater(Eater(100, 100, 3, 5));  // heading 5: reduced to 1, looking right
     std::vector<std::pair<int16_t, int16_t>> seen;  // the anteater's FoodEaten and Speed
@@ -308,13 +274,8 @@ TEST(MoveAntEater, CatchesAnAntAtADistanceWithoutMoving) {
     EXPECT_EQ(t.W.Stats.TotalLife, 800.0);
     EXPECT_EQ(t.W.Stats.TotalSpeed, 3.0);
 
-    const Creature& e = t.Eater(1);
-    EXPECT_EQ(e.PosX, 100);
-    EXPECT_EQ(e.PosY, 100);
-    EXPECT_EQ(e.FoodEaten, 1);
-    EXPECT_EQ(e.Speed, 2);
-    EXPECT_EQ(e.Direction, 1);
-    EXPECT_EQ(e.Age, 21);
+    EXPECT_EQ(t.Eater(1), (Creature{.PosX = 100, .PosY = 100, .Speed = 2, .Age = 21, .LifeSpan = 4000,
+                                    .FoodEaten = 1, .PropLevel = 60, .Direction = 1}));
     EXPECT_EQ(t.At(100, 100), CellAntEater);
     EXPECT_EQ(Draws(t), 1u);
     const std::vector<CellDot> dots = {{102, 101, ColourBlack, 2}, {102, 101, ColourFood, 1}};
@@ -358,12 +319,10 @@ TEST(MoveAntEater, RoamingStepsWrapAroundTheField) {
         t.Script({RndPlus, UFor(0, 3, 3)});
         if (c.speed < 1) t.Script({UFor(0, 3, 3)});
         MoveAntEater(t.W, 1);
-        const Creature& e = t.Eater(1);
-        EXPECT_EQ(e.PosX, c.toX) << c.x << "," << c.y << " dir " << c.dir;
-        EXPECT_EQ(e.PosY, c.toY) << c.x << "," << c.y << " dir " << c.dir;
-        EXPECT_EQ(e.Direction, 3);
-        EXPECT_EQ(e.Age, 21);  // roaming costs no extra age
-        EXPECT_EQ(e.Speed, c.speed + 1);
+        // Roaming costs no extra age.
+        EXPECT_EQ(t.Eater(1), (Creature{.PosX = c.toX, .PosY = c.toY, .Speed = int16_t(c.speed + 1), .Age = 21,
+                                        .LifeSpan = 4000, .FoodEaten = 0, .PropLevel = 60, .Direction = 3}))
+            << c.x << "," << c.y << " dir " << c.dir;
         EXPECT_EQ(t.At(c.toX, c.toY), CellAntEater);
         if (c.toX != c.x || c.toY != c.y) {
             EXPECT_EQ(t.At(c.x, c.y), CellEmpty);
@@ -436,18 +395,15 @@ TEST(MoveAntEater, RoamingOntoAnAntHidesItUntilTheCellIsLeftEmpty) {
 
 TEST(MoveAntEater, AnAntMarkWithNoAntBehindItKillsNobody) {
     TestWorld t;
-    t.AddAnt(MakeCreature(10, 10, 2, 0, 900, 25));
-    SyncSums(t.W);
-    t.W.Stats.Births = 1;
-    t.W.Stats.Deaths = 0;
+    AddAntsOfARun(t, {MakeCreature(10, 10, 2, 0, 900, 25)}, {.Births = 1, .Deaths = 0});
     const Creature first = t.Ant(1);
     t.AddAntEater(Eater(100, 100, 3, 1));
     t.Put(101, 100, CellAnt);  // a stale mark
     t.Script({RndPlus});
     MoveAntEater(t.W, 1);
     ASSERT_EQ(t.W.Pop.AntCount, 1);
-    EXPECT_TRUE(SameRecord(t.Ant(1), first));
-    EXPECT_TRUE(SameRecord(t.W.Pop.Ants[0], Creature{}));
+    EXPECT_EQ(t.Ant(1), first);
+    EXPECT_EQ(t.W.Pop.Ants[0], Creature{});
     EXPECT_EQ(t.W.Stats.Deaths, 0);
     EXPECT_EQ(t.W.Stats.TotalLife, 900.0);
     EXPECT_EQ(t.At(0, 0), CellEmpty);

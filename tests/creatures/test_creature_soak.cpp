@@ -49,11 +49,8 @@ struct DriftCounter {
 }  // namespace
 
 TEST(CreatureSoak, AFixedSeedRunsLongWithEveryInvariantHoldingAfterEachTick) {
-    HeadlessPlatform screen;
-    World w;
-    w.Screen = &screen;
-    w.Settings.Seed.FromClock = false;
-    w.Settings.Seed.BaseSeed = 270;  // within 10,000 ticks: 200 ants, 14 anteaters, failed births
+    SeededWorld<HeadlessPlatform> world(270);  // within 10,000 ticks: 200 ants, 14 anteaters, failed births
+    World& w = world.W;
 
     const long ticks = SoakTicks();
     InvariantTracker invariants;

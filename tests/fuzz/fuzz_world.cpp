@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         s.W = SnapshotWorld(start);
         s.W.Screen = &s.Screen;
         Reseed(s.W.Random, seed);  // the same state, a different future
-        s.W.Settings.Seed.BaseSeed = seed;
+        SeedRunsFrom(s.W, seed);
     }
 
     std::size_t next = 0;

@@ -44,7 +44,8 @@ TEST(FormatWhole, PrintsWholeNumbersWithoutExponent) {
 TEST(LabelWriters, UseTheirExactLiterals) {
     TestWorld t;
     World& w = t.W;
-    w.Stats = {1, 950, 37, 5, 2850, 111, 16, 1};
+    w.Stats = {.FastestSpeed = 1, .LongestLife = 950, .LowestProp = 37, .TotalSpeed = 5, .TotalLife = 2850,
+               .TotalProp = 111, .Births = 16, .Deaths = 1};
     w.Pop.AntCount = 3;
     w.Pop.AntEaterCount = 7;
     w.Loop.Ticks = 12;

@@ -16,8 +16,7 @@ int Clears(const RecordingPlatform& p) {
 }  // namespace
 
 TEST(Tick, TheFirstTickStartsARunAndWritesItsLabels) {
-    TestWorld t;
-    t.W.Settings.Seed.BaseSeed = 42;
+    TestWorld t(42);
     RunTick(t.W);
     EXPECT_TRUE(t.W.Loop.Started);
     EXPECT_EQ(t.W.Loop.Ticks, 1.0);
@@ -32,8 +31,7 @@ TEST(Tick, TheFirstTickStartsARunAndWritesItsLabels) {
 
 TEST(Tick, TheSeedOfEachRunComesFromTheSetting) {
     auto firstAnt = [](uint32_t seed) {
-        TestWorld t;
-        t.W.Settings.Seed.BaseSeed = seed;
+        TestWorld t(seed);
         RunTick(t.W);
         return std::tuple(t.W.Pop.Ants[1].LifeSpan, t.W.Pop.Ants[1].PropLevel, t.W.Field.Grid);
     };
@@ -47,8 +45,7 @@ TEST(Tick, NoTwoWorldsOfTwoSeedsAreTheSame) {
     std::set<std::pair<uint64_t, uint64_t>> seen;
     for (uint32_t seed : {1u, 2u}) {
         for (uint32_t k = 0; k < 12; ++k) {
-            TestWorld t;
-            t.W.Settings.Seed.BaseSeed = seed;
+            TestWorld t(seed);
             t.W.Settings.Seed.RunsSeeded = k;
             for (int tick = 0; tick < 5; ++tick) RunTick(t.W);
             EXPECT_TRUE(seen.emplace(HashGrid(t.W.Field), HashLists(t.W.Pop)).second)

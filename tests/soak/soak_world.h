@@ -9,21 +9,14 @@
 #include "creatures/anteaters.h"
 #include "creatures/creature_list.h"
 #include "support/recording_platform.h"
+#include "support/seeded_world.h"
 #include "ui/controls.h"
 #include "world_state.h"
 
-struct SoakWorld {
-    RecordingPlatform Screen;
-    World W;
-
-    explicit SoakWorld(uint32_t seed) {
+struct SoakWorld : SeededWorld<RecordingPlatform> {
+    explicit SoakWorld(uint32_t seed) : SeededWorld(seed) {
         Screen.RecordCalls = false;  // a soak would otherwise keep every dot
-        W.Screen = &Screen;
-        W.Settings.Seed.FromClock = false;
-        W.Settings.Seed.BaseSeed = seed;
     }
-    SoakWorld(const SoakWorld&) = delete;
-    SoakWorld& operator=(const SoakWorld&) = delete;
 };
 
 // Pressure that holds a population at its cap, for the steps of a soak that plain rules never

@@ -32,22 +32,29 @@ struct SoakCase {
 
 void PrintTo(const SoakCase& c, std::ostream* os) { *os << c.Name << " seed " << c.Seed; }
 
+// Runs the ticks, each after `hold` has applied its pressure, with the invariants checked every
+// CheckEvery ticks and after the last.
+template <class Hold>
+void Soak(SoakWorld& s, uint64_t ticks, SoakCoverage& cover, Hold hold) {
+    InvariantTracker tracker;
+    for (uint64_t t = 1; t <= ticks; ++t) {
+        hold(s.W, t);
+        RunTick(s.W);
+        cover.Observe(s.W);
+        if (t % CheckEvery == 0 || t == ticks) {
+            ASSERT_EQ(tracker.Check(s.W), "") << "after tick " << t;
+        }
+    }
+}
+
 class MillionTicks : public testing::TestWithParam<SoakCase> {};
 
 TEST_P(MillionTicks, StaysSound) {
     constexpr uint64_t SoakTicks = 1'000'000;
     const SoakCase& c = GetParam();
     SoakWorld s(c.Seed);
-    InvariantTracker tracker;
     SoakCoverage cover;
-    for (uint64_t t = 1; t <= SoakTicks; ++t) {
-        RunTick(s.W);
-        cover.Observe(s.W);
-        if (t % CheckEvery == 0 || t == SoakTicks) {
-            std::string e = tracker.Check(s.W);
-            ASSERT_EQ(e, "") << "seed " << c.Seed << " after tick " << t;
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(Soak(s, SoakTicks, cover, [](World&, uint64_t) {})) << "seed " << c.Seed;
     std::printf("seed %u: %s\n", c.Seed, cover.Summary().c_str());
     EXPECT_EQ(s.W.Loop.Ticks, static_cast<double>(SoakTicks));
     // Not a degenerate run: crowds near the ant cap, anteaters, thousands of restarts. Every
@@ -66,16 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, MillionTicks,
 TEST(CapPressure, AMillionTicksAtTheAntCapSaturateLifeSpans) {
     constexpr uint64_t Ticks = 1'000'000;
     SoakWorld s(1);
-    InvariantTracker tracker;
     SoakCoverage cover;
-    for (uint64_t t = 1; t <= Ticks; ++t) {
-        HoldAntCap(s.W, t);
-        RunTick(s.W);
-        cover.Observe(s.W);
-        if (t % CheckEvery == 0) {
-            ASSERT_EQ(tracker.Check(s.W), "") << "after tick " << t;
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(Soak(s, Ticks, cover, HoldAntCap));
     std::printf("ant cap: %s\n", cover.Summary().c_str());
     EXPECT_GE(cover.LongestAntCapPhase, Ticks / 10) << cover.Summary();
     EXPECT_GE(cover.TicksAtAntCap, Ticks * 9 / 10) << cover.Summary();
@@ -85,18 +84,10 @@ TEST(CapPressure, AMillionTicksAtTheAntCapSaturateLifeSpans) {
 TEST(CapPressure, AntEatersAtTheCapKeepBreedingInVain) {
     constexpr uint64_t Ticks = 20'000;
     SoakWorld s(2);
-    InvariantTracker tracker;
     SoakCoverage cover;
     int maxInPhase = 0;
     s.Screen.OnEvents = [&] { maxInPhase = std::max<int>(maxInPhase, s.W.Pop.AntEaterCount); };
-    for (uint64_t t = 1; t <= Ticks; ++t) {
-        HoldAntEaterCap(s.W, t);
-        RunTick(s.W);
-        cover.Observe(s.W);
-        if (t % CheckEvery == 0) {
-            ASSERT_EQ(tracker.Check(s.W), "") << "after tick " << t;
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(Soak(s, Ticks, cover, HoldAntEaterCap));
     std::printf("anteater cap: %s max_in_phase=%d\n", cover.Summary().c_str(), maxInPhase);
     EXPECT_EQ(maxInPhase, MaxAntEaters) << cover.Summary();
     // Seeded and newborn anteaters live at most 5000: only refused births take them beyond.

@@ -114,10 +114,7 @@ inline std::string CheckList(const std::vector<Creature>& list, int16_t count, i
                std::to_string(count);
     // Nothing removes at index 0 (a catch without an ant kills nobody), so slot 0 keeps the
     // zeros it was sized with.
-    const Creature& zero = list[0];
-    if (zero.PosX != 0 || zero.PosY != 0 || zero.Speed != 0 || zero.Age != 0 ||
-        zero.LifeSpan != 0 || zero.FoodEaten != 0 || zero.PropLevel != 0 || zero.Direction != 0)
-        return name + " slot 0 is not all zeros " + Describe(zero);
+    if (list[0] != Creature{}) return name + " slot 0 is not all zeros " + Describe(list[0]);
     for (int i = 1; i <= count; ++i) {
         std::string e = CheckCreature(list[static_cast<std::size_t>(i)], k, i);
         if (!e.empty()) return e;

@@ -5,6 +5,8 @@
 
 #include "creatures/creature_list.h"
 #include "support/recording_platform.h"
+#include "support/records.h"
+#include "support/seeded_world.h"
 #include "ui/canvas.h"
 #include "world_state.h"
 
@@ -14,15 +16,8 @@ inline void FillCells(WorldGrid& g, int32_t code) {
         for (int X = 0; X < GridSize; ++X) SetCell(g, X, Y, code);
 }
 
-struct TestWorld {
-    RecordingPlatform Screen;
-    World W;
-
-    TestWorld() {
-        W.Screen = &Screen;
-        W.Settings.Seed.FromClock = false;
-    }
-    TestWorld(const TestWorld&) = delete;
+struct TestWorld : SeededWorld<RecordingPlatform> {
+    explicit TestWorld(uint32_t seed = 0) : SeededWorld(seed) {}
 
     void Script(std::initializer_list<float> values) {
         W.Random.Script.assign(values);
@@ -53,14 +48,8 @@ struct TestWorld {
 // A creature with the traits that matter in a test; everything else zero.
 inline Creature MakeCreature(int16_t x, int16_t y, int16_t speed, int32_t direction = 0,
                              int16_t lifeSpan = 1000, int16_t propLevel = 10) {
-    Creature c;
-    c.PosX = x;
-    c.PosY = y;
-    c.Speed = speed;
-    c.Direction = direction;
-    c.LifeSpan = lifeSpan;
-    c.PropLevel = propLevel;
-    return c;
+    return {.PosX = x, .PosY = y, .Speed = speed, .LifeSpan = lifeSpan, .PropLevel = propLevel,
+            .Direction = direction};
 }
 
 // The u value that makes floor(n * u + lo) = v, n = hi - lo + 1: RandomInt's result for lo 0.

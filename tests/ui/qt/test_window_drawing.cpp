@@ -109,19 +109,7 @@ TEST(WindowDrawing, PausedDrawingLeavesTheWindowAlone) {
 
 void ExpectSameCreatures(const std::vector<Creature>& a, const std::vector<Creature>& b, int count,
                          const char* what) {
-    for (int i = 1; i <= count; ++i) {
-        const Creature& x = a[std::size_t(i)];
-        const Creature& y = b[std::size_t(i)];
-        SCOPED_TRACE(std::string(what) + " " + std::to_string(i));
-        EXPECT_EQ(x.PosX, y.PosX);
-        EXPECT_EQ(x.PosY, y.PosY);
-        EXPECT_EQ(x.Speed, y.Speed);
-        EXPECT_EQ(x.Age, y.Age);
-        EXPECT_EQ(x.LifeSpan, y.LifeSpan);
-        EXPECT_EQ(x.FoodEaten, y.FoodEaten);
-        EXPECT_EQ(x.PropLevel, y.PropLevel);
-        EXPECT_EQ(x.Direction, y.Direction);
-    }
+    for (int i = 1; i <= count; ++i) EXPECT_EQ(a[std::size_t(i)], b[std::size_t(i)]) << what << " " << i;
 }
 
 // The window only shows the world: with the same seed, ticking on it and on no screen at all
@@ -131,15 +119,12 @@ TEST(WindowDrawing, SameSeedGivesTheSameWorldAsHeadless) {
     constexpr int TickCount = 500;
     ShownWindow s(Seed);
 
-    World h;
-    HeadlessPlatform headless;
-    h.Screen = &headless;
-    h.Settings.Seed.FromClock = false;
-    h.Settings.Seed.BaseSeed = Seed;
+    SeededWorld<HeadlessPlatform> headless(Seed);
+    const World& h = headless.W;
 
     for (int t = 0; t < TickCount; ++t) {
         RunTick(s.W);
-        RunTick(h);
+        RunTick(headless.W);
     }
 
     EXPECT_EQ(s.W.Loop.Ticks, TickCount);
@@ -151,7 +136,7 @@ TEST(WindowDrawing, SameSeedGivesTheSameWorldAsHeadless) {
     ExpectSameCreatures(s.W.Pop.Ants, h.Pop.Ants, h.Pop.AntCount, "ant");
     ExpectSameCreatures(s.W.Pop.AntEaters, h.Pop.AntEaters, h.Pop.AntEaterCount, "anteater");
     for (const LabelLayout& l : Labels)
-        EXPECT_EQ(s.Surface().LabelText(l.Id), headless.LabelText(l.Id)) << l.Name;
+        EXPECT_EQ(s.Surface().LabelText(l.Id), headless.Screen.LabelText(l.Id)) << l.Name;
 
     // And the screen agrees with the grid wherever the last repaint and the dots since then
     // should have left it: a cell that holds a creature shows its colour.

@@ -274,7 +274,7 @@ TEST(WindowActivation, FirstActivationStartsTheTicksOnce) {
     EXPECT_EXIT(
         {
             World w;
-            w.Settings.Seed.FromClock = false;
+            SeedRunsFrom(w, 0);
             FrmLife win(w);
             QTimer::singleShot(5000, [] {
                 std::fputs("still running\n", stderr);

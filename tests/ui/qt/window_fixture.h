@@ -5,6 +5,8 @@
 #include <QTest>
 
 #include "creatures/creature_list.h"
+#include "support/records.h"
+#include "support/seeded_world.h"
 #include "ui/qt/window.h"
 #include "world_state.h"
 
@@ -14,8 +16,7 @@ struct ShownWindow {
 
     explicit ShownWindow(uint32_t seed = 20240611, Pace pace = {})
         : Window(W, FrmLife::LoopStart::ByCaller, pace) {
-        W.Settings.Seed.FromClock = false;
-        W.Settings.Seed.BaseSeed = seed;
+        SeedRunsFrom(W, seed);  // the window is its platform
         Window.ShowCentred();
         (void)QTest::qWaitForWindowExposed(&Window);
     }
@@ -32,12 +33,7 @@ struct ShownWindow {
 
     // One ant on (x, y), marked in the grid, as a run under way would have it.
     void AddAnt(int16_t x, int16_t y) {
-        Creature c;
-        c.PosX = x;
-        c.PosY = y;
-        c.Speed = 1;
-        c.LifeSpan = 1000;
-        c.PropLevel = 10;
+        const Creature c{.PosX = x, .PosY = y, .Speed = 1, .LifeSpan = 1000, .PropLevel = 10};
         AppendCreature(W.Pop.Ants, W.Pop.AntCount, c, x, y);
         SetCell(W.Field, x, y, CellAnt);
         W.Loop.Started = true;

@@ -1,7 +1,7 @@
 // The anteater phase of a tick: the first anteater, the cull, the turns and the count label.
 #include <gtest/gtest.h>
 
-#include "creature_helpers.h"
+#include "creatures/creature_helpers.h"
 #include "sim/tick.h"
 
 namespace {

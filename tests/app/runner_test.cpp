@@ -19,6 +19,7 @@
 #include "csv.h"
 #include "plot.h"
 #include "sim/tick.h"
+#include "support/seeded_world.h"
 #include "ui/headless_platform.h"
 #include "ui/window_layout.h"
 #include "world_rows.h"
@@ -264,10 +265,9 @@ TEST(Runner, WorldTableAgreesWithTheTrace) {
     }
     // The founder is the ant the world was seeded with: reseed world k and look at it.
     for (std::size_t k : {std::size_t{0}, std::size_t{1}, rows.size() - 1}) {
-        HeadlessPlatform screen;
-        auto w = std::make_unique<World>();
-        w->Screen = &screen;
-        w->Settings.Seed = {.FromClock = false, .BaseSeed = 5, .RunsSeeded = uint32_t(k)};
+        auto seeded = std::make_unique<SeededWorld<HeadlessPlatform>>(5);  // the grid is large for a stack
+        World* w = &seeded->W;
+        w->Settings.Seed.RunsSeeded = uint32_t(k);
         RunTick(*w);
         // The founder has moved by now; its speed may have changed, its other traits not.
         EXPECT_EQ(rows[k][9], "1") << "world " << k;

@@ -2,13 +2,14 @@
 
     import plorvane
     df = plorvane.batch(range(1, 16), ticks=20000, every=100)
+    w = plorvane.worlds(range(1, 16), ticks=20000)
 
-``plorvane.distributed.batch`` runs the same batch on a Dask cluster; ``python3 -m
+``plorvane.distributed.batch`` and ``.worlds`` run the same on a Dask cluster; ``python3 -m
 plorvane.batch`` does so from the command line and writes the runner's CSV.
 """
-from ._api import CSV_COLUMNS, World, batch, read_csv, run
+from ._api import CSV_COLUMNS, WORLD_COLUMNS, World, batch, read_csv, run, worlds
 
-__all__ = ["CSV_COLUMNS", "World", "batch", "distributed", "read_csv", "run"]
+__all__ = ["CSV_COLUMNS", "WORLD_COLUMNS", "World", "batch", "distributed", "read_csv", "run", "worlds"]
 
 
 def __getattr__(name):

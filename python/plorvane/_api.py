@@ -5,17 +5,21 @@ from . import _checks, _plorvane
 
 #: The columns of the runner's CSV, in its order.
 CSV_COLUMNS = tuple(_plorvane.CSV_HEADER.rstrip("\n").split(","))
-# The averages over the living ants; every other column is a whole number.
+#: The columns of the runner's world table (--worlds), in its order.
+WORLD_COLUMNS = tuple(_plorvane.WORLDS_HEADER.rstrip("\n").split(","))
+# The averages over the living ants are doubles and "ended" a word; the rest are whole numbers.
 _FLOAT_COLUMNS = ("avg_speed", "avg_life_span", "avg_prop_level")
+_TEXT_COLUMNS = ("ended",)
 
 
-def _table(seeds, ticks, every, jobs, columns):
-    data = _plorvane.run_seeds_columns(seeds, ticks, every, jobs, list(_FLOAT_COLUMNS))
+def _table(seeds, ticks, every, jobs, columns, table="csv"):
+    data = _plorvane.run_seeds_columns(seeds, ticks, every, jobs, table, list(_FLOAT_COLUMNS), list(_TEXT_COLUMNS))
     return pd.DataFrame({name: data[name] for name in columns})
 
 
 def read_csv(path_or_buffer):
-    """Reads the runner's CSV into the table that run and batch give, value for value.
+    """Reads the runner's CSV (or world table) into the table that run and batch (or worlds)
+    give, value for value.
 
     pandas' default float parser is not exact: about one average in eighty comes back one unit
     in the last place off. The round-trip parser reads the runner's shortest texts exactly,
@@ -50,6 +54,20 @@ def batch(seeds, ticks, every=1, jobs=None, columns=None):
     jobs = _checks.jobs(jobs)
     columns = _checks.column_list(columns, CSV_COLUMNS)
     return _table(seeds, ticks, every, jobs, columns)
+
+
+def worlds(seeds, ticks, jobs=None, columns=None):
+    """The world table of ``plorvane-headless --runs ... --worlds``: one row per world started,
+    in order, all worlds of each seed in the order of ``seeds``.
+
+    ``ended`` is "died_out" or "cut" (by the end of the run). The runs go on ``jobs`` threads
+    (default: one per core); the table does not depend on ``jobs``.
+    """
+    seeds = _checks.seed_list(seeds)
+    ticks = _checks.ticks(ticks)
+    jobs = _checks.jobs(jobs)
+    columns = _checks.column_list(columns, WORLD_COLUMNS)
+    return _table(seeds, ticks, 1, jobs, columns, table="worlds")
 
 
 class World:

@@ -1,19 +1,19 @@
 """python3 -m plorvane.batch: a batch of runs on a Dask cluster, written as the runner writes it.
 
-The CSV is byte for byte the one of ``plorvane-headless --seed S --runs R --ticks N --every K
---csv FILE``. Run ``python3 -m plorvane.batch --help`` for the options.
+The CSV and the world table are byte for byte those of ``plorvane-headless --seed S --runs R
+--ticks N --every K --csv FILE --worlds FILE``. Run ``python3 -m plorvane.batch --help`` for the options.
 """
 import os
 import sys
 
 PROG = "python3 -m plorvane.batch"
 
-USAGE = f"""usage: {PROG} --seed S --ticks N [--runs R] [--every K] --csv FILE
-                                 [--scheduler ADDRESS | --workers W] [--chunk C] [--quiet]
+USAGE = f"""usage: {PROG} --seed S --ticks N [--runs R] [--csv FILE [--every K]]
+                                 [--worlds FILE] [--scheduler ADDRESS | --workers W] [--chunk C] [--quiet]
        {PROG} --help
 
 Runs R runs with seeds S, S+1, ..., S+R-1 (modulo 2^32) on a Dask cluster and writes the
-same CSV as plorvane-headless with the same options. Every worker needs the package
+same files as plorvane-headless with the same options; at least one of --csv and --worlds. Every worker needs the package
 plorvane importable.
 
   --seed S            seed of the first run, 0..4294967295
@@ -22,6 +22,9 @@ plorvane importable.
   --every K           CSV row interval in ticks, 1..1000000000000 (default 1)
   --csv FILE          the runs' rows in seed order, under the runner's header; "-" writes to
                       standard output
+  --worlds FILE       one row per world started, all worlds of each run in seed order:
+                      seed,world,first_tick,last_tick,ticks,ended,peak_ants,peak_anteaters,
+                      births,founder_speed,founder_life_span,founder_prop_level; "-" as for --csv
   --scheduler ADDRESS the cluster's scheduler, for instance tcp://10.0.0.5:8786; without it a
                       cluster of worker processes on this machine is started and stopped
   --workers W         worker processes of that local cluster, 1..1024 (default: one per core)
@@ -39,7 +42,7 @@ Ctrl-C (nothing written).
 
 # name: takes a value
 OPTIONS = {
-    "--seed": True, "--ticks": True, "--runs": True, "--every": True, "--csv": True,
+    "--seed": True, "--ticks": True, "--runs": True, "--every": True, "--csv": True, "--worlds": True,
     "--scheduler": True, "--workers": True, "--chunk": True, "--quiet": False, "--help": False,
 }
 # name: (lowest, highest)
@@ -81,7 +84,7 @@ def parse_arguments(argv):
                 value = _plorvane.parse_whole_number(value, *NUMBERS[name])
             except ValueError as e:
                 raise UsageError(f"{name}: {e}") from None
-        elif name in ("--csv", "--scheduler") and value == "":
+        elif name in ("--csv", "--worlds", "--scheduler") and value == "":
             raise UsageError(f"{name}: empty value")
         given[name] = value
     o = {name[2:]: value for name, value in given.items()}
@@ -91,8 +94,12 @@ def parse_arguments(argv):
         raise UsageError("--seed: missing; every run needs a seed")
     if "ticks" not in o:
         raise UsageError("--ticks: missing; say how many ticks to run")
-    if "csv" not in o:
-        raise UsageError("--csv: missing; nothing would be written")
+    if "csv" not in o and "worlds" not in o:
+        raise UsageError("--csv or --worlds: missing; nothing would be written")
+    if "every" in o and "csv" not in o:
+        raise UsageError("--every: only applies with --csv")
+    if o.get("csv") == o.get("worlds", object()):
+        raise UsageError("--worlds: same file as --csv")
     if "scheduler" in o and "workers" in o:
         raise UsageError("--workers: only for the local cluster, not with --scheduler")
     o.setdefault("runs", 1)
@@ -119,8 +126,9 @@ def _connect(o):
     return Client(cluster), cluster
 
 
-def _write(o, outputs, header, rows):
-    for target, data in ((o["csv"], header + rows),):
+def _write(outputs, tables):
+    """Each table (target, bytes) to its file or to standard output."""
+    for target, data in tables:
         if target == "-":
             sys.stdout.buffer.write(data)
             sys.stdout.buffer.flush()
@@ -144,15 +152,17 @@ def main(argv=None):
 
     # Every file is opened before any work, so an unwritable one is bad usage.
     outputs = {}
-    try:
-        for target in (o["csv"],):
-            if target != "-":
-                outputs[target] = _plorvane.OutputFile(target)
-    except ValueError as e:
-        for f in outputs.values():
-            f.abandon()
-        print(f"{PROG}: --csv: {e}; see {PROG} --help", file=sys.stderr)
-        return 2
+    for option in ("csv", "worlds"):
+        target = o.get(option, "-")
+        if target == "-":
+            continue
+        try:
+            outputs[target] = _plorvane.OutputFile(target)
+        except ValueError as e:
+            for f in outputs.values():
+                f.abandon()
+            print(f"{PROG}: --{option}: {e}; see {PROG} --help", file=sys.stderr)
+            return 2
 
     seeds = [(o["seed"] + r) % 2**32 for r in range(o["runs"])]
     progress = _progress_line(not o.get("quiet") and sys.stderr.isatty())
@@ -160,11 +170,16 @@ def main(argv=None):
     try:
         client, cluster = _connect(o)
         parts = plorvane_distributed._chunks(seeds, o.get("chunk"), client)
-        rows = plorvane_distributed._run(client, plorvane_distributed._csv_task, parts, o["ticks"], o["every"],
-                                         on_progress=progress)
+        rows = plorvane_distributed._run(client, plorvane_distributed._text_task, parts, o["ticks"], o["every"],
+                                         "csv" in o, "worlds" in o, on_progress=progress)
         if not o.get("quiet") and sys.stderr.isatty():
             sys.stderr.write("\r\033[K")
-        _write(o, outputs, _plorvane.CSV_HEADER.encode(), b"".join(rows))
+        tables = []
+        if "csv" in o:
+            tables.append((o["csv"], _plorvane.CSV_HEADER.encode() + b"".join(csv for csv, _ in rows)))
+        if "worlds" in o:
+            tables.append((o["worlds"], _plorvane.WORLDS_HEADER.encode() + b"".join(w for _, w in rows)))
+        _write(outputs, tables)
         return 0
     except KeyboardInterrupt:
         print(f"\n{PROG}: stopped; no file was written", file=sys.stderr)

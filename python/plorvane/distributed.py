@@ -40,8 +40,13 @@ def _frame_task(seeds, ticks, every, columns):
     return _api.batch(seeds, ticks, every, jobs=1, columns=columns)
 
 
-def _csv_task(seeds, ticks, every):
-    return _plorvane.run_seeds_csv(seeds, ticks, every, 1)
+def _worlds_task(seeds, ticks, columns):
+    return _api.worlds(seeds, ticks, jobs=1, columns=columns)
+
+
+def _text_task(seeds, ticks, every, csv, worlds):
+    """The runner's rows of each table asked for, as bytes: what the command writes."""
+    return _plorvane.run_seeds_text(seeds, ticks, every, 1, csv, worlds)
 
 
 def _run(client, task, parts, *args, on_progress=None):
@@ -56,6 +61,15 @@ def _run(client, task, parts, *args, on_progress=None):
     return client.gather(futures)
 
 
+def _frames(client, chunk, seeds, task, *args):
+    """One table of the task's tables over the parts of seeds, in seed order."""
+    client = _client_of(client)
+    if not seeds:
+        return task(seeds, *args)
+    parts = _run(client, task, _chunks(seeds, chunk, client), *args)
+    return pd.concat(parts, ignore_index=True)
+
+
 def batch(seeds, ticks, every=1, client=None, chunk=None, columns=None):
     """The table of ``plorvane.batch(seeds, ticks, every)``, computed on a Dask cluster.
 
@@ -68,8 +82,16 @@ def batch(seeds, ticks, every=1, client=None, chunk=None, columns=None):
     every = _checks.every(every)
     chunk = _checks.chunk(chunk)
     columns = _checks.column_list(columns, _api.CSV_COLUMNS)
-    client = _client_of(client)
-    if not seeds:
-        return _api.batch([], ticks, every, jobs=1, columns=columns)
-    parts = _run(client, _frame_task, _chunks(seeds, chunk, client), ticks, every, columns)
-    return pd.concat(parts, ignore_index=True)
+    return _frames(client, chunk, seeds, _frame_task, ticks, every, columns)
+
+
+def worlds(seeds, ticks, client=None, chunk=None, columns=None):
+    """The table of ``plorvane.worlds(seeds, ticks)``, computed on a Dask cluster.
+
+    ``client`` and ``chunk`` as for batch; the result does not depend on them.
+    """
+    seeds = _checks.seed_list(seeds)
+    ticks = _checks.ticks(ticks)
+    chunk = _checks.chunk(chunk)
+    columns = _checks.column_list(columns, _api.WORLD_COLUMNS)
+    return _frames(client, chunk, seeds, _worlds_task, ticks, columns)

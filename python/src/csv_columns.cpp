@@ -13,7 +13,9 @@ namespace {
 
 void AppendField(std::string_view field, CsvColumn& column) {
     const char* end = field.data() + field.size();
-    if (column.Float) {
+    if (column.Kind == CsvKind::Text) {
+        column.Texts.emplace_back(field);
+    } else if (column.Kind == CsvKind::Float) {
         if (field.empty()) {
             column.Floats.push_back(std::numeric_limits<double>::quiet_NaN());
             return;
@@ -32,14 +34,18 @@ void AppendField(std::string_view field, CsvColumn& column) {
 
 }  // namespace
 
-std::vector<CsvColumn> ColumnsOfHeader(std::string_view header, const std::vector<std::string>& floatNames) {
+std::vector<CsvColumn> ColumnsOfHeader(std::string_view header, const std::vector<std::string>& floatNames,
+                                       const std::vector<std::string>& textNames) {
+    auto named = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
     if (!header.empty() && header.back() == '\n') header.remove_suffix(1);
     std::vector<CsvColumn> columns;
     for (;;) {
         std::size_t comma = header.find(',');
         CsvColumn c;
         c.Name = std::string(header.substr(0, comma));
-        c.Float = std::find(floatNames.begin(), floatNames.end(), c.Name) != floatNames.end();
+        c.Kind = named(floatNames, c.Name) ? CsvKind::Float : named(textNames, c.Name) ? CsvKind::Text : CsvKind::Int;
         columns.push_back(std::move(c));
         if (comma == std::string_view::npos) break;
         header.remove_prefix(comma + 1);

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "bindings.h"
-#include "csv.h"
 #include "options.h"
 #include "output_file.h"
 
@@ -48,7 +47,6 @@ void BindOutputFile(py::module_& m) {
 }
 
 PYBIND11_MODULE(_plorvane, m) {
-    m.attr("CSV_HEADER") = std::string(CsvHeader);
     // The runner's reading of a number on its command line, so that both commands accept the
     // same texts and say the same about the others.
     m.def("parse_whole_number", [](std::string_view text, uint64_t lo, uint64_t hi) {

@@ -15,23 +15,36 @@
 #include <thread>
 
 #include "run.h"
+#include "world_rows.h"
 
 namespace {
 
-// One run's rows, written by the runner's own loop into a stream that grows in memory.
-std::string RunToText(uint32_t seed, uint64_t ticks, uint64_t every, const std::atomic<int>& stop) {
+struct RunText {
+    std::string Csv, Worlds;
+};
+
+// One run's rows, written by the runner's own loop: the time series into a stream that grows in
+// memory, the world rows as the runner formats them.
+RunText RunToText(uint32_t seed, const SeedRunsConfig& config, const std::atomic<int>& stop) {
+    RunText text;
     char* data = nullptr;
     std::size_t size = 0;
-    std::FILE* f = open_memstream(&data, &size);
-    if (!f) throw std::bad_alloc();
+    std::FILE* f = nullptr;
+    if (config.Csv && !(f = open_memstream(&data, &size))) throw std::bad_alloc();
     RunSinks sinks;
     sinks.Csv = f;
-    sinks.Every = every;
+    sinks.Every = config.Every;
+    if (config.Worlds) {
+        sinks.OnWorld = [&text](const WorldRow& row) {
+            text.Worlds += FormatWorldRow(row);
+            return true;
+        };
+    }
     RunControl control;
     control.Stop = &stop;
-    RunResult result = RunOne(seed, ticks, sinks, control);
-    const bool closed = std::fclose(f) == 0;
-    std::string text(data ? data : "", size);
+    RunResult result = RunOne(seed, config.Ticks, sinks, control);
+    const bool closed = !f || std::fclose(f) == 0;
+    if (data) text.Csv.assign(data, size);
     std::free(data);
     if (result.WriteError != 0 || !closed) throw std::bad_alloc();  // a memory stream only fails so
     return text;
@@ -52,9 +65,9 @@ bool RunSeeds(const SeedRunsConfig& config) {
     auto worker = [&] {
         try {
             for (std::size_t i; (i = next.fetch_add(1)) < runs && stop.load() == 0;) {
-                std::string rows = RunToText(config.Seeds[i], config.Ticks, config.Every, stop);
+                RunText rows = RunToText(config.Seeds[i], config, stop);
                 if (stop.load() != 0) break;  // stopped mid-run: the rows are not the whole run
-                if (config.OnRows) config.OnRows(i, rows);
+                if (config.OnRows) config.OnRows(i, rows.Csv, rows.Worlds);
             }
         } catch (...) {
             std::lock_guard lock(m);

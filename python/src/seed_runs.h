@@ -1,5 +1,6 @@
 #pragma once
-// Runs for a list of seeds on several threads, each run's CSV rows kept in memory. Results do
+// Runs for a list of seeds on several threads, each run's CSV rows and world rows kept in
+// memory. Results do
 // not depend on the number of threads: every run is a world of its own, and the caller files
 // each run's rows by its place in the list.
 #include <cstddef>
@@ -14,9 +15,11 @@ struct SeedRunsConfig {
     uint64_t Ticks = 0;
     uint64_t Every = 1;
     unsigned Jobs = 1;
-    // Called on a worker thread with run i's rows (no header) once it is done; calls for
-    // different i may overlap.
-    std::function<void(std::size_t i, std::string_view rows)> OnRows;
+    bool Csv = true;     // the time series' rows
+    bool Worlds = false; // the rows of the world table
+    // Called on a worker thread with run i's rows of each table asked for (no headers; empty
+    // for a table not asked for) once it is done; calls for different i may overlap.
+    std::function<void(std::size_t i, std::string_view csv, std::string_view worlds)> OnRows;
     // Called on the calling thread a few times a second; false stops every run.
     std::function<bool()> KeepGoing;
 };

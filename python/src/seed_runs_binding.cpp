@@ -1,17 +1,19 @@
 // Batches of seeds for Python: the runs on C++ threads with the GIL released, their rows as
-// numpy columns or as the runner's CSV text.
+// columns or as the runner's CSV text.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bindings.h"
 #include "csv.h"
 #include "csv_columns.h"
 #include "seed_runs.h"
+#include "world_rows.h"
 
 namespace py = pybind11;
 
@@ -32,6 +34,25 @@ py::array_t<T> Concatenate(const std::vector<std::vector<CsvColumn>>& runs, std:
     return out;
 }
 
+py::list ConcatenateTexts(const std::vector<std::vector<CsvColumn>>& runs, std::size_t c) {
+    py::list out;
+    for (const auto& run : runs)
+        for (const std::string& t : run[c].Texts) out.append(py::str(t));
+    return out;
+}
+
+SeedRunsConfig Config(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every, unsigned jobs, bool csv,
+                      bool worlds) {
+    SeedRunsConfig config;
+    config.Seeds = std::move(seeds);
+    config.Ticks = ticks;
+    config.Every = every;
+    config.Jobs = jobs;
+    config.Csv = csv;
+    config.Worlds = worlds;
+    return config;
+}
+
 void Run(SeedRunsConfig& config) {
     config.KeepGoing = NoPendingSignal;
     bool complete;
@@ -42,58 +63,60 @@ void Run(SeedRunsConfig& config) {
     if (!complete) throw py::error_already_set();
 }
 
-// Name to column, in the CSV's order.
+// Name to column, in the table's order: numpy arrays for numbers, lists of str for words.
 py::dict RunSeedsColumns(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every, unsigned jobs,
-                         const std::vector<std::string>& floatNames) {
+                         const std::string& table, const std::vector<std::string>& floatNames,
+                         const std::vector<std::string>& textNames) {
+    const bool worlds = table == "worlds";
+    if (!worlds && table != "csv") throw py::value_error("table must be 'csv' or 'worlds'");
+    const std::string_view header = worlds ? WorldsHeader : CsvHeader;
     std::vector<std::vector<CsvColumn>> runs(seeds.size());
-    SeedRunsConfig config;
-    config.Seeds = std::move(seeds);
-    config.Ticks = ticks;
-    config.Every = every;
-    config.Jobs = jobs;
-    config.OnRows = [&](std::size_t i, std::string_view rows) {
-        std::vector<CsvColumn> columns = ColumnsOfHeader(CsvHeader, floatNames);
-        AppendCsvRows(rows, columns);
+    SeedRunsConfig config = Config(std::move(seeds), ticks, every, jobs, !worlds, worlds);
+    config.OnRows = [&](std::size_t i, std::string_view csvRows, std::string_view worldRows) {
+        std::vector<CsvColumn> columns = ColumnsOfHeader(header, floatNames, textNames);
+        AppendCsvRows(worlds ? worldRows : csvRows, columns);
         runs[i] = std::move(columns);
     };
     Run(config);
 
     py::dict out;
-    const std::vector<CsvColumn> names = ColumnsOfHeader(CsvHeader, floatNames);
+    const std::vector<CsvColumn> names = ColumnsOfHeader(header, floatNames, textNames);
     for (std::size_t c = 0; c < names.size(); ++c) {
-        if (runs.empty()) {
-            out[py::str(names[c].Name)] = names[c].Float ? py::array(py::array_t<double>(0)) : py::array(py::array_t<int64_t>(0));
-        } else if (names[c].Float) {
-            out[py::str(names[c].Name)] = Concatenate(runs, c, &CsvColumn::Floats);
-        } else {
-            out[py::str(names[c].Name)] = Concatenate(runs, c, &CsvColumn::Ints);
+        py::str name(names[c].Name);
+        switch (names[c].Kind) {
+            case CsvKind::Int: out[name] = Concatenate(runs, c, &CsvColumn::Ints); break;
+            case CsvKind::Float: out[name] = Concatenate(runs, c, &CsvColumn::Floats); break;
+            case CsvKind::Text: out[name] = ConcatenateTexts(runs, c); break;
         }
     }
     return out;
 }
 
-// The rows without the header, in seed order: what the runner writes below its header.
-py::bytes RunSeedsCsv(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every, unsigned jobs) {
-    std::vector<std::string> runs(seeds.size());
-    SeedRunsConfig config;
-    config.Seeds = std::move(seeds);
-    config.Ticks = ticks;
-    config.Every = every;
-    config.Jobs = jobs;
-    config.OnRows = [&](std::size_t i, std::string_view rows) { runs[i] = std::string(rows); };
+// The rows without headers, in seed order, of each table asked for: what the runner writes
+// below its headers. A table not asked for is empty.
+std::pair<py::bytes, py::bytes> RunSeedsText(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every,
+                                             unsigned jobs, bool csv, bool worlds) {
+    std::vector<std::pair<std::string, std::string>> runs(seeds.size());
+    SeedRunsConfig config = Config(std::move(seeds), ticks, every, jobs, csv, worlds);
+    config.OnRows = [&](std::size_t i, std::string_view csvRows, std::string_view worldRows) {
+        runs[i] = {std::string(csvRows), std::string(worldRows)};
+    };
     Run(config);
-    std::string all;
-    std::size_t total = 0;
-    for (const std::string& r : runs) total += r.size();
-    all.reserve(total);
-    for (const std::string& r : runs) all += r;
-    return py::bytes(all);
+    std::string allCsv, allWorlds;
+    for (const auto& [c, w] : runs) {
+        allCsv += c;
+        allWorlds += w;
+    }
+    return {py::bytes(allCsv), py::bytes(allWorlds)};
 }
 
 }  // namespace
 
 void BindSeedRuns(py::module_& m) {
+    m.attr("CSV_HEADER") = std::string(CsvHeader);
+    m.attr("WORLDS_HEADER") = std::string(WorldsHeader);
     m.def("run_seeds_columns", &RunSeedsColumns, py::arg("seeds"), py::arg("ticks"), py::arg("every"),
-          py::arg("jobs"), py::arg("float_columns"));
-    m.def("run_seeds_csv", &RunSeedsCsv, py::arg("seeds"), py::arg("ticks"), py::arg("every"), py::arg("jobs"));
+          py::arg("jobs"), py::arg("table"), py::arg("float_columns"), py::arg("text_columns"));
+    m.def("run_seeds_text", &RunSeedsText, py::arg("seeds"), py::arg("ticks"), py::arg("every"), py::arg("jobs"),
+          py::arg("csv"), py::arg("worlds"));
 }

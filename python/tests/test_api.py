@@ -78,6 +78,25 @@ def test_batch_follows_the_order_of_the_seeds():
     assert plorvane.batch([], 800).columns.tolist() == list(plorvane.CSV_COLUMNS)
 
 
+@pytest.mark.parametrize("jobs", [1, 4])
+def test_worlds_is_the_runners_world_table(jobs):
+    table = headless("--seed", 4294967294, "--runs", 4, "--ticks", 6000, "--worlds", "-", "--jobs", 3)
+    df = plorvane.worlds([4294967294, 4294967295, 0, 1], 6000, jobs=jobs)
+    assert list(df.columns) == list(plorvane.WORLD_COLUMNS)
+    assert plorvane.read_csv(io.BytesIO(table)).equals(df)
+    assert set(df["ended"]) == {"died_out", "cut"}
+
+
+def test_worlds_agree_with_the_time_series():
+    seeds = [1, 2]
+    rows, worlds = plorvane.batch(seeds, 4000), plorvane.worlds(seeds, 4000)
+    for w in worlds.itertuples():
+        mine = rows[(rows.seed == w.seed) & (rows.world == w.world)]
+        assert (mine.tick.min(), mine.tick.max()) == (w.first_tick, w.last_tick)
+        assert (mine.ants.max(), mine.anteaters.max(), mine.births.max()) == (w.peak_ants, w.peak_anteaters, w.births)
+    assert len(worlds) > len(seeds), "the fixture should restart its worlds"
+
+
 def test_columns_pick_and_order():
     df = plorvane.run(2, 300, columns=["tick", "ants", "avg_speed"])
     assert df.equals(plorvane.run(2, 300)[["tick", "ants", "avg_speed"]])
@@ -126,6 +145,8 @@ ERRORS = [
     (plorvane.batch, ([1, 2.5], 10), TypeError, "seeds[1] must be an integer, not float"),
     (plorvane.batch, ([1], 10, 1, 0), ValueError, "jobs must be in 1..1024, got 0"),
     (plorvane.batch, ([1], 10, 1, "4"), TypeError, "jobs must be an integer, not str"),
+    (plorvane.worlds, ([1], 10, 1, ["world", "avg_speed"]), ValueError, "unknown column 'avg_speed'"),
+    (plorvane.worlds, ([1], 10.5), TypeError, "ticks must be an integer, not float"),
     (plorvane.World, (-3,), ValueError, "seed must be in"),
     (World_tick, (-1,), ValueError, "n must be in 0..1000000000000, got -1"),
     (World_tick, (None,), TypeError, "n must be an integer, not NoneType"),

@@ -12,7 +12,7 @@ from distributed import Client, LocalCluster
 
 import plorvane
 import plorvane.distributed
-from conftest import headless_csv
+from conftest import headless
 
 
 @pytest.fixture(scope="module")
@@ -27,6 +27,12 @@ def test_distributed_batch_is_the_local_batch(client, chunk):
     seeds = [4294967295, 0, 17, 17, 3, 90, 2]
     expected = plorvane.batch(seeds, 2000, every=10, jobs=2)
     assert plorvane.distributed.batch(seeds, 2000, every=10, client=client, chunk=chunk).equals(expected)
+
+
+def test_distributed_worlds_is_the_local_table(client):
+    seeds = [8, 9, 10, 11, 12]
+    expected = plorvane.worlds(seeds, 5000, jobs=2)
+    assert plorvane.distributed.worlds(seeds, 5000, client=client, chunk=2).equals(expected)
 
 
 def test_a_worker_killed_mid_batch_changes_nothing(client):
@@ -56,14 +62,19 @@ def cli(*args, **kw):
     return subprocess.run([sys.executable, "-m", "plorvane.batch", *map(str, args)], capture_output=True, **kw)
 
 
-def test_command_writes_the_runners_csv(client, tmp_path):
+def test_command_writes_the_runners_files(client, tmp_path):
     args = ["--seed", 4294967294, "--runs", 5, "--ticks", 1300, "--every", 100]
-    expected = headless_csv(*args)
-    out = tmp_path / "batch.csv"
-    r = cli(*args, "--csv", out, "--scheduler", client.scheduler.address, "--chunk", 2)
+    runner, mine = tmp_path / "runner", tmp_path / "mine"
+    runner.mkdir()
+    mine.mkdir()
+    headless(*args, "--csv", runner / "batch.csv", "--worlds", runner / "worlds.csv")
+    r = cli(*args, "--csv", mine / "batch.csv", "--worlds", mine / "worlds.csv",
+            "--scheduler", client.scheduler.address, "--chunk", 2)
     assert r.returncode == 0, r.stderr
-    assert out.read_bytes() == expected
-    assert sorted(os.listdir(tmp_path)) == ["batch.csv"]  # nothing left beside it
+    assert sorted(os.listdir(mine)) == ["batch.csv", "worlds.csv"]  # nothing left beside them
+    for name in ("batch.csv", "worlds.csv"):
+        assert (mine / name).read_bytes() == (runner / name).read_bytes(), name
+    expected = (runner / "batch.csv").read_bytes()
     # Its own local cluster, to standard output.
     r = cli(*args, "--csv", "-", "--workers", 1)
     assert r.returncode == 0, r.stderr
@@ -77,25 +88,28 @@ def test_the_function_outlives_an_import_of_the_command():
 
 
 @pytest.mark.parametrize("args,message", [
-    (["--seed", "-1", "--ticks", "5"], "--seed: '-1' is negative"),
-    (["--seed", "1", "--ticks", "1.5"], "--ticks: '1.5' is not a whole number"),
-    (["--seed", "1", "--ticks", "5", "--every", "0"], "--every: '0' is too small (at least 1)"),
-    (["--seed", "1", "--ticks", "5", "--runs", "0"], "--runs: '0' is too small"),
-    (["--seed", "1", "--ticks", "5", "--colour", "red"], "--colour: unknown option"),
-    (["--seed", "1", "--seed", "2", "--ticks", "5"], "--seed: given more than once"),
-    (["--ticks", "5"], "--seed: missing"),
-    (["--seed", "1", "--ticks", "5", "--csv", "--quiet"], "--csv: missing value"),
-    (["--seed", "1", "--ticks", "5", "--quiet=yes"], "--quiet: takes no value"),
-    (["--seed", "1", "--ticks", "5", "--scheduler", "tcp://x:1", "--workers", "2"], "--workers: only for"),
-    (["--seed", "1", "--ticks", "5", "--csv", "/nonexistent-folder/out.csv"], "--csv: "),
+    ("--seed -1 --ticks 5 --csv OUT", "--seed: '-1' is negative"),
+    ("--seed 1 --ticks 1.5 --csv OUT", "--ticks: '1.5' is not a whole number"),
+    ("--seed 1 --ticks 5 --every 0 --csv OUT", "--every: '0' is too small (at least 1)"),
+    ("--seed 1 --ticks 5 --runs 0 --csv OUT", "--runs: '0' is too small"),
+    ("--seed 1 --ticks 5 --colour red --csv OUT", "--colour: unknown option"),
+    ("--seed 1 --seed 2 --ticks 5 --csv OUT", "--seed: given more than once"),
+    ("--ticks 5 --csv OUT", "--seed: missing"),
+    ("--seed 1 --ticks 5 --csv --quiet", "--csv: missing value"),
+    ("--seed 1 --ticks 5 --quiet=yes --csv OUT", "--quiet: takes no value"),
+    ("--seed 1 --ticks 5 --quiet", "--csv or --worlds: missing"),
+    ("--seed 1 --ticks 5 --every 5 --worlds OUT", "--every: only applies with --csv"),
+    ("--seed 1 --ticks 5 --csv OUT --worlds OUT", "--worlds: same file as --csv"),
+    ("--seed 1 --ticks 5 --scheduler tcp://x:1 --workers 2 --csv OUT", "--workers: only for"),
+    ("--seed 1 --ticks 5 --csv OUT --worlds /nonexistent-folder/w.csv", "--worlds: "),
 ])
 def test_command_refuses_bad_usage(tmp_path, capsys, args, message):
     out = tmp_path / "out.csv"
-    argv = args if "--csv" in args or args == ["--ticks", "5"] else args + ["--csv", str(out)]
+    argv = [str(out) if a == "OUT" else a for a in args.split()]
     assert plorvane.batch.main(argv) == 2
     err = capsys.readouterr().err
     assert message in err and err.count("\n") == 1, err
-    assert not out.exists() and os.listdir(tmp_path) == []
+    assert os.listdir(tmp_path) == []  # nothing written, no file left beside the target
 
 
 def test_distributed_bad_arguments(client):

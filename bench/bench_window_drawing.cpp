@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QApplication>
@@ -28,9 +29,9 @@ namespace {
 struct BenchWindow {
     World W;
     std::unique_ptr<FrmLife> Window;
-    BenchWindow() {
+    explicit BenchWindow(Pace pace = {}) {
         BenchApp();
-        Window = std::make_unique<FrmLife>(W, FrmLife::LoopStart::ByCaller);
+        Window = std::make_unique<FrmLife>(W, FrmLife::LoopStart::ByCaller, pace);
         ShowAndExpose(*Window);
     }
 };
@@ -108,12 +109,16 @@ void FreshWorld(World& w, Platform& screen) {
     w.Settings.Seed.BaseSeed = TickSeed;
 }
 
-void RunTicks(benchmark::State& state, World& w, Platform& screen) {
+// `beforeTick`: what the window's own loop does between ticks (its wait for the slot).
+void RunTicks(benchmark::State& state, World& w, Platform& screen, const std::function<void()>& beforeTick = {}) {
     for (auto _ : state) {
         state.PauseTiming();
         FreshWorld(w, screen);
         state.ResumeTiming();
-        for (int t = 0; t < TickCount; ++t) RunTick(w);
+        for (int t = 0; t < TickCount; ++t) {
+            if (beforeTick) beforeTick();
+            RunTick(w);
+        }
     }
     state.counters["ticks_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * TickCount, benchmark::Counter::kIsRate);
@@ -132,5 +137,12 @@ void BM_Ticks_Window(benchmark::State& state) {
     RunTicks(state, b.W, b.Window->Surface());
 }
 BENCHMARK(BM_Ticks_Window)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// plorvane --fast: the window's loop with its (never waiting) slot check before every tick.
+void BM_Ticks_WindowFast(benchmark::State& state) {
+    BenchWindow b(Pace{.Unpaced = true});
+    RunTicks(state, b.W, b.Window->Surface(), [&b] { b.Window->WaitForSlot(); });
+}
+BENCHMARK(BM_Ticks_WindowFast)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

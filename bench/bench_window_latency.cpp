@@ -1,7 +1,9 @@
 // How long a key waits for its handler while the simulation runs at full speed, on Qt's
 // offscreen platform. A second thread posts a key to the window at a random moment; the time
 // until the window starts handling it is one sample. Arg 0: drawing (every dot processes
-// events, at most once a millisecond); arg 1: a drawing pause (events after every turn only).
+// events, at most once a millisecond); arg 1: a drawing pause (events after every turn only);
+// arg 2: the default pace, where the key mostly arrives while the window waits for a tick's
+// slot in the toolkit's event wait.
 //   bench_window_latency --benchmark_counters_tabular=true
 // Target: maximum <= 2 ms.
 #include <benchmark/benchmark.h>
@@ -114,9 +116,10 @@ void FreshBusyWorld(World& w, Platform& screen) {
 
 void BM_KeyLatency(benchmark::State& state) {
     const bool paused = state.range(0) == 1;
+    const bool paced = state.range(0) == 2;
     BenchApp();
     World w;
-    FrmLife window(w, FrmLife::LoopStart::ByCaller);
+    FrmLife window(w, FrmLife::LoopStart::ByCaller, Pace{.Unpaced = !paced});
     ShowAndExpose(window);
     Platform& screen = window.Surface();
     FreshBusyWorld(w, screen);
@@ -137,7 +140,10 @@ void BM_KeyLatency(benchmark::State& state) {
         if (paused) w.Canvas.DrawPause = 900;
         probe.Latency.store(-1);
         injector.Request();
-        while (probe.Latency.load() < 0) RunTick(w);
+        while (probe.Latency.load() < 0) {
+            if (paced) window.WaitForSlot();
+            RunTick(w);
+        }
         const double seconds = static_cast<double>(probe.Latency.load()) * 1e-9;
         state.SetIterationTime(seconds);
         samples.push_back(seconds);
@@ -148,8 +154,10 @@ void BM_KeyLatency(benchmark::State& state) {
     state.counters["p99_ms"] = samples[samples.size() * 99 / 100] * 1e3;
     state.counters["max_ms"] = samples.back() * 1e3;
     state.counters["ants_mean"] = ants / static_cast<double>(samples.size());
-    state.SetLabel(paused ? "drawing paused" : "drawing");
+    state.SetLabel(paced ? "paced, waiting for slots" : paused ? "unpaced, drawing paused" : "unpaced, drawing");
 }
 BENCHMARK(BM_KeyLatency)->Arg(0)->Arg(1)->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
+// At 60 ticks a second the samples take longer: fewer of them.
+BENCHMARK(BM_KeyLatency)->Arg(2)->UseManualTime()->Iterations(150)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

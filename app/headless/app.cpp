@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -22,11 +23,20 @@
 
 namespace {
 
-// Raised by SIGINT and SIGTERM (and by a failed write): every run stops after its tick.
+// Raised by SIGINT, SIGTERM and SIGHUP (and by a failed write): every run stops after its
+// tick. A handler can reach only globals, so these two are.
 std::atomic<int> g_stop{0};
 volatile std::sig_atomic_t g_signal = 0;
 
 extern "C" void OnStopSignal(int signo) {
+    if (g_signal != 0) {
+        // A second signal: the user cannot wait for the files. Nothing half-written may stay
+        // behind, then the program ends by the signal as if it had not been caught.
+        RemoveTemporaryFilesNow();
+        signal(signo, SIG_DFL);
+        raise(signo);
+        return;
+    }
     g_signal = signo;
     g_stop.store(1);
 }
@@ -34,16 +44,34 @@ extern "C" void OnStopSignal(int signo) {
 void InstallSignalHandlers() {
     struct sigaction sa {};
     sa.sa_handler = OnStopSignal;
+    // One handler at a time: a second signal arriving inside the first waits for it.
     sigemptyset(&sa.sa_mask);
-    // SA_RESTART: a write under way finishes instead of failing with EINTR. SA_RESETHAND: a
-    // second Ctrl-C ends the program at once, for a user who cannot wait for the files.
-    sa.sa_flags = SA_RESTART | SA_RESETHAND;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&sa.sa_mask, signo);
+    // SA_RESTART: a write under way finishes instead of failing with EINTR.
+    sa.sa_flags = SA_RESTART;
+    for (int signo : {SIGINT, SIGTERM, SIGHUP}) {
+        // A signal ignored when the program started (nohup, a background job) stays ignored:
+        // the user asked for the run to outlive it.
+        struct sigaction old {};
+        if (sigaction(signo, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        sigaction(signo, &sa, nullptr);
+    }
     // A closed pipe and a file-size limit are write errors to report, not reasons to die with
     // a temporary file left behind.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// Descriptors 0 to 2 closed by whoever started the program would be handed out to the first
+// files opened, and the labels and messages would be written into the CSV. They are taken
+// by /dev/null first. False if even that fails.
+bool GuardStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened != fd) return false;  // the lowest free descriptor, so fd itself
+    }
+    return true;
 }
 
 int UsageError(const std::string& message) {
@@ -102,6 +130,7 @@ private:
 }  // namespace
 
 int RunnerMain(int argc, char** argv) {
+    if (!GuardStandardDescriptors()) return ExitRunError;
     // The label texts take the locale's decimal separator, as the window's do; the CSV and
     // the trace are written with to_chars and are the same in every locale.
     std::setlocale(LC_ALL, "");
@@ -126,31 +155,29 @@ int RunnerMain(int argc, char** argv) {
     // outputs, during the runs the ticks done.
     InstallSignalHandlers();
 
-    // Every output is opened before the first tick, so an unwritable one is bad usage.
+    // Every output is checked and opened before the first tick, so an unwritable one is bad
+    // usage and no work is lost on it.
     std::string error;
-    std::unique_ptr<OutputFile> csvFile, worldsFile, plotFile;
-    // A table goes to standard output for "-", else to a file that replaces its target whole.
-    auto openTable = [&](const std::string& path, std::unique_ptr<OutputFile>& file) -> std::FILE* {
-        if (path == "-") return stdout;
-        if (path.empty()) return nullptr;
-        file = OutputFile::Create(path, &error);
-        return file ? file->Stream() : nullptr;
-    };
-    std::FILE* csv = openTable(o.CsvPath, csvFile);
-    if (!o.CsvPath.empty() && !csv) return UsageError("--csv: " + error);
-    std::FILE* worlds = openTable(o.WorldsPath, worldsFile);
-    if (!o.WorldsPath.empty() && !worlds) return UsageError("--worlds: " + error);
-    const bool tableToStdout = o.CsvPath == "-" || o.WorldsPath == "-";
+    OutputSet outputs;
+    OutputFile* csvFile = nullptr;
+    OutputFile* worldsFile = nullptr;
+    if (!o.CsvPath.empty() && !(csvFile = outputs.Add("--csv", o.CsvPath, &error))) return UsageError(error);
+    if (!o.WorldsPath.empty() && !(worldsFile = outputs.Add("--worlds", o.WorldsPath, &error)))
+        return UsageError(error);
+    std::FILE* csv = csvFile ? csvFile->Stream() : nullptr;
+    std::FILE* worlds = worldsFile ? worldsFile->Stream() : nullptr;
     PlotEntry plotter = nullptr;
+    OutputFile* plotFile = nullptr;
     if (!o.PlotPath.empty()) {
         if (!(plotter = LoadPlotter(&error))) return UsageError("--plot: " + error);
-        plotFile = OutputFile::Create(o.PlotPath, &error);
-        if (!plotFile) return UsageError("--plot: " + error);
-        plotFile->CloseStream();
+        if (!(plotFile = outputs.Add("--plot", o.PlotPath, &error))) return UsageError(error);
     }
-    // The labels and summaries are for people: they step aside when a table takes stdout.
-    std::FILE* report = tableToStdout ? stderr : stdout;
-    if (o.Trace || tableToStdout) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    const std::string_view onStdout = outputs.StandardOutputOption();
+    if (o.Trace && !onStdout.empty())
+        return UsageError("--trace: cannot share standard output with " + std::string(onStdout));
+    // The labels and summaries are for people: they step aside when an output takes stdout.
+    std::FILE* report = onStdout.empty() ? stdout : stderr;
+    if (o.Trace || !onStdout.empty()) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
 
     if (csv && std::fwrite(CsvHeader.data(), 1, CsvHeader.size(), csv) != CsvHeader.size())
         return RunError("writing the CSV failed: " + std::string(std::strerror(errno)));
@@ -175,7 +202,7 @@ int RunnerMain(int argc, char** argv) {
     config.Worlds = worlds;
     config.Trace = o.Trace ? stdout : nullptr;
     config.Plot = series.get();
-    config.ScratchNear = csvFile ? csvFile->Target() : worldsFile ? worldsFile->Target() : std::string();
+    config.ScratchNear = csvFile ? csvFile->ScratchFolder() : worldsFile ? worldsFile->ScratchFolder() : std::string();
     config.Control.TicksDone = &ticksDone;
     config.Control.DecimalSeparator = separator;
     bool reportFailed = false;
@@ -192,16 +219,19 @@ int RunnerMain(int argc, char** argv) {
     if (!outcome.Error.empty()) return RunError("writing the output failed: " + outcome.Error + "; no file was replaced");
     if (plotFile) {
         char why[256] = "";
-        if (!plotter(series.get(), o.Seed, plotFile->TempPath().c_str(), why, sizeof why))
+        std::string png;
+        if (!plotter(series.get(), o.Seed, &png, why, sizeof why))
             return RunError("--plot: " + std::string(why) + "; no file was replaced");
+        if (std::fwrite(png.data(), 1, png.size(), plotFile->Stream()) != png.size())
+            return RunError("writing the picture failed: " + std::string(std::strerror(errno)) + "; no file was replaced");
     }
     errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) || reportFailed)
+    // A hang-up takes the terminal with it: the labels are lost, the files are what is left.
+    const bool stdoutGone = g_signal == SIGHUP;
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout) || reportFailed) && !stdoutGone)
         return RunError("writing to standard output failed: " +
                         std::string(std::strerror(errno ? errno : EIO)) + "; no file was replaced");
-    if (csvFile && !csvFile->Commit(&error)) return RunError(error);
-    if (worldsFile && !worldsFile->Commit(&error)) return RunError(error);
-    if (plotFile && !plotFile->Commit(&error)) return RunError(error);
+    if (!outputs.Commit(&error)) return RunError(error);
 
     if (g_signal != 0) return 128 + g_signal;
     return ExitOk;

@@ -21,7 +21,7 @@ struct BatchConfig {
     std::FILE* Worlds = nullptr;  // world rows only, likewise
     std::FILE* Trace = nullptr;  // only with one run
     PlotSeries* Plot = nullptr;  // only with one run
-    std::string ScratchNear;     // scratch files go beside this path when it is a file
+    std::string ScratchNear;     // folder for scratch files, on the CSV's file system; empty: the system's
     RunControl Control;          // Control.Stop is also raised by a failed write
     // Called on the calling thread, in seed order, for every run that was started.
     std::function<void(const RunResult&)> OnRunDone;

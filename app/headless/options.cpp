@@ -218,16 +218,26 @@ would show them, "label NAME [TEXT]"; with several runs, one summary line per ru
   seed=S ticks=N runs=K ants_mean=M ants_max=X eaters_mean=M eaters_max=X
 The label texts use the decimal separator of the locale (LC_ALL=C gives ".").
 
-Files are written to a temporary file beside the target and renamed into place when
-complete, so a target is either left as it was or replaced by a whole file.
+Files: every target is checked before the first tick (its folder must let you create a file
+there and replace the old one). A file is written to an unnamed file in its folder and put in
+place only when complete, so a target is either left as it was or replaced by a whole file,
+even if the program is killed (on a file system without unnamed files a killed run can leave
+a hidden .NAME.tmp-XXXXXX). A link is followed: the file it points to is replaced and the
+link kept. A replaced file keeps its permissions (and, where allowed, its owner). A FIFO, a
+device or standard output (-, /dev/stdout) is written straight through as the run goes.
+All files are written out before the first is put in place; only if a rename at the very
+end fails (the CSV first, then the world table, then the picture) are the ones before it
+already replaced, and the message says which.
 
 Exit status:
   0    success
-  1    error while running (for instance a full disk); the target file is left as it was
+  1    error while running (for instance a full disk); the target files are left as they
+       were (a FIFO or device keeps what was written to it)
   2    bad usage: nothing was run
-  130  stopped by SIGINT (Ctrl-C), 143 stopped by SIGTERM: the run stops after the tick under
-       way, and the CSV, world table and picture of the ticks done are complete and in place
-       (the last tick done has a CSV row, the world under way a row marked "cut"); a second
-       signal ends the program at once, leaving the targets as they were
+  130  stopped by SIGINT (Ctrl-C), 143 by SIGTERM, 129 by SIGHUP (a closed terminal): the run
+       stops after the tick under way, and the CSV, world table and picture of the ticks done
+       are complete and in place (the last tick done has a CSV row, the world under way a row
+       marked "cut"); a second signal ends the program at once, leaving the targets as they
+       were. A signal ignored when the program started (nohup) stays ignored.
 )";
 }

@@ -1,6 +1,7 @@
 // The picture of a run: ants and anteaters over the ticks on top, the three averages below,
 // each panel with its own axes. Painted into a QImage on Qt's offscreen platform, so no
 // display is needed. Built as the module that the runner loads for --plot.
+#include <QtCore/QBuffer>
 #include <QtGui/QFont>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -155,7 +156,7 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 
 }  // namespace
 
-static bool WritePng(const PlotSeries& series, uint32_t seed, const char* path, std::string* error) {
+static bool EncodePng(const PlotSeries& series, uint32_t seed, std::string* png, std::string* error) {
     // Text needs a QGuiApplication; the offscreen platform needs no display. The arguments
     // must outlive the application object.
     int argc = 3;
@@ -223,18 +224,23 @@ static bool WritePng(const PlotSeries& series, uint32_t seed, const char* path, 
         p.setPen(Qt::black);
         p.drawText(QPointF((left + right) / 2.0 - fm.horizontalAdvance(axis) / 2.0, y + 24), axis);
     }
-    if (!image.save(QString::fromLocal8Bit(path), "PNG")) {
-        *error = "cannot write the picture";
+    // Encoded in memory: the runner writes the bytes to its own output, whatever the name.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        *error = "cannot encode the picture";
         return false;
     }
+    png->assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     return true;
 }
 
 extern "C" __attribute__((visibility("default"))) bool PlorvaneWritePlotPng(
-    const PlotSeries* series, uint32_t seed, const char* path, char* error, std::size_t errorSize) {
+    const PlotSeries* series, uint32_t seed, std::string* png, char* error, std::size_t errorSize) {
     static_assert(std::is_same_v<decltype(&PlorvaneWritePlotPng), PlotEntry>);
     std::string why;
-    if (WritePng(*series, seed, path, &why)) return true;
+    if (EncodePng(*series, seed, png, &why)) return true;
     std::snprintf(error, errorSize, "%s", why.c_str());
     return false;
 }

@@ -1,15 +1,19 @@
 #include "child_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -41,7 +45,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 Child::Child(const std::vector<std::string>& args, const ChildOptions& options) {
-    std::string program = HeadlessPath();
+    std::string program = options.Program.empty() ? HeadlessPath() : options.Program;
     std::vector<char*> argv;
     argv.push_back(program.data());
     std::vector<std::string> copies(args);
@@ -59,6 +63,12 @@ Child::Child(const std::vector<std::string>& args, const ChildOptions& options) 
         dup2(in, 0);
         dup2(o, 1);
         dup2(e, 2);
+        if (options.CloseStandardDescriptors)
+            for (int fd = 0; fd <= 2; ++fd) close(fd);
+        if (options.RunAsUser >= 0) {
+            auto id = static_cast<uid_t>(options.RunAsUser);
+            if (setgroups(0, nullptr) != 0 || setgid(id) != 0 || setuid(id) != 0) _exit(125);
+        }
         for (const auto& [name, value] : options.Env) setenv(name.c_str(), value.c_str(), 1);
         if (options.FileSizeLimit >= 0) {
             rlimit limit{static_cast<rlim_t>(options.FileSizeLimit), static_cast<rlim_t>(options.FileSizeLimit)};
@@ -99,4 +109,23 @@ std::vector<std::string> SplitLines(const std::string& text) {
         start = end + 1;
     }
     return lines;
+}
+
+bool WaitForOpenFile(pid_t pid, const fs::path& folder, uintmax_t bytes) {
+    const std::string prefix = fs::canonical(folder).string() + "/";
+    const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(fds, ec)) {
+            std::error_code ignored;
+            fs::path to = fs::read_symlink(e.path(), ignored);
+            if (to.string().rfind(prefix, 0) != 0) continue;
+            struct stat st {};
+            if (stat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<uintmax_t>(st.st_size) >= bytes)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }

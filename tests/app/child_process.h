@@ -11,6 +11,9 @@
 struct ChildOptions {
     std::vector<std::pair<std::string, std::string>> Env{{"LC_ALL", "C"}};  // set in the child
     long FileSizeLimit = -1;  // bytes, RLIMIT_FSIZE in the child; -1: none
+    std::string Program;      // empty: the runner of this build
+    bool CloseStandardDescriptors = false;  // start with 0, 1 and 2 closed (Out, Err stay empty)
+    int RunAsUser = -1;       // a root test's child drops to this user and group; -1: stays
 };
 
 struct ChildResult {
@@ -53,3 +56,10 @@ inline ChildResult RunHeadless(const std::vector<std::string>& args, const Child
 }
 
 std::vector<std::string> SplitLines(const std::string& text);
+
+// Waits until the process has a file open in folder (named or not) holding at least bytes:
+// its outputs have no name there until they are complete.
+bool WaitForOpenFile(pid_t pid, const std::filesystem::path& folder, uintmax_t bytes);
+
+// The user tests drop to when they need one who is not root.
+inline constexpr int NobodyId = 65534;

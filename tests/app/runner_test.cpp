@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -347,27 +348,9 @@ TEST(Runner, PictureHasTheExpectedSize) {
     EXPECT_FALSE(HasTempFile(dir));
 }
 
-namespace {
-
-// Waits until the run has written at least `bytes` into its temporary file.
-bool WaitForTempFile(const ScratchFolder& dir, uintmax_t bytes) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (const std::string& n : dir.Names()) {
-            std::error_code ec;
-            if (n.find(".tmp-") != std::string::npos && std::filesystem::file_size(dir.Path() / n, ec) >= bytes)
-                return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-}  // namespace
-
 TEST(Runner, StopSignalLeavesACompleteCsvOfTheTicksDone) {
-    for (int signo : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(signo == SIGTERM ? "SIGTERM" : "SIGINT");
+    for (int signo : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signo));
         ScratchFolder dir;
         const std::string csv = dir / "long.csv";
         {
@@ -377,7 +360,7 @@ TEST(Runner, StopSignalLeavesACompleteCsvOfTheTicksDone) {
         }
         const std::string worlds = dir / "worlds.csv";
         Child child({"--seed", "3", "--ticks", "1000000000000", "--csv", csv, "--worlds", worlds});
-        ASSERT_TRUE(WaitForTempFile(dir, 300000)) << "the run did not get going";
+        ASSERT_TRUE(WaitForOpenFile(child.Pid(), dir.Path(), 300000)) << "the run did not get going";
         EXPECT_EQ(ReadFile(csv), "previous\n") << "replaced before the run was over";
         kill(child.Pid(), signo);
         ChildResult r = child.Wait();
@@ -409,9 +392,9 @@ TEST(Runner, StopSignalDuringABatchKeepsSeedOrderAndWholeRuns) {
     const std::string worlds = dir / "worlds.csv";
     Child child({"--seed", "40", "--ticks", "1000000000000", "--runs", "6", "--jobs", "3", "--csv", csv,
                  "--every", "1000", "--worlds", worlds});
-    // The merged file is filled only as runs end; that it exists shows the program is up (its
-    // signal handlers come first), and the runs get a moment to fill their scratch files.
-    ASSERT_TRUE(WaitForTempFile(dir, 0));
+    // The merged file is filled only as runs end; that it is open shows the program is up
+    // (its signal handlers come first), and the runs get a moment to fill their scratch files.
+    ASSERT_TRUE(WaitForOpenFile(child.Pid(), dir.Path(), 0));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(child.Pid(), SIGTERM);
     ChildResult r = child.Wait();

@@ -2,7 +2,8 @@
 // arguments. Whatever they are, the parser must not crash, must say exactly one thing (run,
 // help, version, or one error line), must hand back only options inside their ranges and
 // consistent with each other, and must read back its own options unchanged. The first argument
-// is also fed to ParseWholeNumber with bounds from the input's last bytes.
+// is also fed to ParseWholeNumber with bounds from the input's last bytes, and every argument
+// to Quoted, which must keep messages on one line and free of control characters.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -99,6 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const ParseOutcome again = Parse(Render(out.Options));
         if (again.Action != ParseAction::Run) Fail("its own options refused: " + again.Error);
         if (!SameOptions(again.Options, out.Options)) Fail("its own options read back differently");
+    }
+
+    for (const std::string& a : args) {
+        const std::string q = Quoted(a);
+        for (char c : q)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) Fail("a control character quoted raw: " + q);
+        if (q.size() < a.size() + 2) Fail("quoting lost characters");
     }
 
     if (!args.empty() && size >= 2) {

@@ -3,11 +3,10 @@
 #include <chrono>
 #include <cmath>
 
-void Reseed(RandomSource& r, uint32_t seed) { r.Engine.seed(seed); }
+void Reseed(RandomSource& r, uint32_t seed) { SeedTwister(r.Engine, seed); }
 
 void ReseedWorld(RandomSource& r, uint32_t seed, uint32_t world) {
-    std::seed_seq seq{seed, world};
-    r.Engine.seed(seq);
+    SeedTwisterFromPair(r.Engine, seed, world);
 }
 
 void ReseedForRun(RandomSource& r, SeedSetting& s) {

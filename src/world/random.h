@@ -3,11 +3,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <random>
 #include <vector>
 
+#include "world/twister.h"
+
 struct RandomSource {
-    std::mt19937 Engine;
+    Twister Engine;
     // Tests script the draws: values are taken from here first, then from the engine.
     std::vector<float> Script;
     std::size_t ScriptPos = 0;
@@ -23,7 +24,7 @@ struct SeedSetting {
 };
 
 void Reseed(RandomSource& r, uint32_t seed);
-// World k of a seed: the engine seeded from std::seed_seq{seed, k}. S + k would make world k of
+// World k of a seed: the engine seeded as from std::seed_seq{seed, k}. S + k would make world k of
 // seed S the first world of seed S + k, so a batch of seeds would mostly repeat itself; mixing
 // both through seed_seq gives every (seed, k) a stream of its own.
 void ReseedWorld(RandomSource& r, uint32_t seed, uint32_t world);
@@ -37,7 +38,7 @@ int32_t DrawBreedHeading(RandomSource& r);
 // The top 24 bits of one engine output k: the engine's draw is k / 2^24, exact as a float.
 inline uint32_t DrawEngineBits(RandomSource& r) {
     ++r.Draws;
-    return static_cast<uint32_t>(r.Engine()) >> 8;
+    return DrawTwister(r.Engine) >> 8;
 }
 
 inline bool Scripted(const RandomSource& r) { return r.ScriptPos < r.Script.size(); }

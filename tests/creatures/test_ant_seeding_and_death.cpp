@@ -75,7 +75,7 @@ TEST(SeedAnts, ReseedsEachRunFromTheSettingBeforeDrawing) {
             int16_t x = RandomInt(expected, 0, 200);
             int16_t y = RandomInt(expected, 0, 200);
 
-            t.W.Random.Engine.seed(1);  // whatever the source held before, the run's seed wins
+            Reseed(t.W.Random, 1);  // whatever the source held before, the run's seed wins
             SeedAnts(t.W);
             EXPECT_EQ(t.Ant(1), (Creature{.PosX = x, .PosY = y, .Speed = 1, .LifeSpan = life, .PropLevel = prop,
                                           .Direction = dir}))

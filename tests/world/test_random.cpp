@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <random>
 #include <utility>
 
 #include "support/world_fixture.h"
 #include "world/random.h"
+#include "world/twister.h"
 
 TEST(WrapValue, FoldsAsTheRulesSay) {
     struct Case { int16_t lo, hi, num, expected; };
@@ -112,6 +114,37 @@ TEST(RandomSource, WorldKOfSeedSIsSeededFromSeedSeqOfBoth) {
             ASSERT_EQ(DrawUniform(r), static_cast<float>(bits) * 0x1p-24f) << "seed " << seed << " world " << k;
         }
         EXPECT_EQ(s.RunsSeeded, k + 1u);  // 2^32 - 1 wraps to 0
+    }
+}
+
+// The engine renews its words one at a time as they are drawn; std::mt19937 renews a whole
+// block at once. Over three blocks the outputs must agree word for word, for the default seed,
+// for integer seeds and for seed_seq pairs, whatever a draw's place in its block.
+TEST(Twister, GivesTheStandardSequenceAcrossBlocks) {
+    constexpr int Draws = 3 * Twister::StateSize + 7;
+    const auto expectSame = [](Twister& t, std::mt19937& expected, const std::string& what) {
+        for (int i = 0; i < Draws; ++i)
+            ASSERT_EQ(DrawTwister(t), static_cast<uint32_t>(expected())) << what << ", draw " << i;
+    };
+    {
+        Twister t;
+        std::mt19937 expected;
+        expectSame(t, expected, "default seed");
+    }
+    for (uint32_t seed : {0u, 1u, 5489u, 4294967295u}) {
+        Twister t;
+        SeedTwister(t, seed);
+        std::mt19937 expected(seed);
+        expectSame(t, expected, "seed " + std::to_string(seed));
+    }
+    const std::pair<uint32_t, uint32_t> pairs[] = {{0, 0}, {1, 2}, {777777, 41}, {4294967295u, 4294967295u}};
+    for (auto [a, b] : pairs) {
+        Twister t;
+        DrawTwister(t);  // reseeding mid-block starts the sequence afresh
+        SeedTwisterFromPair(t, a, b);
+        std::seed_seq seq{a, b};
+        std::mt19937 expected(seq);
+        expectSame(t, expected, "seed_seq " + std::to_string(a) + ", " + std::to_string(b));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "creatures/creature_list.h"
+#include "sim/label_board.h"
 #include "sim/loop_state.h"
 #include "sim/stats.h"
 #include "ui/canvas_state.h"
@@ -32,6 +33,7 @@ struct World {
     RunStats Stats;
     CanvasState Canvas;
     LoopState Loop;
+    LabelBoard Labels;
     RandomSource Random;
     WorldSettings Settings;
     WorkCounters Counters;

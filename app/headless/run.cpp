@@ -6,6 +6,7 @@
 
 #include "csv.h"
 #include "plot_series.h"
+#include "sim/labels.h"
 #include "sim/state_hash.h"
 #include "sim/tick.h"
 #include "ui/headless_platform.h"
@@ -102,6 +103,7 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
         result.AntsMean = antsSum / static_cast<double>(done);
         result.EatersMean = eatersSum / static_cast<double>(done);
     }
+    ShowWrittenLabels(w);
     for (const LabelLayout& l : Labels) result.Labels[static_cast<int>(l.Id)] = platform.LabelText(l.Id);
     return result;
 }

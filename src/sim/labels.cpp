@@ -1,6 +1,7 @@
 // Label texts: the three number formats, and one writer per label with its exact literal.
 #include "sim/labels.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -73,35 +74,66 @@ std::string_view FormatWhole(char* buf, double value) {
 }
 
 namespace {
-// literal + number, composed on the stack: a label write allocates nothing.
-void WriteComposed(World& w, LabelId id, std::string_view literal, std::string_view number,
-                   std::string_view suffix) {
-    char text[160];
+// literal + number, composed on the stack: a label text allocates nothing.
+std::string_view Compose(char* text, std::string_view literal, std::string_view number,
+                         std::string_view suffix) {
     std::size_t n = 0;
     for (std::string_view part : {literal, number, suffix}) {
-        std::size_t take = part.size() < sizeof text - n ? part.size() : sizeof text - n;
+        std::size_t take = part.size() < LabelTextSize - n ? part.size() : LabelTextSize - n;
         if (take == 0) continue;  // an empty part may carry no pointer at all
         std::memcpy(text + n, part.data(), take);
         n += take;
     }
-    w.Screen->SetLabelText(id, {text, n});
+    return {text, n};
+}
+
+// Keeps the value; the text is made when the screen takes it.
+void Write(World& w, LabelId id, const LabelValue& v) {
+    const auto i = static_cast<std::size_t>(id);
+    w.Labels.Values[i] = v;
+    if (w.Labels.Eager) {
+        char text[LabelTextSize];
+        w.Screen->SetLabelText(id, FormatLabel(text, w, id));
+    } else {
+        w.Labels.Unread |= uint32_t{1} << i;
+    }
 }
 }  // namespace
 
-void WriteLabelDecimal(World& w, LabelId id, std::string_view literal, int64_t value) {
+std::string_view FormatLabel(char* text, const World& w, LabelId id) {
+    const LabelValue& v = w.Labels.Values[static_cast<std::size_t>(id)];
     char buf[FormatBufferSize];
-    WriteComposed(w, id, literal, FormatDecimal(buf, value), {});
+    switch (v.Format) {
+        case LabelFormat::Design: return Compose(text, LayoutOf(id).DesignText, {}, {});
+        case LabelFormat::Decimal: return Compose(text, v.Literal, FormatDecimal(buf, v.Int), {});
+        case LabelFormat::OneDecimal:
+            return Compose(text, v.Literal, FormatOneDecimal(buf, v.Real, w.Settings.DecimalSeparator),
+                           v.Suffix);
+        case LabelFormat::Whole: return Compose(text, v.Literal, FormatWhole(buf, v.Real), {});
+    }
+    return {};
+}
+
+void ShowWrittenLabels(World& w) {
+    char text[LabelTextSize];
+    for (uint32_t unread = w.Labels.Unread; unread != 0; unread &= unread - 1) {
+        const auto id = static_cast<LabelId>(std::countr_zero(unread));
+        w.Screen->SetLabelText(id, FormatLabel(text, w, id));
+    }
+    w.Labels.Unread = 0;
+}
+
+void WriteLabelDecimal(World& w, LabelId id, std::string_view literal, int64_t value) {
+    Write(w, id, {LabelFormat::Decimal, literal, {}, value, 0});
 }
 
 void WriteLabelOneDecimal(World& w, LabelId id, std::string_view literal, double value,
                           std::string_view suffix) {
-    char buf[FormatBufferSize];
-    WriteComposed(w, id, literal, FormatOneDecimal(buf, value, w.Settings.DecimalSeparator), suffix);
+    Write(w, id, {LabelFormat::OneDecimal, literal, suffix, 0, value});
 }
 
 void WriteLabelWhole(World& w, LabelId id, std::string_view literal, double value) {
-    char buf[FormatBufferSize];
-    WriteComposed(w, id, literal, FormatWhole(buf, value), {});
+    Write(w, id, {LabelFormat::Whole, literal, {}, 0, value});
 }
 
 void WriteDeathRate(World& w) {

@@ -17,10 +17,19 @@ std::string_view FormatOneDecimal(char* buf, double value, std::string_view sepa
 // Pattern "0": the whole number, never an exponent.
 std::string_view FormatWhole(char* buf, double value);
 
+// The writers keep the literal (a static text) and the number; the text is made when it is read.
 void WriteLabelDecimal(World& w, LabelId id, std::string_view literal, int64_t value);
 void WriteLabelOneDecimal(World& w, LabelId id, std::string_view literal, double value,
                           std::string_view suffix = {});
 void WriteLabelWhole(World& w, LabelId id, std::string_view literal, double value);
+
+// A label's text as last written (its design text before that), the same whenever it is read.
+// text must hold LabelTextSize characters.
+inline constexpr std::size_t LabelTextSize = 160;
+std::string_view FormatLabel(char* text, const World& w, LabelId id);
+// Hands the text of every label written since the last call to the screen: the window calls
+// it when it repaints, the runner once at the end.
+void ShowWrittenLabels(World& w);
 
 // The writes the procedures make, each with its literal.
 void WriteDeathRate(World& w);         // lblDeath

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "sim/labels.h"
+#include "sim/tick.h"
 #include "support/world_fixture.h"
+#include "ui/controls.h"
 
 TEST(FormatOneDecimal, RoundsTheDecimalReadingHalfAwayFromZero) {
     struct Case { double value; const char* sep; const char* expected; };
@@ -85,4 +90,61 @@ TEST(LabelWriters, DesignTimeTextsStandUntilWritten) {
     EXPECT_EQ(t.Label(LabelId::lblGen), "Generations : ");
     EXPECT_EQ(t.Label(LabelId::lblEaterNum), "Ant Eater Number : 0");
     EXPECT_EQ(t.Label(LabelId::lblAProp), "Average Pop. Level :");
+}
+
+// A label's text is made when it is read. Read at any moment, inside a handler between two
+// dots, during and after a drawing pause or at the end of a tick, it must show what a label
+// formatted at every write shows at that moment. Two twins run the same seed with the same
+// handler actions at the same event processings; one formats eagerly, one only when read.
+namespace {
+struct LabelTwin {
+    RecordingPlatform Screen;
+    World W;
+    long Events = 0;
+    std::vector<std::array<std::string, LabelCount>> Seen;
+
+    explicit LabelTwin(bool eager) {
+        Screen.RecordCalls = false;
+        W.Screen = &Screen;
+        W.Settings.Seed.FromClock = false;
+        W.Settings.Seed.BaseSeed = 10;
+        W.Settings.DecimalSeparator.assign(1, ',');
+        W.Labels.Eager = eager;
+        Screen.OnEvents = [this] {
+            ++Events;
+            if (Events % 997 == 0) OnCharacterKey(W.Canvas, uint16_t('0' + Events / 997 % 3));
+            if (Events % 4099 == 0) OnMouseRelease(W, MouseButton::Left);
+            if (Events % 101 == 0) Read();
+        };
+    }
+    LabelTwin(const LabelTwin&) = delete;
+
+    void Read() {
+        if (!W.Labels.Eager) ShowWrittenLabels(W);
+        std::array<std::string, LabelCount> texts;
+        for (const LabelLayout& l : Labels) texts[std::size_t(l.Id)] = Screen.LabelText(l.Id);
+        Seen.push_back(std::move(texts));
+    }
+};
+}  // namespace
+
+TEST(LabelWriters, TextsMadeWhenReadShowWhatEagerTextsShow) {
+    auto eager = std::make_unique<LabelTwin>(true);
+    auto lazy = std::make_unique<LabelTwin>(false);
+    for (LabelTwin* t : {eager.get(), lazy.get()})
+        for (int tick = 1; tick <= 3000; ++tick) {
+            RunTick(t->W);
+            if (tick % 7 == 0) t->Read();
+        }
+    ASSERT_EQ(eager->Events, lazy->Events);
+    ASSERT_EQ(eager->Seen.size(), lazy->Seen.size());
+    ASSERT_GT(eager->Seen.size(), 500u);
+    for (std::size_t k = 0; k < eager->Seen.size(); ++k)
+        for (const LabelLayout& l : Labels)
+            ASSERT_EQ(lazy->Seen[k][std::size_t(l.Id)], eager->Seen[k][std::size_t(l.Id)])
+                << l.Name << " at reading " << k;
+    // Reading changes nothing in the world, and the pauses did hold some averages back.
+    EXPECT_TRUE(eager->W.Field.Grid == lazy->W.Field.Grid);
+    EXPECT_EQ(eager->W.Random.Draws, lazy->W.Random.Draws);
+    EXPECT_NE(eager->Seen.back()[std::size_t(LabelId::lblASpeed)], LayoutOf(LabelId::lblASpeed).DesignText);
 }

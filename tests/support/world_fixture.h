@@ -17,7 +17,9 @@ inline void FillCells(WorldGrid& g, int32_t code) {
 }
 
 struct TestWorld : SeededWorld<RecordingPlatform> {
-    explicit TestWorld(uint32_t seed = 0) : SeededWorld(seed) {}
+    explicit TestWorld(uint32_t seed = 0) : SeededWorld(seed) {
+        W.Labels.Eager = true;  // the recording platform sees every label write
+    }
 
     void Script(std::initializer_list<float> values) {
         W.Random.Script.assign(values);

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "sim/labels.h"
 #include "sim/tick.h"
 #include "ui/canvas.h"
 #include "ui/controls.h"
@@ -151,6 +152,7 @@ void FrmLife::Refresh() {
     QRegion changed;
     const QRect field = platform_.TakeDirtyField();
     if (!field.isEmpty()) changed += field;
+    ShowWrittenLabels(world_);  // the texts are made here, once per refresh at most
     for (uint32_t dirty = platform_.TakeDirtyLabels(); dirty != 0; dirty &= dirty - 1) {
         const auto i = static_cast<std::size_t>(std::countr_zero(dirty));
         QString text = QString::fromUtf8(platform_.LabelText(static_cast<LabelId>(i)).c_str());

@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "sim/labels.h"
 #include "sim/tick.h"
 #include "ui/canvas.h"
 #include "ui/headless_platform.h"
@@ -135,6 +136,8 @@ TEST(WindowDrawing, SameSeedGivesTheSameWorldAsHeadless) {
     ASSERT_EQ(s.W.Pop.AntEaterCount, h.Pop.AntEaterCount);
     ExpectSameCreatures(s.W.Pop.Ants, h.Pop.Ants, h.Pop.AntCount, "ant");
     ExpectSameCreatures(s.W.Pop.AntEaters, h.Pop.AntEaters, h.Pop.AntEaterCount, "anteater");
+    ShowWrittenLabels(s.W);
+    ShowWrittenLabels(h);
     for (const LabelLayout& l : Labels)
         EXPECT_EQ(s.Surface().LabelText(l.Id), headless.Screen.LabelText(l.Id)) << l.Name;
 

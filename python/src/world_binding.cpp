@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bindings.h"
+#include "sim/labels.h"
 #include "sim/state_hash.h"
 #include "sim/tick.h"
 #include "world_state.h"
@@ -79,7 +80,9 @@ struct WorldHandle {
 
     std::vector<std::pair<std::string, std::string>> LabelTexts() const {
         std::vector<std::pair<std::string, std::string>> out;
-        for (const LabelLayout& l : Labels) out.emplace_back(std::string(l.Name), Screen->LabelText(l.Id));
+        char text[LabelTextSize];
+        for (const LabelLayout& l : Labels)
+            out.emplace_back(std::string(l.Name), std::string(FormatLabel(text, *State, l.Id)));
         return out;
     }
 

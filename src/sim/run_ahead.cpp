@@ -1,8 +1,9 @@
 #include "sim/run_ahead.h"
 
+#include "sim/labels.h"
 #include "sim/tick.h"
-#include "world_state.h"
 #include "ui/headless_platform.h"
+#include "world_state.h"
 
 namespace {
 constexpr uint64_t TicksPerProgressCall = 1024;  // a tick takes microseconds
@@ -16,5 +17,6 @@ void RunAhead(World& w, HeadlessPlatform& screen, uint64_t ticks,
         if (progress && done % TicksPerProgressCall == 0) progress(done);
         RunTick(w);
     }
+    ShowWrittenLabels(w);  // the texts the screen holds afterwards
     w.Screen = before;
 }

@@ -97,17 +97,12 @@ TEST(LabelWriters, DesignTimeTextsStandUntilWritten) {
 // formatted at every write shows at that moment. Two twins run the same seed with the same
 // handler actions at the same event processings; one formats eagerly, one only when read.
 namespace {
-struct LabelTwin {
-    RecordingPlatform Screen;
-    World W;
+struct LabelTwin : SeededWorld<RecordingPlatform> {
     long Events = 0;
     std::vector<std::array<std::string, LabelCount>> Seen;
 
-    explicit LabelTwin(bool eager) {
+    explicit LabelTwin(bool eager) : SeededWorld(10) {
         Screen.RecordCalls = false;
-        W.Screen = &Screen;
-        W.Settings.Seed.FromClock = false;
-        W.Settings.Seed.BaseSeed = 10;
         W.Settings.DecimalSeparator.assign(1, ',');
         W.Labels.Eager = eager;
         Screen.OnEvents = [this] {
@@ -117,7 +112,6 @@ struct LabelTwin {
             if (Events % 101 == 0) Read();
         };
     }
-    LabelTwin(const LabelTwin&) = delete;
 
     void Read() {
         if (!W.Labels.Eager) ShowWrittenLabels(W);

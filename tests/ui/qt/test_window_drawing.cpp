@@ -137,7 +137,7 @@ TEST(WindowDrawing, SameSeedGivesTheSameWorldAsHeadless) {
     ExpectSameCreatures(s.W.Pop.Ants, h.Pop.Ants, h.Pop.AntCount, "ant");
     ExpectSameCreatures(s.W.Pop.AntEaters, h.Pop.AntEaters, h.Pop.AntEaterCount, "anteater");
     ShowWrittenLabels(s.W);
-    ShowWrittenLabels(h);
+    ShowWrittenLabels(headless.W);
     for (const LabelLayout& l : Labels)
         EXPECT_EQ(s.Surface().LabelText(l.Id), headless.Screen.LabelText(l.Id)) << l.Name;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "run.h"
+#include "sim/labels.h"
 #include "sim/run_ahead.h"
 #include "sim/state_hash.h"
 #include "sim/tick.h"
@@ -105,5 +106,6 @@ TEST(WindowRunAhead, ShowsTheRunnersWorldAtTickTAndStaysInStep) {
     }
     // (The picture is not compared again: a world that starts without food for a repaint
     // leaves the old dots on screen, as it should.)
+    ShowWrittenLabels(s.W);  // what the next refresh shows
     ExpectLabelsEqual(s.Surface(), runner.Result);
 }

@@ -219,10 +219,12 @@ int RunnerMain(int argc, char** argv) {
     if (!outcome.Error.empty()) return RunError("writing the output failed: " + outcome.Error + "; no file was replaced");
     if (plotFile) {
         char why[256] = "";
-        std::string png;
-        if (!plotter(series.get(), o.Seed, &png, why, sizeof why))
+        // The module encodes; the bytes go through the output file like every other output.
+        std::string picture;
+        const PlotFormat format = PlotFormatFor(o.PlotPath).value_or(PlotFormat::Png);
+        if (!plotter(series.get(), o.Seed, format, &picture, why, sizeof why))
             return RunError("--plot: " + std::string(why) + "; no file was replaced");
-        if (std::fwrite(png.data(), 1, png.size(), plotFile->Stream()) != png.size())
+        if (std::fwrite(picture.data(), 1, picture.size(), plotFile->Stream()) != picture.size())
             return RunError("writing the picture failed: " + std::string(std::strerror(errno)) + "; no file was replaced");
     }
     errno = 0;

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "plot.h"
+
 namespace {
 
 constexpr uint64_t MaxSeed = 4294967295ull;
@@ -24,14 +26,6 @@ const OptionSpec* FindSpec(std::string_view name) {
     return nullptr;
 }
 
-// The ending, in any case: "run.PNG" is a PNG as a file manager sees it.
-bool EndsWith(std::string_view path, std::string_view ending) {
-    if (path.size() < ending.size()) return false;
-    std::string_view tail = path.substr(path.size() - ending.size());
-    for (std::size_t i = 0; i < ending.size(); ++i)
-        if ((tail[i] >= 'A' && tail[i] <= 'Z' ? tail[i] | 0x20 : tail[i]) != ending[i]) return false;
-    return true;
-}
 
 }  // namespace
 
@@ -117,7 +111,7 @@ ParseOutcome ParseArguments(int argc, const char* const* argv) {
         } else if (name == "--plot") {
             if (value->empty()) return error("--plot: empty file name");
             if (*value == "-") return error("--plot: a picture cannot go to standard output");
-            if (!EndsWith(*value, ".png") && !EndsWith(*value, ".svg"))
+            if (!PlotFormatFor(*value))
                 return error("--plot: " + Quoted(*value) + " ends neither in .png nor in .svg");
             o.PlotPath = *value;
         }

@@ -1,19 +1,26 @@
-// The picture of a run: ants and anteaters over the ticks on top, the three averages below,
-// each panel with its own axes. Painted into a QImage on Qt's offscreen platform, so no
+// The picture of a run, drawn with Qt Charts: ants and anteaters on top, each as a band from
+// the lowest to the highest count of a bin with the bin's mean as a line, and the three
+// averages below, one chart each since their scales differ by a hundredfold. The charts are
+// laid out in one scene and rendered to PNG or SVG bytes on Qt's offscreen platform, so no
 // display is needed. Built as the module that the runner loads for --plot.
+#include <QtCharts/QAreaSeries>
+#include <QtCharts/QChart>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
 #include <QtCore/QBuffer>
-#include <QtGui/QFont>
-#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
+#include <QtSvg/QSvgGenerator>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsLayout>
+#include <QtWidgets/QGraphicsScene>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -22,225 +29,341 @@
 
 namespace {
 
-struct Range {
-    double Lo = 0, Hi = 1;
+struct Scale {
+    double Lo = 0, Hi = 1, Step = 1;
 };
 
-// About five round steps (1, 2 or 5 times a power of ten) across the range.
-double NiceStep(double span) {
+// The smallest round step (1, 2 or 5 times a power of ten) that cuts span into at most
+// `intervals` pieces.
+double NiceStep(double span, int intervals) {
     if (!(span > 0)) return 1;
-    double raw = span / 5;
+    double raw = span / intervals;
     double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
     double f = raw / magnitude;
-    return (f < 1.5 ? 1 : f < 3.5 ? 2 : f < 7.5 ? 5 : 10) * magnitude;
+    return (f <= 1 ? 1 : f <= 2 ? 2 : f <= 5 ? 5 : 10) * magnitude;
 }
 
-Range NiceRange(double lo, double hi, bool fromZero) {
+// A range that starts and ends on a step, so that both ends carry a label, with at most
+// `intervals` steps: more labels than the axis has room for would overlap, and Qt then cuts
+// them all down to "...".
+Scale NiceScale(double lo, double hi, bool fromZero, int intervals) {
     if (fromZero) lo = std::min(lo, 0.0);
     if (!(hi > lo)) hi = lo + 1;
-    double step = NiceStep(hi - lo);
-    return {std::floor(lo / step) * step, std::ceil(hi / step) * step};
+    Scale s;
+    for (int n = intervals; n >= 1; --n) {
+        s.Step = NiceStep(hi - lo, n);
+        s.Lo = std::floor(lo / s.Step) * s.Step;
+        s.Hi = std::ceil(hi / s.Step) * s.Step;
+        if ((s.Hi - s.Lo) / s.Step <= intervals + 1e-9) break;  // rounding the ends out added steps
+    }
+    return s;
 }
 
-QString Number(double v) {
-    if (std::fabs(v) >= 1e6) return QString::number(v, 'g', 4);
-    return QString::number(v, 'f', std::fabs(v - std::round(v)) < 1e-9 ? 0 : 1);
+// Enough decimals that neighbouring labels differ ("7.8 7.8 7.8" was the fault of too few).
+QString LabelFormat(double step) {
+    int decimals = std::max(0, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
+    return QString("%.%1f").arg(decimals);
 }
 
-struct Series {
-    QString Name;
-    QColor Colour;
-    std::vector<std::optional<double>> Values;  // one per bin; none where undefined
+QValueAxis* MakeAxis(const Scale& s, const QString& title, bool labels) {
+    auto* axis = new QValueAxis;
+    axis->setRange(s.Lo, s.Hi);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(s.Lo);
+    axis->setTickInterval(s.Step);
+    axis->setLabelFormat(LabelFormat(s.Step));
+    axis->setLabelsVisible(labels);
+    axis->setTitleText(title);
+    axis->setTitleVisible(!title.isEmpty());
+    return axis;
+}
+
+// The run's ticks: they end at the last tick asked for, not at a step, so that the last
+// label stands inside the chart and is never cut off at its edge.
+QValueAxis* MakeTickAxis(double ticks, bool labels) {
+    Scale s{0, std::max(ticks, 1.0), NiceStep(std::max(ticks, 1.0), 6)};
+    QValueAxis* axis = MakeAxis(s, labels ? "tick (ticks since the start of the run)" : "", labels);
+    axis->setTickAnchor(0);
+    return axis;
+}
+
+struct Binned {
+    std::vector<double> X;  // mid tick of each bin
+    std::vector<std::optional<double>> AntsMean, EatersMean, Speed, Life, Prop;
+    std::vector<int> AntsMin, AntsMax, EatersMin, EatersMax;
 };
 
-class Panel {
-public:
-    Panel(QPainter& p, QRect area, double ticks) : p_(p), area_(area), ticks_(std::max(ticks, 1.0)) {}
-
-    double X(double tick) const { return area_.left() + tick / ticks_ * area_.width(); }
-    double Y(double v) const {
-        return area_.bottom() - (v - y_.Lo) / (y_.Hi - y_.Lo) * area_.height();
+Binned BinSeries(const PlotSeries& series) {
+    Binned b;
+    const auto& bins = series.Bins();
+    auto mean = [](double sum, uint64_t n) -> std::optional<double> {
+        if (n == 0) return std::nullopt;
+        return sum / static_cast<double>(n);
+    };
+    for (std::size_t i = 0; i < bins.size(); ++i) {
+        const PlotBin& bin = bins[i];
+        uint64_t first = series.FirstTickOfBin(i);
+        uint64_t last = i + 1 < bins.size() ? series.FirstTickOfBin(i + 1) - 1 : series.TotalTicks();
+        b.X.push_back((static_cast<double>(first) + static_cast<double>(last)) / 2);
+        b.AntsMean.push_back(mean(bin.AntsSum, bin.Ticks));
+        b.EatersMean.push_back(mean(bin.EatersSum, bin.Ticks));
+        b.AntsMin.push_back(bin.AntsMin);
+        b.AntsMax.push_back(bin.AntsMax);
+        b.EatersMin.push_back(bin.EatersMin);
+        b.EatersMax.push_back(bin.EatersMax);
+        b.Speed.push_back(mean(bin.SpeedSum, bin.WithAnts));
+        b.Life.push_back(mean(bin.LifeSum, bin.WithAnts));
+        b.Prop.push_back(mean(bin.PropSum, bin.WithAnts));
     }
+    return b;
+}
 
-    void Axes(Range y, const QString& title, bool tickLabels) {
-        y_ = y;
-        p_.setPen(QPen(QColor(230, 230, 230), 1));
-        for (double v = y.Lo; v <= y.Hi + 1e-9 * (y.Hi - y.Lo); v += NiceStep(y.Hi - y.Lo))
-            p_.drawLine(QPointF(area_.left(), Y(v)), QPointF(area_.right(), Y(v)));
-        p_.setPen(QPen(Qt::black, 1));
-        p_.drawRect(area_);
-        QFontMetrics fm = p_.fontMetrics();
-        for (double v = y.Lo; v <= y.Hi + 1e-9 * (y.Hi - y.Lo); v += NiceStep(y.Hi - y.Lo)) {
-            QString s = Number(v);
-            p_.drawLine(QPointF(area_.left() - 4, Y(v)), QPointF(area_.left(), Y(v)));
-            p_.drawText(QPointF(area_.left() - 8 - fm.horizontalAdvance(s), Y(v) + fm.ascent() / 2.0 - 1), s);
-        }
-        double step = NiceStep(ticks_);
-        for (double t = 0; t <= ticks_ * (1 + 1e-9); t += step) {
-            p_.drawLine(QPointF(X(t), area_.bottom()), QPointF(X(t), area_.bottom() + 4));
-            if (tickLabels) {
-                QString s = Number(t);
-                p_.drawText(QPointF(X(t) - fm.horizontalAdvance(s) / 2.0, area_.bottom() + 6 + fm.ascent()), s);
-            }
-        }
-        QFont bold = p_.font();
-        bold.setBold(true);
-        p_.save();
-        p_.setFont(bold);
-        p_.drawText(QPointF(area_.left() + 6, area_.top() + 4 + fm.ascent()), title);
-        p_.restore();
+QColor Faded(QColor c, int alpha) {
+    c.setAlpha(alpha);
+    return c;
+}
+
+void Attach(QChart* chart, QAbstractSeries* s, QValueAxis* x, QValueAxis* y) {
+    chart->addSeries(s);
+    s->attachAxis(x);
+    s->attachAxis(y);
+}
+
+// A count with its band: lowest to highest of each bin, the mean as a line over it.
+void AddBandAndMean(QChart* chart, const Binned& b, const std::vector<int>& lo, const std::vector<int>& hi,
+                    const std::vector<std::optional<double>>& mean, const QString& name, QColor colour,
+                    QValueAxis* x, QValueAxis* y) {
+    auto* upper = new QLineSeries;
+    auto* lower = new QLineSeries;
+    auto* line = new QLineSeries;
+    for (std::size_t i = 0; i < b.X.size(); ++i) {
+        if (!mean[i]) continue;  // a bin the run did not reach
+        upper->append(b.X[i], hi[i]);
+        lower->append(b.X[i], lo[i]);
+        line->append(b.X[i], *mean[i]);
     }
+    auto* band = new QAreaSeries(upper, lower);
+    upper->setParent(band);
+    lower->setParent(band);
+    band->setName(name + ", lowest to highest");
+    band->setPen(Qt::NoPen);
+    band->setBrush(Faded(colour, 80));
+    line->setName(name + ", mean");
+    line->setPen(QPen(colour, 1.6));
+    Attach(chart, band, x, y);
+    Attach(chart, line, x, y);
+}
 
-    void Line(const Series& s, const std::vector<double>& xs) {
-        QPainterPath path;
-        bool open = false;
-        for (std::size_t i = 0; i < s.Values.size(); ++i) {
-            if (!s.Values[i]) {
-                open = false;
-                continue;
-            }
-            QPointF pt(X(xs[i]), Y(*s.Values[i]));
-            if (open) path.lineTo(pt);
-            else path.moveTo(pt);
-            open = true;
+// A line with gaps where it is undefined (no ant alive in a whole bin): one series per stretch.
+void AddBrokenLine(QChart* chart, const Binned& b, const std::vector<std::optional<double>>& v, QColor colour,
+                   QValueAxis* x, QValueAxis* y) {
+    QLineSeries* part = nullptr;
+    for (std::size_t i = 0; i < b.X.size(); ++i) {
+        if (!v[i]) {
+            part = nullptr;
+            continue;
         }
-        p_.save();
-        p_.setClipRect(area_);
-        p_.setPen(QPen(s.Colour, 1.5));
-        p_.setBrush(Qt::NoBrush);
-        p_.drawPath(path);
-        p_.restore();
-    }
-
-    void Legend(const std::vector<const Series*>& list) {
-        QFontMetrics fm = p_.fontMetrics();
-        int x = area_.right() - 10;
-        for (auto it = list.rbegin(); it != list.rend(); ++it) {
-            int w = fm.horizontalAdvance((*it)->Name);
-            x -= w;
-            p_.setPen(Qt::black);
-            p_.drawText(QPointF(x, area_.top() + 4 + fm.ascent()), (*it)->Name);
-            x -= 26;
-            p_.setPen(QPen((*it)->Colour, 3));
-            double y = area_.top() + 4 + fm.ascent() / 2.0 + 1;
-            p_.drawLine(QPointF(x, y), QPointF(x + 20, y));
-            x -= 16;
+        if (!part) {
+            part = new QLineSeries;
+            part->setPen(QPen(colour, 1.6));
+            Attach(chart, part, x, y);
         }
+        part->append(b.X[i], *v[i]);
     }
+}
 
-private:
-    QPainter& p_;
-    QRect area_;
-    double ticks_;
-    Range y_;
-};
+// The averages' charts have room for five labels, the population's for nine.
+constexpr int AverageIntervals = 4, PopulationIntervals = 8;
 
-Range RangeOf(const std::vector<const Series*>& list, bool fromZero) {
+Scale ScaleOf(const std::vector<std::optional<double>>& v, bool fromZero) {
     double lo = INFINITY, hi = -INFINITY;
-    for (const Series* s : list)
-        for (const auto& v : s->Values)
-            if (v) {
-                lo = std::min(lo, *v);
-                hi = std::max(hi, *v);
-            }
+    for (const auto& x : v)
+        if (x) {
+            lo = std::min(lo, *x);
+            hi = std::max(hi, *x);
+        }
     if (lo > hi) lo = hi = 0;
-    return NiceRange(lo, hi, fromZero);
+    return NiceScale(lo, hi, fromZero, AverageIntervals);
 }
 
-// Qt's notes about the environment (no XDG_RUNTIME_DIR and the like) mean nothing to a
-// user who asked for a PNG; only real failures get through.
+Scale ScaleOfMax(const std::vector<int>& v) {
+    int hi = v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+    return NiceScale(0, std::max(hi, 1), true, PopulationIntervals);
+}
+
+QChart* NewChart() {
+    auto* chart = new QChart;
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(6, 4, 6, 4));
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->setVisible(false);
+    return chart;
+}
+
+const QColor AntColour(30, 90, 200), EaterColour(200, 0, 160);
+const QColor SpeedColour(0, 140, 60), LifeColour(200, 110, 0), PropColour(150, 40, 40);
+
+QString Title(const PlotSeries& series, uint32_t seed) {
+    QString title = QString("Seed %1, %2 ticks").arg(seed).arg(series.TotalTicks());
+    if (series.TicksAdded() < series.TotalTicks())
+        title += QString(" (stopped after %1)").arg(series.TicksAdded());
+    return title;
+}
+
+// Builds the charts in scene, which owns them.
+void BuildScene(QGraphicsScene& scene, const PlotSeries& series, uint32_t seed) {
+    const Binned b = BinSeries(series);
+    const double ticks = static_cast<double>(series.TotalTicks());
+    QFont font("DejaVu Sans");
+    font.setPixelSize(12);
+    QFont titleFont = font;
+    titleFont.setPixelSize(17);
+    titleFont.setBold(true);
+
+    // Population: ants on the left axis, anteaters (some tenth as many) on the right.
+    QChart* pop = NewChart();
+    pop->setTitle(Title(series, seed));
+    pop->setTitleFont(titleFont);
+    QValueAxis* popX = MakeTickAxis(ticks, false);
+    QValueAxis* antsY = MakeAxis(ScaleOfMax(b.AntsMax), "ants alive (creatures)", true);
+    QValueAxis* eatersY = MakeAxis(ScaleOfMax(b.EatersMax), "anteaters alive (creatures)", true);
+    antsY->setLabelsColor(AntColour.darker(130));
+    antsY->setTitleBrush(AntColour.darker(130));
+    eatersY->setLabelsColor(EaterColour.darker(130));
+    eatersY->setTitleBrush(EaterColour.darker(130));
+    pop->addAxis(popX, Qt::AlignBottom);
+    pop->addAxis(antsY, Qt::AlignLeft);
+    pop->addAxis(eatersY, Qt::AlignRight);
+    AddBandAndMean(pop, b, b.AntsMin, b.AntsMax, b.AntsMean, "ants", AntColour, popX, antsY);
+    AddBandAndMean(pop, b, b.EatersMin, b.EatersMax, b.EatersMean, "anteaters", EaterColour, popX, eatersY);
+    pop->legend()->setVisible(true);
+    pop->legend()->setAlignment(Qt::AlignTop);
+    pop->legend()->setFont(font);
+
+    struct Average {
+        const std::vector<std::optional<double>>* Values;
+        QString Name, Title;
+        QColor Colour;
+    };
+    // The axis titles are kept short, as a vertical title has only the chart's height; the
+    // chart's title says what is shown.
+    const Average averages[] = {
+        {&b.Speed, "average speed of the living ants", "speed (cells/step)", SpeedColour},
+        {&b.Life, "average life span of the living ants", "life span (turns)", LifeColour},
+        {&b.Prop, "average propagation level of the living ants", "prop. level (meals)", PropColour}};
+    std::vector<QChart*> charts{pop};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const Average& a = averages[k];
+        const bool bottom = k == 2;
+        QChart* chart = NewChart();
+        QValueAxis* x = MakeTickAxis(ticks, bottom);
+        QValueAxis* y = MakeAxis(ScaleOf(*a.Values, false), a.Title, true);
+        y->setTitleBrush(a.Colour.darker(130));
+        chart->addAxis(x, Qt::AlignBottom);
+        chart->addAxis(y, Qt::AlignLeft);
+        AddBrokenLine(chart, b, *a.Values, a.Colour, x, y);
+        // A title above the plot area, not a legend over it: the data reach every corner.
+        chart->setTitle(a.Name);
+        chart->setTitleFont(font);
+        chart->setTitleBrush(a.Colour.darker(130));
+        charts.push_back(chart);
+    }
+    for (QChart* c : charts) {
+        for (QAbstractAxis* axis : c->axes()) {
+            axis->setLabelsFont(font);
+            axis->setTitleFont(font);
+        }
+        scene.addItem(c);
+    }
+
+    // Heights in pixels: the population gets the room of its title and legend as well.
+    const int heights[] = {345, 170, 170, 215};
+    static_assert(345 + 170 + 170 + 215 == PlotHeight);
+    int top = 0;
+    for (std::size_t k = 0; k < charts.size(); ++k) {
+        charts[k]->setGeometry(QRectF(0, top, PlotWidth, heights[k]));
+        charts[k]->layout()->activate();  // lays the chart out now, so that its plot area is known
+        top += heights[k];
+    }
+    // The plot areas line up, whatever the width of each chart's labels: all take the widest.
+    qreal left = 0, right = PlotWidth;
+    for (QChart* c : charts) {
+        left = std::max(left, c->plotArea().left());
+        right = std::min(right, c->plotArea().right());
+    }
+    for (QChart* c : charts) {
+        QRectF area = c->plotArea();
+        c->setPlotArea(QRectF(left, area.top(), right - left, area.height()));
+        c->layout()->invalidate();
+        c->layout()->activate();
+    }
+}
+
+// Qt's notes about the environment (no XDG_RUNTIME_DIR and the like) mean nothing to a user
+// who asked for a picture; only real failures get through.
 void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::fprintf(stderr, "plorvane-headless: %s\n", message.toLocal8Bit().constData());
 }
 
-}  // namespace
-
-static bool EncodePng(const PlotSeries& series, uint32_t seed, std::string* png, std::string* error) {
-    // Text needs a QGuiApplication; the offscreen platform needs no display. The arguments
-    // must outlive the application object.
+bool Encode(const PlotSeries& series, uint32_t seed, PlotFormat format, QByteArray* bytes, std::string* error) {
+    // Charts are widgets underneath and need a QApplication. It runs on the offscreen platform
+    // whether or not there is a display: the picture then does not depend on the screen's
+    // fonts and resolution, and nothing appears on it. The arguments must outlive the object,
+    // and are made afresh for each: Qt takes the ones it used out of them.
     int argc = 3;
     char arg0[] = "plorvane-headless", arg1[] = "-platform", arg2[] = "offscreen";
     char* argv[] = {arg0, arg1, arg2, nullptr};
     qInstallMessageHandler(QuietQtMessages);
-    std::unique_ptr<QGuiApplication> app;
-    if (!QGuiApplication::instance()) app = std::make_unique<QGuiApplication>(argc, argv);
-
-    const auto& bins = series.Bins();
-    std::vector<double> xs(bins.size());
-    Series ants{"ants", QColor(30, 90, 200), {}}, eaters{"anteaters", QColor(200, 0, 200), {}};
-    Series speed{"average speed", QColor(0, 140, 60), {}}, life{"average life span", QColor(200, 110, 0), {}},
-        prop{"average propagation level", QColor(150, 40, 40), {}};
-    for (std::size_t i = 0; i < bins.size(); ++i) {
-        const PlotBin& b = bins[i];
-        uint64_t first = series.FirstTickOfBin(i);
-        uint64_t last = i + 1 < bins.size() ? series.FirstTickOfBin(i + 1) - 1 : series.TotalTicks();
-        xs[i] = (static_cast<double>(first) + static_cast<double>(last)) / 2;
-        auto mean = [&](double sum, uint64_t n) -> std::optional<double> {
-            if (n == 0) return std::nullopt;
-            return sum / static_cast<double>(n);
-        };
-        ants.Values.push_back(mean(b.AntsSum, b.Ticks));
-        eaters.Values.push_back(mean(b.EatersSum, b.Ticks));
-        speed.Values.push_back(mean(b.SpeedSum, b.WithAnts));
-        life.Values.push_back(mean(b.LifeSum, b.WithAnts));
-        prop.Values.push_back(mean(b.PropSum, b.WithAnts));
-    }
-
-    QImage image(PlotWidth, PlotHeight, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        QFont font = p.font();
-        font.setPixelSize(13);
-        p.setFont(font);
-        const double ticks = static_cast<double>(series.TotalTicks());
-
-        QString title = QString("seed %1, %2 ticks").arg(seed).arg(Number(ticks));
-        if (series.TicksAdded() < series.TotalTicks())
-            title += QString(" (stopped after %1)").arg(Number(static_cast<double>(series.TicksAdded())));
-        p.setPen(Qt::black);
-        p.drawText(QRect(0, 8, PlotWidth, 20), Qt::AlignHCenter, title);
-
-        const int left = 80, right = PlotWidth - 20, top = 36;
-        const int popHeight = 340, gap = 18, avgHeight = 130;
-        Panel pop(p, QRect(left, top, right - left, popHeight), ticks);
-        pop.Axes(RangeOf({&ants, &eaters}, true), "population", true);
-        pop.Line(ants, xs);
-        pop.Line(eaters, xs);
-        pop.Legend({&ants, &eaters});
-
-        int y = top + popHeight + gap + 16;
-        const Series* averages[] = {&speed, &life, &prop};
-        for (int k = 0; k < 3; ++k) {
-            Panel panel(p, QRect(left, y, right - left, avgHeight), ticks);
-            panel.Axes(RangeOf({averages[k]}, false), averages[k]->Name, k == 2);
-            panel.Line(*averages[k], xs);
-            y += avgHeight + gap;
-        }
-        QFontMetrics fm = p.fontMetrics();
-        QString axis = "ticks";
-        p.setPen(Qt::black);
-        p.drawText(QPointF((left + right) / 2.0 - fm.horizontalAdvance(axis) / 2.0, y + 24), axis);
-    }
-    // Encoded in memory: the runner writes the bytes to its own output, whatever the name.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
-        *error = "cannot encode the picture";
+    std::unique_ptr<QApplication> app;
+    if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
+    else if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        *error = "charts need a QApplication, and this process has another kind";
         return false;
     }
-    png->assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return true;
+
+    bool ok;
+    {
+        QGraphicsScene scene(0, 0, PlotWidth, PlotHeight);
+        scene.setBackgroundBrush(Qt::white);
+        BuildScene(scene, series, seed);
+        QBuffer buffer(bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (format == PlotFormat::Svg) {
+            QSvgGenerator svg;
+            svg.setOutputDevice(&buffer);
+            svg.setSize(QSize(PlotWidth, PlotHeight));
+            svg.setViewBox(QRect(0, 0, PlotWidth, PlotHeight));
+            svg.setTitle(Title(series, seed));
+            QPainter p(&svg);
+            scene.render(&p);
+            ok = p.end();
+        } else {
+            QImage image(PlotWidth, PlotHeight, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            scene.render(&p);
+            ok = p.end() && image.save(&buffer, "PNG");
+        }
+    }
+    if (!ok) *error = "cannot encode the picture";
+    return ok;
 }
 
-extern "C" __attribute__((visibility("default"))) bool PlorvaneWritePlotPng(
-    const PlotSeries* series, uint32_t seed, std::string* png, char* error, std::size_t errorSize) {
-    static_assert(std::is_same_v<decltype(&PlorvaneWritePlotPng), PlotEntry>);
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) bool PlorvaneEncodePlot(const PlotSeries* series, uint32_t seed,
+                                                                       PlotFormat format, std::string* bytes,
+                                                                       char* error, std::size_t errorSize) {
+    static_assert(std::is_same_v<decltype(&PlorvaneEncodePlot), PlotEntry>);
     std::string why;
-    if (EncodePng(*series, seed, png, &why)) return true;
+    QByteArray encoded;
+    if (Encode(*series, seed, format, &encoded, &why)) {
+        bytes->assign(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+        return true;
+    }
     std::snprintf(error, errorSize, "%s", why.c_str());
     return false;
 }

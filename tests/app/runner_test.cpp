@@ -345,6 +345,14 @@ TEST(Runner, PictureHasTheExpectedSize) {
     EXPECT_EQ(be32(16), static_cast<uint32_t>(PlotWidth));
     EXPECT_EQ(be32(20), static_cast<uint32_t>(PlotHeight));
     EXPECT_GT(data.size(), 10000u) << "a picture with lines and text, not a blank image";
+
+    // The ending picks the format.
+    const std::string svg = dir / "run.SVG";
+    ChildResult s = RunHeadless({"--seed", "7", "--ticks", "4000", "--plot", svg});
+    ASSERT_EQ(s.ExitCode, 0) << s.Err;
+    std::string text = ReadFile(svg);
+    EXPECT_EQ(text.rfind("<?xml", 0), 0u);
+    EXPECT_NE(text.find("</svg>"), std::string::npos);
     EXPECT_FALSE(HasTempFile(dir));
 }
 

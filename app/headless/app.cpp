@@ -203,8 +203,8 @@ int RunnerMain(int argc, char** argv) {
     config.Trace = o.Trace ? stdout : nullptr;
     config.Plot = series.get();
     config.ScratchNear = csvFile ? csvFile->ScratchFolder() : worldsFile ? worldsFile->ScratchFolder() : std::string();
-    config.Control.TicksDone = &ticksDone;
-    config.Control.DecimalSeparator = separator;
+    config.TicksDone = &ticksDone;
+    config.DecimalSeparator = separator;
     bool reportFailed = false;
     config.OnRunDone = [&](const RunResult& r) {
         progress.Clear();

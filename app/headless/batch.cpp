@@ -39,8 +39,10 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
     uint64_t nextToTake = 0, nextToMerge = 0;
     std::string scratchError;
 
-    RunControl control = config.Control;
+    RunControl control;
     control.Stop = &stop;
+    control.TicksDone = config.TicksDone;
+    control.DecimalSeparator = config.DecimalSeparator;
 
     auto worker = [&] {
         for (;;) {

@@ -22,7 +22,8 @@ struct BatchConfig {
     std::FILE* Trace = nullptr;  // only with one run
     PlotSeries* Plot = nullptr;  // only with one run
     std::string ScratchNear;     // folder for scratch files, on the CSV's file system; empty: the system's
-    RunControl Control;          // Control.Stop is also raised by a failed write
+    std::atomic<uint64_t>* TicksDone = nullptr;  // progress of all runs, or nothing
+    std::string DecimalSeparator = ".";          // for the label texts
     // Called on the calling thread, in seed order, for every run that was started.
     std::function<void(const RunResult&)> OnRunDone;
     // Called on the calling thread a few times a second while runs are under way.
@@ -35,5 +36,6 @@ struct BatchOutcome {
     std::string Error;          // a write error; empty if none
 };
 
-// Control.Stop must point at a flag the batch may raise (a failed write stops every run).
+// stop is the batch's one stop channel: raised from outside (a signal), every run ends after
+// the tick under way; the batch raises it itself when a write fails, to stop the other runs.
 BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop);

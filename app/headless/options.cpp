@@ -9,15 +9,35 @@ namespace {
 
 constexpr uint64_t MaxSeed = 4294967295ull;
 
+enum class ValueKind { None, Number, File };
+
+// One row per option: what it takes and where its value goes. Numbers are checked against
+// Lo..Hi before Store sees them; file names arrive as typed.
 struct OptionSpec {
     std::string_view Name;
-    bool TakesValue;
+    ValueKind Kind;
+    uint64_t Lo, Hi;
+    void (*Store)(RunnerOptions& o, uint64_t number, std::string_view text);
 };
 
 constexpr std::array<OptionSpec, 12> Specs{{
-    {"--seed", true},  {"--ticks", true}, {"--trace", false}, {"--csv", true},
-    {"--every", true}, {"--worlds", true}, {"--plot", true},  {"--runs", true},
-    {"--jobs", true},  {"--quiet", false}, {"--help", false}, {"--version", false},
+    {"--seed", ValueKind::Number, 0, MaxSeed,
+     [](RunnerOptions& o, uint64_t n, std::string_view) { o.Seed = static_cast<uint32_t>(n); }},
+    {"--ticks", ValueKind::Number, 0, MaxTicks,
+     [](RunnerOptions& o, uint64_t n, std::string_view) { o.Ticks = n; }},
+    {"--trace", ValueKind::None, 0, 0, [](RunnerOptions& o, uint64_t, std::string_view) { o.Trace = true; }},
+    {"--csv", ValueKind::File, 0, 0, [](RunnerOptions& o, uint64_t, std::string_view v) { o.CsvPath = v; }},
+    {"--every", ValueKind::Number, 1, MaxTicks,
+     [](RunnerOptions& o, uint64_t n, std::string_view) { o.Every = n; }},
+    {"--worlds", ValueKind::File, 0, 0, [](RunnerOptions& o, uint64_t, std::string_view v) { o.WorldsPath = v; }},
+    {"--plot", ValueKind::File, 0, 0, [](RunnerOptions& o, uint64_t, std::string_view v) { o.PlotPath = v; }},
+    {"--runs", ValueKind::Number, 1, MaxRuns,
+     [](RunnerOptions& o, uint64_t n, std::string_view) { o.Runs = n; }},
+    {"--jobs", ValueKind::Number, 1, MaxJobs,
+     [](RunnerOptions& o, uint64_t n, std::string_view) { o.Jobs = n; }},
+    {"--quiet", ValueKind::None, 0, 0, [](RunnerOptions& o, uint64_t, std::string_view) { o.Quiet = true; }},
+    {"--help", ValueKind::None, 0, 0, nullptr},
+    {"--version", ValueKind::None, 0, 0, nullptr},
 }};
 
 const OptionSpec* FindSpec(std::string_view name) {
@@ -25,7 +45,6 @@ const OptionSpec* FindSpec(std::string_view name) {
         if (s.Name == name) return &s;
     return nullptr;
 }
-
 
 }  // namespace
 
@@ -58,7 +77,7 @@ ParseOutcome ParseArguments(int argc, const char* const* argv) {
         if (seen[index]) return error(Escaped(name) + ": given more than once");
         seen[index] = true;
 
-        if (!known->TakesValue) {
+        if (known->Kind == ValueKind::None) {
             if (value) return error(Escaped(name) + ": takes no value");
         } else if (!value) {
             // A value that looks like an option is taken as missing: "--csv --trace" is a slip,
@@ -68,53 +87,30 @@ ParseOutcome ParseArguments(int argc, const char* const* argv) {
             value = argv[++i];
         }
 
-        std::string problem;
-        auto number = [&](uint64_t lo, uint64_t hi) {
-            return ParseWholeNumber(*value, lo, hi, &problem);
-        };
         if (name == "--help") {
             out.Action = ParseAction::Help;
             return out;
-        } else if (name == "--version") {
+        }
+        if (name == "--version") {
             out.Action = ParseAction::Version;
             return out;
-        } else if (name == "--trace") {
-            o.Trace = true;
-        } else if (name == "--quiet") {
-            o.Quiet = true;
-        } else if (name == "--seed") {
-            auto n = number(0, MaxSeed);
-            if (!n) return error("--seed: " + problem);
-            o.Seed = static_cast<uint32_t>(*n);
-        } else if (name == "--ticks") {
-            auto n = number(0, MaxTicks);
-            if (!n) return error("--ticks: " + problem);
-            o.Ticks = *n;
-        } else if (name == "--every") {
-            auto n = number(1, MaxTicks);
-            if (!n) return error("--every: " + problem);
-            o.Every = *n;
-        } else if (name == "--runs") {
-            auto n = number(1, MaxRuns);
-            if (!n) return error("--runs: " + problem);
-            o.Runs = *n;
-        } else if (name == "--jobs") {
-            auto n = number(1, MaxJobs);
-            if (!n) return error("--jobs: " + problem);
-            o.Jobs = *n;
-        } else if (name == "--csv") {
-            if (value->empty()) return error("--csv: empty file name");
-            o.CsvPath = *value;
-        } else if (name == "--worlds") {
-            if (value->empty()) return error("--worlds: empty file name");
-            o.WorldsPath = *value;
-        } else if (name == "--plot") {
-            if (value->empty()) return error("--plot: empty file name");
+        }
+        const std::string label(name);
+        uint64_t number = 0;
+        if (known->Kind == ValueKind::Number) {
+            std::string problem;
+            auto n = ParseWholeNumber(*value, known->Lo, known->Hi, &problem);
+            if (!n) return error(label + ": " + problem);
+            number = *n;
+        } else if (known->Kind == ValueKind::File && value->empty()) {
+            return error(label + ": empty file name");
+        }
+        if (name == "--plot") {
             if (*value == "-") return error("--plot: a picture cannot go to standard output");
             if (!PlotFormatFor(*value))
                 return error("--plot: " + Quoted(*value) + " ends neither in .png nor in .svg");
-            o.PlotPath = *value;
         }
+        known->Store(o, number, value.value_or(std::string_view{}));
     }
 
     auto given = [&](std::string_view name) {
@@ -129,14 +125,8 @@ ParseOutcome ParseArguments(int argc, const char* const* argv) {
         return error("--trace: cannot share standard output with --worlds -");
     if (o.WorldsPath == "-" && o.CsvPath == "-")
         return error("--worlds: cannot share standard output with --csv -");
-    if (!o.WorldsPath.empty() && o.WorldsPath == o.CsvPath)
-        return error("--worlds: same file as --csv");
-    if (!o.WorldsPath.empty() && o.WorldsPath == o.PlotPath)
-        return error("--worlds: same file as --plot");
     if (given("--every") && o.CsvPath.empty()) return error("--every: only applies with --csv");
     if (!o.PlotPath.empty() && o.Runs > 1) return error("--plot: draws one run; not with --runs > 1");
-    if (!o.PlotPath.empty() && o.PlotPath == o.CsvPath)
-        return error("--plot: same file as --csv");
     return out;
 }
 

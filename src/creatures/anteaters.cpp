@@ -159,6 +159,6 @@ void MoveAntEater(World& w, int16_t index) {
         DrawDot(w, toX, toY, ColourMagenta);
         Eater(w, index).Direction = RandomInt(w.Random, 0, 3);
     }
-    w.Screen->ProcessPendingEvents();
+    ProcessEvents(*w.Screen);
     Eater(w, index).Age = AddSat16(Eater(w, index).Age, 1);
 }

@@ -1,5 +1,7 @@
 #include "sim/state_hash.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -55,11 +57,40 @@ char* PutHex16(char* p, uint64_t v) {
 
 }  // namespace
 
+namespace {
+// FNV-1a takes a zero byte as one multiplication by the prime, so a run of n empty cells is
+// one multiplication by prime^n: prime^n = High[n >> 8] * Low[n & 255] for n up to 40,401.
+struct PrimePowers {
+    std::array<uint64_t, 256> Low{};
+    std::array<uint64_t, GridCellCount / 256 + 1> High{};
+    constexpr PrimePowers() {
+        Low[0] = 1;
+        for (std::size_t k = 1; k < Low.size(); ++k) Low[k] = Low[k - 1] * FnvPrime;
+        const uint64_t p256 = Low[255] * FnvPrime;
+        High[0] = 1;
+        for (std::size_t k = 1; k < High.size(); ++k) High[k] = High[k - 1] * p256;
+    }
+    constexpr uint64_t Of(std::size_t n) const { return High[n >> 8] * Low[n & 255]; }
+};
+constexpr PrimePowers Powers;
+}  // namespace
+
 uint64_t HashGrid(const WorldGrid& g) {
+    // One byte per cell: the codes are 0..3, so the low byte is the whole code. Only the cells
+    // that are set are visited; the empty ones between them are taken as a run.
     uint64_t h = FnvOffsetBasis;
-    // One byte per cell: the codes are 0..3, so the low byte is the whole code.
-    for (int32_t code : g.Grid) h = FnvAddByte(h, static_cast<uint8_t>(code & 0xFF));
-    return h;
+    std::size_t next = 0;  // cells hashed so far
+    for (std::size_t s = 0; s < g.OccupiedSummary.size(); ++s)
+        for (uint64_t words = g.OccupiedSummary[s]; words != 0; words &= words - 1) {
+            const std::size_t j = s * 64 + std::size_t(std::countr_zero(words));
+            for (uint64_t cells = g.Occupied[j]; cells != 0; cells &= cells - 1) {
+                const std::size_t i = j * 64 + std::size_t(std::countr_zero(cells));
+                h *= Powers.Of(i - next);
+                h = FnvAddByte(h, static_cast<uint8_t>(g.Grid[i] & 0xFF));
+                next = i + 1;
+            }
+        }
+    return h * Powers.Of(GridCellCount - next);
 }
 
 uint64_t HashLists(const Population& p) {

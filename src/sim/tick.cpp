@@ -21,7 +21,7 @@ void AntPhase(World& w) {
     const int16_t n = w.Pop.AntCount;
     for (int16_t i = 1; i <= n && i <= w.Pop.AntCount; ++i) {
         MoveAnt(w, i);
-        w.Screen->ProcessPendingEvents();
+        ProcessEvents(*w.Screen);
     }
 }
 
@@ -36,7 +36,7 @@ void AntEaterPhase(World& w) {
     const int16_t m = w.Pop.AntEaterCount;
     for (int16_t j = 1; j <= m && j <= w.Pop.AntEaterCount; ++j) {
         MoveAntEater(w, j);
-        w.Screen->ProcessPendingEvents();
+        ProcessEvents(*w.Screen);
     }
 }
 }  // namespace

@@ -19,6 +19,12 @@ void DrawDot(World& w, int16_t X, int16_t Y, uint32_t Colour) {
     if (w.Canvas.DrawPause > 0) return;
     assert(InField(X, Y));
     Platform& screen = *w.Screen;
+    if (!screen.Draws) {
+        // The pen cache follows as if drawn: a window that takes the world over relies on it.
+        w.Canvas.CurDrawWidth = Colour == ColourFood ? 1 : 2;
+        ProcessEvents(screen);
+        return;
+    }
     // Food dots are one pixel, everything else two. The cached width saves a pen change per
     // dot; for food the colour goes with the width, so a run of food dots sets the pen once.
     if (Colour == ColourFood) {
@@ -37,11 +43,24 @@ void DrawDot(World& w, int16_t X, int16_t Y, uint32_t Colour) {
     float x = static_cast<float>(2 * X) * screen.TwipsPerPixelX();
     float y = static_cast<float>(2 * Y) * screen.TwipsPerPixelY();
     screen.DrawPoint(x, y);
-    screen.ProcessPendingEvents();
+    ProcessEvents(screen);
 }
 
 void DrawFrame(World& w) {
-    w.Screen->ClearSurface();
+    Platform& screen = *w.Screen;
+    if (!screen.Draws && !screen.HasEvents) {
+        // Nothing to paint and nothing can run in between: only the pen cache moves, to what
+        // the last dot painted would leave.
+        if (w.Canvas.DrawPause > 0) return;
+        for (int X = GridMax; X >= 0; --X)
+            for (int Y = GridMax; Y >= 0; --Y)
+                if (const uint32_t colour = ColourOfCell(Cell(w.Field, X, Y)); colour != ColourBlack) {
+                    w.Canvas.CurDrawWidth = colour == ColourFood ? 1 : 2;
+                    return;
+                }
+        return;
+    }
+    screen.ClearSurface();
     // All of 0..200: leaving out column and row 0 would hide what stands there until it
     // moves, a wrong picture of the world.
     for (int X = 0; X <= GridMax; ++X) {

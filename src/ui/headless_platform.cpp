@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 HeadlessPlatform::HeadlessPlatform() {
+    Draws = false;
+    HasEvents = false;
     for (const LabelLayout& l : Labels) {
         std::string& text = texts_[static_cast<int>(l.Id)];
         text.reserve(64);  // the longest texts the program writes fit: a write never allocates

@@ -11,6 +11,11 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
+    // A platform that draws nothing, or delivers no events, says so here: the canvas and the
+    // tick then skip the calls, which cost more than the rest of a sparse world's turn.
+    bool Draws = true;
+    bool HasEvents = true;
+
     virtual void SetPenWidth(int pixels) = 0;       // 1 or 2
     virtual void SetPenColour(uint32_t rgb) = 0;    // red in the lowest byte
     virtual void DrawPoint(float xTwips, float yTwips) = 0;
@@ -21,3 +26,7 @@ public:
     virtual float TwipsPerPixelY() = 0;
     virtual void EndProgram() = 0;                  // never returns
 };
+
+inline void ProcessEvents(Platform& p) {
+    if (p.HasEvents) p.ProcessPendingEvents();
+}

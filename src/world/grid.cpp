@@ -1,21 +1,18 @@
 #include "world/grid.h"
 
-int32_t CountFoodCells(const WorldGrid& g) {
-    int32_t n = 0;
-    for (int32_t code : g.Grid) n += code == CellFood ? 1 : 0;
-    return n;
-}
+#include <bit>
 
 void DrawBlank(WorldGrid& g) {
-    for (int Y = 0; Y < GridMax; ++Y)
-        for (int X = 0; X < GridMax; ++X) g.Grid[CellIndex(X, Y)] = CellEmpty;
-    // The row bits to match, in bulk: every run starts here, and cell by cell this would cost
-    // more than a short run. Of columns 0..199 only row 200 can still hold anything, and no
-    // row outside the field stands for it.
-    for (int X = 0; X < GridMax; ++X)
-        for (RowBits* rows : {&g.FoodRows[std::size_t(X)], &g.AntRows[std::size_t(X)]}) {
-            const bool row200 = HasRow(*rows, GridMax);
-            *rows = RowBits{};
-            SetRowBit(*rows, GridMax, row200);
+    // Only the cells that are set: a field that restarts every few dozen ticks holds little
+    // more than the last ant's trail, and clearing all 40,000 cells cost more than the run.
+    for (std::size_t s = 0; s < g.OccupiedSummary.size(); ++s)
+        for (uint64_t words = g.OccupiedSummary[s]; words != 0; words &= words - 1) {
+            const std::size_t j = s * 64 + std::size_t(std::countr_zero(words));
+            // Read once: SetCell below clears bits of this word as it goes.
+            for (uint64_t cells = g.Occupied[j]; cells != 0; cells &= cells - 1) {
+                const int i = int(j * 64) + std::countr_zero(cells);
+                const int X = i % GridSize, Y = i / GridSize;
+                if (X < GridMax && Y < GridMax) SetCell(g, X, Y, CellEmpty);
+            }
         }
 }

@@ -19,12 +19,20 @@ enum : int32_t { CellEmpty = 0, CellFood = 1, CellAnt = 2, CellAntEater = 3 };
 inline constexpr int RowBitsShift = 16;
 using RowBits = std::array<uint64_t, 5>;
 
+// Which cells are not empty, bit i for cell i, and which of those words are not zero: the
+// hash and the blank of a sparse field visit only what is set.
+inline constexpr int OccupiedWords = (GridCellCount + 63) / 64;     // 632
+inline constexpr int OccupiedSummaryWords = (OccupiedWords + 63) / 64;  // 10
+
 struct WorldGrid {
     std::array<int32_t, GridCellCount> Grid{};  // element X + 201 * Y; all CellEmpty at start
     // Per column, the rows that hold food and those that hold an ant, kept in step with Grid by
     // SetCell: a search tests a whole column of its view against these at once.
     std::array<RowBits, GridSize> FoodRows{};
     std::array<RowBits, GridSize> AntRows{};
+    std::array<uint64_t, OccupiedWords> Occupied{};
+    std::array<uint64_t, OccupiedSummaryWords> OccupiedSummary{};
+    int32_t FoodCells = 0;  // cells that hold CellFood
     int32_t FoodCount = 0;  // the food budget; can drift from, and fall below, the food cells shown
 };
 
@@ -52,10 +60,18 @@ inline void SetRowBit(RowBits& rows, int Y, bool on) {
     word = (word & ~bit) | (on ? bit : 0);
 }
 
-// Every write of a cell goes through here, so that the row bits never disagree with the grid
-// (DrawBlank, which empties the field in bulk, mends the bits in bulk too).
+// Every write of a cell goes through here, so that the row bits, the occupied bits and the food
+// cell count never disagree with the grid.
 inline void SetCell(WorldGrid& g, int X, int Y, int32_t code) {
-    g.Grid[CellIndex(X, Y)] = code;
+    const std::size_t i = CellIndex(X, Y);
+    g.FoodCells += int32_t{code == CellFood} - int32_t{g.Grid[i] == CellFood};
+    g.Grid[i] = code;
+    uint64_t& word = g.Occupied[i >> 6];
+    const uint64_t bit = uint64_t{1} << (i & 63);
+    word = (word & ~bit) | (code != CellEmpty ? bit : 0);
+    uint64_t& summary = g.OccupiedSummary[i >> 12];
+    const uint64_t wordBit = uint64_t{1} << ((i >> 6) & 63);
+    summary = (summary & ~wordBit) | (word != 0 ? wordBit : 0);
     // The row outside the field that folds onto Y, if there is one (else Y again).
     const int alias = Y < RowBitsShift                          ? Y + GridSize
                       : Y >= GridMax - RowBitsShift && Y < GridMax ? Y - GridMax
@@ -69,7 +85,7 @@ inline void SetCell(WorldGrid& g, int X, int Y, int32_t code) {
 }
 
 // Cells that show food: the food budget drifts from it (a dead creature's food is not budgeted).
-int32_t CountFoodCells(const WorldGrid& g);
+inline int32_t CountFoodCells(const WorldGrid& g) { return g.FoodCells; }
 
 // Empties columns and rows 0..199. Column 200 and row 200 keep their codes on purpose:
 // food left there by the previous run survives into the next one.

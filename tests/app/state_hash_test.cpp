@@ -21,6 +21,13 @@ uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
     return h;
 }
 
+// The grid as the hash defines it: one byte per cell, in the order X + 201 * Y.
+std::vector<uint8_t> CellBytes(const WorldGrid& g) {
+    std::vector<uint8_t> bytes(GridCellCount, 0);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(g.Grid[i]);
+    return bytes;
+}
+
 std::vector<uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
 
 void Put16(std::vector<uint8_t>& out, int v) {
@@ -62,14 +69,27 @@ TEST(StateHash, GridIsOneBytePerCellInMemoryOrder) {
     SetCell(*g, 200, 200, CellFood);
     SetCell(*g, 57, 133, CellAnt);
     g->FoodCount = 999;  // not part of the grid hash
-    std::vector<uint8_t> bytes(GridCellCount, 0);
-    for (int i = 0; i < GridCellCount; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<uint8_t>(g->Grid[static_cast<std::size_t>(i)]);
-    EXPECT_EQ(HashGrid(*g), Fnv1a(bytes));
+    EXPECT_EQ(HashGrid(*g), Fnv1a(CellBytes(*g)));
 
     auto transposed = std::make_unique<WorldGrid>(*g);
     SetCell(*transposed, 1, 0, Cell(*g, 0, 1));
     SetCell(*transposed, 0, 1, Cell(*g, 1, 0));
     EXPECT_NE(HashGrid(*transposed), HashGrid(*g));
+}
+
+// The hash takes the runs of empty cells between set ones at once; byte by byte must agree,
+// from an empty field to a full one, with cells on the first and the last place.
+TEST(StateHash, GridHashSkipsEmptyRunsAndAgreesByteByByte) {
+    const std::vector<std::pair<int, int>> firstAndLast = {{0, 0}, {200, 200}};
+    for (int density : {0, 1, 50, 500, 40401}) {
+        auto g = std::make_unique<WorldGrid>();
+        for (int i = 0; i < GridCellCount; ++i)
+            if (density > 0 && (unsigned(i) * 2654435761u) % 40401u < unsigned(density))
+                SetCell(*g, i % GridSize, i / GridSize, 1 + i % 3);
+        EXPECT_EQ(HashGrid(*g), Fnv1a(CellBytes(*g))) << "density " << density;
+        for (auto [x, y] : firstAndLast) SetCell(*g, x, y, CellAntEater);
+        EXPECT_EQ(HashGrid(*g), Fnv1a(CellBytes(*g))) << "density " << density << ", both ends set";
+    }
 }
 
 TEST(StateHash, ListsCoverLiveSlotsOfBothListsInFieldOrder) {

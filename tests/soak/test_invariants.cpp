@@ -81,6 +81,14 @@ TEST(InvariantChecker, NamesEachKindOfDamage) {
              cell = cell == CellFood ? CellEmpty : CellFood;
          },
          "column 12: row bits"},
+        {"an anteater mark written past the occupied bits",
+         [](Copy& c) {
+             int i = 0;
+             while (c.S.W.Field.Grid[std::size_t(i)] != CellEmpty) ++i;
+             c.S.W.Field.Grid[std::size_t(i)] = CellAntEater;
+         },
+         "occupied bits"},
+        {"a food cell count off by one", [](Copy& c) { ++c.S.W.Field.FoodCells; }, "FoodCells"},
         {"an ant off the field", [](Copy& c) { c.Ant(3).PosX = 201; }, "ant 3: outside the field"},
         {"a count without its slot",
          [](Copy& c) { c.S.W.Pop.AntCount = static_cast<int16_t>(c.S.W.Pop.AntCount + 1); }, "slots for count"},

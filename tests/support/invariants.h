@@ -171,11 +171,19 @@ inline std::string CheckInvariants(const World& w) {
         bitsOfRow[std::size_t(Y)][bitsOfRow[std::size_t(Y)][0] < 0 ? 0 : 1] = y + RowBitsShift;
     }
     std::array<RowBits, GridSize> food{}, ants{};
+    std::array<uint64_t, OccupiedWords> occupied{};
+    std::array<uint64_t, OccupiedSummaryWords> summary{};
+    int32_t foodCells = 0;
     for (int i = 0; i < GridCellCount; ++i) {
         const int32_t code = cells[i];
         if (code < CellEmpty || code > CellAntEater)
             return "cell (" + std::to_string(i % GridSize) + ", " + std::to_string(i / GridSize) +
                    ") holds code " + std::to_string(code);
+        if (code != CellEmpty) {
+            occupied[std::size_t(i >> 6)] |= uint64_t{1} << (i & 63);
+            summary[std::size_t(i >> 12)] |= uint64_t{1} << ((i >> 6) & 63);
+        }
+        foodCells += code == CellFood ? 1 : 0;
         if (code != CellFood && code != CellAnt) continue;
         RowBits& column = (code == CellFood ? food : ants)[std::size_t(i % GridSize)];
         for (int b : bitsOfRow[std::size_t(i / GridSize)])
@@ -184,6 +192,11 @@ inline std::string CheckInvariants(const World& w) {
     for (std::size_t X = 0; X < GridSize; ++X)
         if (food[X] != g.FoodRows[X] || ants[X] != g.AntRows[X])
             return "column " + std::to_string(X) + ": row bits disagree with the grid";
+    if (occupied != g.Occupied || summary != g.OccupiedSummary)
+        return "the occupied bits disagree with the grid";
+    if (foodCells != g.FoodCells)
+        return "FoodCells " + std::to_string(g.FoodCells) + " with " + std::to_string(foodCells) +
+               " food cells";
     if (std::string e = CheckList(w.Pop.Ants, w.Pop.AntCount, MaxAnts, AntRules); !e.empty())
         return e;
     if (std::string e = CheckList(w.Pop.AntEaters, w.Pop.AntEaterCount, MaxAntEaters, AntEaterRules);

@@ -23,6 +23,11 @@ public:
     bool RecordCalls = true;
     long EventCalls = 0;
 
+    RecordingPlatform() {
+        Draws = true;
+        HasEvents = true;
+    }
+
     void SetPenWidth(int pixels) override { Record({PlatformCall::PenWidth, float(pixels)}); }
     void SetPenColour(uint32_t rgb) override { Record({PlatformCall::PenColour, float(rgb)}); }
     void DrawPoint(float x, float y) override { Record({PlatformCall::Point, x, y}); }

@@ -48,24 +48,46 @@ TEST(Grid, SetCellKeepsTheRowBitsInStep) {
         EXPECT_EQ(column, (RowBits{~0ull, ~0ull, ~0ull, (1ull << 41) - 1, 0}));
 }
 
+// The blank visits only the cells that are set; whatever the field held, it must leave what a
+// cell-by-cell write of column and row 200 leaves, every summary of the grid included.
 TEST(Grid, DrawBlankLeavesColumnAndRow200AndTheBudget) {
-    TestWorld t;
-    const auto code = [](int X, int Y) { return (X + Y) % 3 == 0 ? CellAnt : CellFood; };
-    for (int Y = 0; Y <= 200; ++Y)
-        for (int X = 0; X <= 200; ++X) t.Put(X, Y, code(X, Y));
-    t.W.Field.FoodCount = 1234;
-    DrawBlank(t.W.Field);
-    auto kept = std::make_unique<WorldGrid>();  // what is left, written cell by cell
-    for (int Y = 0; Y <= 200; ++Y)
-        for (int X = 0; X <= 200; ++X) {
-            const bool edge = X == 200 || Y == 200;
-            ASSERT_EQ(t.At(X, Y), edge ? code(X, Y) : CellEmpty) << X << "," << Y;
-            if (edge) SetCell(*kept, X, Y, code(X, Y));
-        }
-    EXPECT_EQ(t.W.Field.FoodRows, kept->FoodRows);
-    EXPECT_EQ(t.W.Field.AntRows, kept->AntRows);
-    EXPECT_EQ(t.W.Field.FoodCount, 1234);
-    EXPECT_TRUE(t.Screen.Calls.empty());
+    struct Field {
+        const char* What;
+        int32_t (*Code)(int X, int Y);
+    };
+    const Field fields[] = {
+        {"every cell set", [](int X, int Y) -> int32_t { return (X + Y) % 3 == 0 ? CellAnt : CellFood; }},
+        {"all four codes", [](int X, int Y) -> int32_t { return int32_t((7 * X + Y) % 4); }},
+        {"a few cells, anteater marks among them",
+         [](int X, int Y) -> int32_t {
+             const unsigned h = unsigned(X) * 2654435761u ^ unsigned(Y) * 40503u;
+             return h % 97 == 0 ? int32_t(1 + h % 3) : CellEmpty;
+         }},
+        {"the corners and the edges only",
+         [](int X, int Y) -> int32_t { return X % 200 == 0 || Y % 200 == 0 ? CellAntEater : CellEmpty; }},
+        {"nothing", [](int, int) -> int32_t { return CellEmpty; }},
+    };
+    for (const Field& f : fields) {
+        TestWorld t;
+        for (int Y = 0; Y <= 200; ++Y)
+            for (int X = 0; X <= 200; ++X) t.Put(X, Y, f.Code(X, Y));
+        t.W.Field.FoodCount = 1234;
+        DrawBlank(t.W.Field);
+        auto kept = std::make_unique<WorldGrid>();  // what is left, written cell by cell
+        for (int Y = 0; Y <= 200; ++Y)
+            for (int X = 0; X <= 200; ++X)
+                if (X == 200 || Y == 200) SetCell(*kept, X, Y, f.Code(X, Y));
+        kept->FoodCount = 1234;
+        const WorldGrid& g = t.W.Field;
+        EXPECT_TRUE(g.Grid == kept->Grid) << f.What;
+        EXPECT_EQ(g.FoodRows, kept->FoodRows) << f.What;
+        EXPECT_EQ(g.AntRows, kept->AntRows) << f.What;
+        EXPECT_EQ(g.Occupied, kept->Occupied) << f.What;
+        EXPECT_EQ(g.OccupiedSummary, kept->OccupiedSummary) << f.What;
+        EXPECT_EQ(g.FoodCells, kept->FoodCells) << f.What;
+        EXPECT_EQ(g.FoodCount, 1234) << f.What;
+        EXPECT_TRUE(t.Screen.Calls.empty()) << f.What;
+    }
 }
 
 TEST(CreateFood, CapacityIsTestedOnTheWholeAmount) {

@@ -1,0 +1,343 @@
+#include "ui/qt/chart_window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QChart>
+#include <QCoreApplication>
+#include <QGraphicsLayout>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QValueAxis>
+
+namespace {
+
+constexpr int TickBand = 40;  // the tick axis's labels and title under the last panel
+constexpr int PopulationHeight = 240;
+constexpr int AverageHeight = (ChartWindow::ClientHeight - PopulationHeight - TickBand) / 3;
+constexpr int Gap = 8;  // between the two windows' frames
+constexpr int MinClientWidth = 360;
+
+const QColor Background(0, 0, 0);
+const QColor Grid(60, 60, 60);
+const QColor Text(220, 220, 220);
+const QColor StartColour(150, 150, 150);
+
+// A round step (1, 2 or 5 times a power of ten) giving about `parts` intervals over span.
+double NiceStep(double span, int parts) {
+    if (!(span > 0)) return 1;
+    const double raw = span / parts;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    const double f = raw / magnitude;
+    return (f < 1.5 ? 1 : f < 3.5 ? 2 : f < 7.5 ? 5 : 10) * magnitude;
+}
+
+QString OneDecimal(double v, const std::string& separator) {
+    QString s = QString::number(v, 'f', 1);
+    s.replace(QLatin1Char('.'), QString::fromStdString(separator));
+    return s;
+}
+
+}  // namespace
+
+ChartWindow::ChartWindow(const ChartSamples& samples, std::string decimalSeparator)
+    : samples_(samples), decimalSeparator_(std::move(decimalSeparator)) {
+    setWindowTitle(QStringLiteral("Plorvane chart"));
+    setAttribute(Qt::WA_ShowWithoutActivating);  // frmLife keeps the focus and the keys
+    setAttribute(Qt::WA_QuitOnClose, false);     // only frmLife's close ends the program
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedSize(ClientWidth, ClientHeight);
+    // Qt Charts moves its items on every change; a scene index would be rebuilt each time.
+    scene_.setItemIndexMethod(QGraphicsScene::NoIndex);
+
+    int top = 0;
+    BuildPanel(panels_[0], QStringLiteral("creatures"), top, PopulationHeight, false);
+    top += PopulationHeight;
+    const QString titles[] = {QStringLiteral("speed"), QStringLiteral("life span"),
+                              QStringLiteral("prop. level")};
+    for (int i = 1; i <= 3; ++i) {
+        const bool last = i == 3;
+        BuildPanel(panels_[static_cast<std::size_t>(i)], titles[i - 1], top,
+                   AverageHeight + (last ? TickBand : 0), last);
+        top += AverageHeight;
+    }
+    // Ants white and anteaters magenta, as on the field.
+    AddLine(panels_[0], ChartLine::Ants, QColor(255, 255, 255));
+    AddLine(panels_[0], ChartLine::AntEaters, QColor(255, 0, 255));
+    AddLine(panels_[1], ChartLine::AvgSpeed, QColor(80, 200, 255));
+    AddLine(panels_[2], ChartLine::AvgLife, QColor(255, 170, 40));
+    AddLine(panels_[3], ChartLine::AvgProp, QColor(120, 230, 110));
+    panels_[3].X->setTitleText(QStringLiteral("tick"));
+
+    refresh_.setTimerType(Qt::PreciseTimer);
+    connect(&refresh_, &QTimer::timeout, this, &ChartWindow::OnRefresh);
+    Redraw();
+}
+
+ChartWindow::~ChartWindow() = default;  // the scene owns the charts
+
+void ChartWindow::BuildPanel(Panel& p, const QString& yTitle, int top, int height, bool tickLabels) {
+    auto* chart = new QChart;
+    chart->setTheme(QChart::ChartThemeDark);
+    chart->setBackgroundRoundness(0);
+    chart->setBackgroundBrush(Background);
+    chart->setBackgroundPen(Qt::NoPen);
+    chart->setPlotAreaBackgroundVisible(false);
+    chart->setMargins(QMargins(4, 0, 14, 0));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setGeometry(0, top, ClientWidth, height);
+
+    QLegend* legend = chart->legend();
+    legend->setAlignment(Qt::AlignTop);
+    legend->setLabelColor(Text);
+
+    p.X = new QValueAxis;
+    p.X->setTickType(QValueAxis::TicksDynamic);
+    p.X->setTickAnchor(0);
+    p.X->setTickInterval(250);
+    p.X->setLabelFormat(QStringLiteral("%.0f"));
+    p.X->setLabelsVisible(tickLabels);
+    p.Y = new QValueAxis;
+    p.Y->setTickType(QValueAxis::TicksDynamic);
+    p.Y->setTickInterval(1);
+    p.Y->setTitleText(yTitle);
+    for (QValueAxis* a : {p.X, p.Y}) {
+        a->setGridLineColor(Grid);
+        a->setLabelsColor(Text);
+        a->setTitleBrush(Text);
+        a->setMinorGridLineVisible(false);
+        chart->addAxis(a, a == p.X ? Qt::AlignBottom : Qt::AlignLeft);
+    }
+
+    p.Starts = new QLineSeries;
+    p.Starts->setName(QStringLiteral("new world"));
+    p.Starts->setPen(QPen(StartColour, 1, Qt::DashLine));
+    chart->addSeries(p.Starts);
+    p.Starts->attachAxis(p.X);
+    p.Starts->attachAxis(p.Y);
+    p.Chart = chart;
+    scene_.addItem(chart);
+}
+
+QLineSeries* ChartWindow::AddLine(Panel& p, ChartLine line, QColor colour) {
+    auto* s = new QLineSeries;
+    s->setPen(QPen(colour, 1));
+    p.Chart->addSeries(s);
+    s->attachAxis(p.X);
+    s->attachAxis(p.Y);
+    lines_[static_cast<std::size_t>(line)] = s;
+    // The world marks explain themselves once, in the population panel's legend.
+    if (&p != &panels_[0])
+        for (QLegendMarker* m : p.Chart->legend()->markers(p.Starts)) m->setVisible(false);
+    return s;
+}
+
+const QLineSeries& ChartWindow::Line(ChartLine line) const { return *lines_[static_cast<std::size_t>(line)]; }
+const QLineSeries& ChartWindow::WorldStartMarks() const { return *panels_[0].Starts; }
+const QValueAxis& ChartWindow::TickAxis() const { return *panels_[3].X; }
+
+void ChartWindow::ShowBeside(const QWidget& main) {
+    const QRect frame = main.frameGeometry();
+    // Before the window manager has framed this window its margins are unknown; frmLife's are
+    // the best guess, as both get the same decoration.
+    const QSize margins = frame.size() - main.size();
+    const QScreen* screen = main.screen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(frame.topLeft(), QSize(4096, 4096));
+
+    const int right = avail.right() - frame.right() - Gap;
+    const int left = frame.left() - avail.left() - Gap;
+    int width = ClientWidth + margins.width();
+    int x;
+    if (width <= right) {
+        x = frame.right() + 1 + Gap;
+    } else if (width <= left) {
+        x = frame.left() - Gap - width;
+    } else {
+        // Narrowed to the wider side; on a screen too small even for that, the chart sits at
+        // the right edge over part of frmLife.
+        const int room = std::max(right, left);
+        width = std::max(room, MinClientWidth + margins.width());
+        setFixedWidth(width - margins.width());
+        x = room == right ? std::min(frame.right() + 1 + Gap, avail.right() + 1 - width) : avail.left();
+    }
+    const int height = ClientHeight + margins.height();
+    const int y = std::max(avail.top(), std::min(frame.top(), avail.bottom() + 1 - height));
+    move(x, y);
+    show();
+}
+
+void ChartWindow::showEvent(QShowEvent*) {
+    const QScreen* s = screen();
+    const double hz = s && s->refreshRate() > 1 ? s->refreshRate() : 60.0;
+    refresh_.start(std::max(1, static_cast<int>(1000.0 / hz)));
+}
+
+void ChartWindow::hideEvent(QHideEvent*) { refresh_.stop(); }  // a closed chart costs nothing
+
+void ChartWindow::OnRefresh() {
+    if (samples_.LastTick == drawnTick_ && samples_.SamplesTaken == drawnSamples_) return;
+    if (std::chrono::steady_clock::now() < nextRedraw_) return;
+    Redraw();
+}
+
+namespace {
+
+// The lowest and the highest value of one line within one group of ticks, with their ticks.
+struct Extremes {
+    double LoX = 0, Lo = 0, HiX = 0, Hi = 0;
+    uint64_t Group = UINT64_MAX;  // none yet
+
+    void Flush(QList<QPointF>& out) const {
+        if (Group == UINT64_MAX) return;
+        if (Lo == Hi) {
+            out.append(QPointF(std::min(LoX, HiX), Lo));
+        } else if (LoX < HiX) {
+            out.append({QPointF(LoX, Lo), QPointF(HiX, Hi)});
+        } else {
+            out.append({QPointF(HiX, Hi), QPointF(LoX, Lo)});
+        }
+    }
+    void Add(uint64_t group, double x, double v, QList<QPointF>& out) {
+        if (group != Group) {
+            Flush(out);
+            *this = {x, v, x, v, group};
+        } else if (v < Lo) {
+            Lo = v, LoX = x;
+        } else if (v > Hi) {
+            Hi = v, HiX = x;
+        }
+    }
+};
+
+}  // namespace
+
+void ChartWindow::Redraw() {
+    const auto start = std::chrono::steady_clock::now();
+    const uint64_t newest = RecentChartSamples(samples_, recent_, starts_);
+    drawnTick_ = samples_.LastTick;
+    drawnSamples_ = samples_.SamplesTaken;
+
+    // The tick axis always spans ChartSpanTicks and ends at the newest tick.
+    const double hi = static_cast<double>(std::max(newest, ChartSpanTicks));
+    const double lo = hi - static_cast<double>(ChartSpanTicks);
+
+    // Qt Charts maps and strokes every point of a series again whenever one of its axes
+    // changes: emptied first, each series is worked out once, with its new points.
+    for (QLineSeries* l : lines_) l->clear();
+    for (Panel& p : panels_) p.Starts->clear();
+
+    // Groups are counted from tick 0, not from the left edge, so that a line keeps its shape
+    // while it scrolls.
+    std::array<QList<QPointF>, ChartLineCount> points;
+    std::array<Extremes, ChartLineCount> group;
+    std::array<double, ChartLineCount> low, high;
+    low.fill(INFINITY);
+    high.fill(-INFINITY);
+    for (auto& p : points) p.reserve(static_cast<qsizetype>(2 * ChartSpanTicks / TicksPerPoint + 4));
+    for (const ChartSample& s : recent_) {
+        const double x = static_cast<double>(s.Tick);
+        const double values[ChartLineCount] = {double(s.Ants), double(s.AntEaters), s.AvgSpeed,
+                                               s.AvgLife, s.AvgProp};
+        for (std::size_t i = 0; i < ChartLineCount; ++i) {
+            if (std::isnan(values[i])) continue;  // no ant alive: no average, a gap in the CSV
+            group[i].Add(s.Tick / TicksPerPoint, x, values[i], points[i]);
+            low[i] = std::min(low[i], values[i]);
+            high[i] = std::max(high[i], values[i]);
+        }
+    }
+    for (std::size_t i = 0; i < ChartLineCount; ++i) group[i].Flush(points[i]);
+
+    // Value ranges: populations from 0, averages around their values, in round steps.
+    auto range = [&](Panel& p, double vlo, double vhi, bool fromZero, int parts) {
+        if (vlo > vhi) vlo = vhi = 0;
+        if (fromZero) vlo = 0;
+        if (vhi - vlo < 1) vhi = vlo + 1;
+        const double step = NiceStep(vhi - vlo, parts);
+        const double a = std::floor(vlo / step) * step, b = std::ceil(vhi / step) * step;
+        p.Y->setTickInterval(step);  // before the range: a fine step over a wide range is costly
+        p.Y->setTickAnchor(a);
+        p.Y->setRange(a, b);
+        p.Y->setLabelFormat(step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
+        p.X->setRange(lo, hi);
+        // Each start a full-height stroke; between strokes the line runs along the bottom.
+        QList<QPointF> comb;
+        comb.reserve(static_cast<qsizetype>(starts_.size() * 3));
+        for (const WorldStart& w : starts_) {
+            const double x = static_cast<double>(w.Tick);
+            comb.append({QPointF(x, a), QPointF(x, b), QPointF(x, a)});
+        }
+        p.Starts->replace(comb);
+    };
+    range(panels_[0], std::min(low[0], low[1]), std::max(high[0], high[1]), true, 4);
+    range(panels_[1], low[2], high[2], false, 2);
+    range(panels_[2], low[3], high[3], false, 2);
+    range(panels_[3], low[4], high[4], false, 2);
+    for (std::size_t i = 0; i < ChartLineCount; ++i) lines_[i]->replace(points[i]);
+    SetLegendTexts(recent_.empty() ? nullptr : &recent_.back());
+
+    // Laid out and rendered now, so that the redraw's whole cost is spent and measured here.
+    const qreal dpr = devicePixelRatioF();
+    const QSize px(qRound(width() * dpr), qRound(height() * dpr));
+    if (image_.size() != px) {
+        image_ = QImage(px, QImage::Format_RGB32);
+        image_.setDevicePixelRatio(dpr);
+    }
+    image_.fill(Background);
+    {
+        QPainter painter(&image_);
+        AlignPlotAreas();
+        scene_.render(&painter, QRectF(0, 0, width(), height()), QRectF(0, 0, width(), height()));
+    }
+    update();
+    ++redraws_;
+
+    const auto end = std::chrono::steady_clock::now();
+    lastCost_ = end - start;
+    const double share = samples_.LastUnpaced ? UnpacedRedrawShare : RedrawShare;
+    nextRedraw_ = end + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            lastCost_ * (1.0 / share - 1.0));
+}
+
+void ChartWindow::AlignPlotAreas() {
+    // Each panel lays itself out around its own value labels; widened left margins then put
+    // the plot areas' left edges under each other, so that a tick is at one x in all four.
+    // The legends post their new sizes; laid out now, they show this redraw's texts.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (Panel& p : panels_) p.Chart->layout()->activate();
+    qreal left = 0;
+    for (const Panel& p : panels_) left = std::max(left, p.Chart->plotArea().left());
+    for (Panel& p : panels_) {
+        const qreal extra = left - p.Chart->plotArea().left();
+        if (extra < 0.5) continue;
+        QMargins m = p.Chart->margins();
+        m.setLeft(m.left() + qRound(extra));
+        p.Chart->setMargins(m);
+        p.Chart->layout()->activate();
+    }
+}
+
+void ChartWindow::SetLegendTexts(const ChartSample* newest) {
+    const std::string& sep = decimalSeparator_;
+    auto value = [&](double v) { return std::isnan(v) ? QStringLiteral("-") : OneDecimal(v, sep); };
+    const QString none = QStringLiteral("-");
+    lines_[0]->setName(QStringLiteral("ants %1").arg(newest ? QString::number(newest->Ants) : none));
+    lines_[1]->setName(QStringLiteral("anteaters %1").arg(newest ? QString::number(newest->AntEaters) : none));
+    lines_[2]->setName(QStringLiteral("average speed %1").arg(newest ? value(newest->AvgSpeed) : none));
+    lines_[3]->setName(QStringLiteral("average life span %1").arg(newest ? value(newest->AvgLife) : none));
+    lines_[4]->setName(QStringLiteral("average prop. level %1").arg(newest ? value(newest->AvgProp) : none));
+    const QString world = starts_.empty() && samples_.WorldsSeen == 0
+                              ? QStringLiteral("new world")
+                              : QStringLiteral("new world (now %1)").arg(samples_.WorldsSeen - 1);
+    panels_[0].Starts->setName(world);
+}
+
+void ChartWindow::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    p.drawImage(e->rect(), image_, QRectF(e->rect().topLeft() * image_.devicePixelRatio(),
+                                          e->rect().size() * image_.devicePixelRatio()));
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The live chart, a second window beside frmLife: the ants and anteaters of the last 2,000
+// ticks and, below them, the three averages over the same ticks, each new world marked on the
+// tick axis. It only reads the samples that the tick loop records and takes no input that
+// reaches the world; closing it closes only the chart.
+//
+// The charts are rendered into an image at moments the window picks, and the paint handler
+// only shows that image, so that the whole cost of a redraw is measured where it happens. A
+// redraw comes at most once per display refresh, and no sooner than its measured cost allows
+// for the chart's share of the time: RedrawShare while the ticks are paced, a smaller one while
+// they run unpaced, where every bit of time the chart takes is a tick not run.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QGraphicsScene>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include "ui/chart_samples.h"
+
+class QChart;
+class QLineSeries;
+class QValueAxis;
+
+enum class ChartLine : uint8_t { Ants, AntEaters, AvgSpeed, AvgLife, AvgProp };
+inline constexpr std::size_t ChartLineCount = 5;
+
+class ChartWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr double RedrawShare = 0.10;          // of the wall time, at most
+    static constexpr double UnpacedRedrawShare = 0.04;
+    static constexpr int ClientWidth = 600, ClientHeight = 660;  // pixels
+    // A line is drawn through the lowest and the highest value of each group of this many
+    // ticks (tick / TicksPerPoint): a pixel column holds about that many, and Qt Charts' cost
+    // grows with the points it is given.
+    static constexpr uint64_t TicksPerPoint = 4;
+
+    // decimalSeparator: the window's, for the values in the legend.
+    explicit ChartWindow(const ChartSamples& samples, std::string decimalSeparator = ".");
+    ~ChartWindow() override;
+
+    // Shows the chart next to main's frame without overlapping it: on the right if it fits,
+    // else on the left, else narrowed to the wider side. Does not activate it.
+    void ShowBeside(const QWidget& main);
+
+    // Renders the samples as they stand now, whatever the pace.
+    void Redraw();
+
+    const QLineSeries& Line(ChartLine line) const;
+    // The marks of the new worlds in the population panel: a vertical stroke at each start.
+    const QLineSeries& WorldStartMarks() const;
+    const QValueAxis& TickAxis() const;
+    int Redraws() const { return redraws_; }
+    std::chrono::steady_clock::duration LastRedrawCost() const { return lastCost_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    struct Panel {
+        QChart* Chart = nullptr;
+        QValueAxis* X = nullptr;
+        QValueAxis* Y = nullptr;
+        QLineSeries* Starts = nullptr;
+    };
+
+    void OnRefresh();
+    void BuildPanel(Panel& p, const QString& yTitle, int top, int height, bool tickLabels);
+    QLineSeries* AddLine(Panel& p, ChartLine line, QColor colour);
+    void SetLegendTexts(const ChartSample* newest);
+    void AlignPlotAreas();
+
+    const ChartSamples& samples_;
+    std::string decimalSeparator_;
+    QGraphicsScene scene_;
+    std::array<Panel, 4> panels_;
+    std::array<QLineSeries*, ChartLineCount> lines_{};
+    QImage image_;
+    QTimer refresh_;
+
+    // What was drawn last, so an unchanged store is not drawn again.
+    uint64_t drawnTick_ = UINT64_MAX, drawnSamples_ = 0;
+    std::chrono::steady_clock::time_point nextRedraw_{};
+    std::chrono::steady_clock::duration lastCost_{};
+    int redraws_ = 0;
+
+    // Reused between redraws: no allocation once the span is full.
+    std::vector<ChartSample> recent_;
+    std::vector<WorldStart> starts_;
+};

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     start.Seed = command.Options.Seed;
     start.At = command.Options.At;
     start.Speed = command.Options.Speed;
+    start.Chart = command.Options.Chart;
     start.Progress = AheadProgress{};
     return RunWindowProgram(WindowProgramName, argv[0], start);
 }

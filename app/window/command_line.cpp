@@ -41,6 +41,11 @@ bool ApplyFast(WindowCommand& c, std::string_view, std::string*) {
     return true;
 }
 
+bool ApplyChart(WindowCommand& c, std::string_view, std::string*) {
+    c.Options.Chart = true;
+    return true;
+}
+
 bool ApplyHelp(WindowCommand& c, std::string_view, std::string*) {
     c.Action = WindowAction::Help;
     return true;
@@ -51,11 +56,12 @@ bool ApplyVersion(WindowCommand& c, std::string_view, std::string*) {
     return true;
 }
 
-constexpr std::array<WindowOptionSpec, 6> Specs{{
+constexpr std::array<WindowOptionSpec, 7> Specs{{
     {"--seed", true, ApplySeed},
     {"--at", true, ApplyAt},
     {"--speed", true, ApplySpeed},
     {"--fast", false, ApplyFast},
+    {"--chart", false, ApplyChart},
     {"--help", false, ApplyHelp},
     {"--version", false, ApplyVersion},
 }};
@@ -130,7 +136,7 @@ std::string WindowVersionText() {
 }
 
 std::string WindowUsageText() {
-    return R"(usage: plorvane [--seed S] [--at T] [--speed TPS | --fast]
+    return R"(usage: plorvane [--seed S] [--at T] [--speed TPS | --fast] [--chart]
        plorvane --help | --version
 
 Opens the window: food (green), ants (white) and anteaters (magenta) on a 201 x 201 field,
@@ -144,6 +150,9 @@ with the run's statistics under it. Closing the window ends the program.
                 there. A progress line goes to standard error when this takes over a second.
   --speed TPS   ticks a second, 1..100000 (default 60: one tick per displayed frame)
   --fast        no pace: ticks as fast as the machine allows
+  --chart       a second window beside it, "Plorvane chart": ants and anteaters over the last
+                2,000 ticks and the three averages below, the values plorvane-headless --csv
+                writes for those ticks. Closing it closes only the chart.
   --help        this text
   --version     the program's version
 

@@ -16,6 +16,7 @@ struct WindowOptions {
     std::optional<uint32_t> Seed;  // none: each run seeded from the clock
     uint64_t At = 0;               // ticks run without a screen before the window shows
     Pace Speed;
+    bool Chart = false;            // the live chart beside the window
 };
 
 enum class WindowAction { Open, Help, Version, Error };

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "sim/world.h"
+#include "world_state.h"
 
 void RecordChartSample(ChartSamples& s, const World& w) {
     const auto tick = static_cast<uint64_t>(w.Loop.Ticks);

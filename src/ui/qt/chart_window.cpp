@@ -20,7 +20,6 @@ constexpr int TickBand = 40;  // the tick axis's labels and title under the last
 constexpr int PopulationHeight = 240;
 constexpr int AverageHeight = (ChartWindow::ClientHeight - PopulationHeight - TickBand) / 3;
 constexpr int Gap = 8;  // between the two windows' frames
-constexpr int MinClientWidth = 360;
 
 const QColor Background(0, 0, 0);
 const QColor Grid(60, 60, 60);
@@ -51,7 +50,9 @@ ChartWindow::ChartWindow(const ChartSamples& samples, std::string decimalSeparat
     setAttribute(Qt::WA_QuitOnClose, false);     // only frmLife's close ends the program
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
-    setFixedSize(ClientWidth, ClientHeight);
+    resize(ClientWidth, ClientHeight);
+    setFixedHeight(ClientHeight);
+    setMinimumWidth(MinClientWidth);
     // Qt Charts moves its items on every change; a scene index would be rebuilt each time.
     scene_.setItemIndexMethod(QGraphicsScene::NoIndex);
 
@@ -90,7 +91,7 @@ void ChartWindow::BuildPanel(Panel& p, const QString& yTitle, int top, int heigh
     chart->setPlotAreaBackgroundVisible(false);
     chart->setMargins(QMargins(4, 0, 14, 0));
     chart->layout()->setContentsMargins(0, 0, 0, 0);
-    chart->setGeometry(0, top, ClientWidth, height);
+    chart->setGeometry(0, top, width(), height);
 
     QLegend* legend = chart->legend();
     legend->setAlignment(Qt::AlignTop);
@@ -115,7 +116,7 @@ void ChartWindow::BuildPanel(Panel& p, const QString& yTitle, int top, int heigh
     }
 
     p.Starts = new QLineSeries;
-    p.Starts->setName(QStringLiteral("new world"));
+    p.Starts->setName(QStringLiteral("world"));
     p.Starts->setPen(QPen(StartColour, 1, Qt::DashLine));
     chart->addSeries(p.Starts);
     p.Starts->attachAxis(p.X);
@@ -162,13 +163,22 @@ void ChartWindow::ShowBeside(const QWidget& main) {
         // the right edge over part of frmLife.
         const int room = std::max(right, left);
         width = std::max(room, MinClientWidth + margins.width());
-        setFixedWidth(width - margins.width());
+        resize(width - margins.width(), ClientHeight);
         x = room == right ? std::min(frame.right() + 1 + Gap, avail.right() + 1 - width) : avail.left();
     }
     const int height = ClientHeight + margins.height();
     const int y = std::max(avail.top(), std::min(frame.top(), avail.bottom() + 1 - height));
     move(x, y);
     show();
+}
+
+void ChartWindow::resizeEvent(QResizeEvent*) {
+    for (Panel& p : panels_) {
+        QRectF g = p.Chart->geometry();
+        g.setWidth(width());
+        p.Chart->setGeometry(g);
+    }
+    Redraw();
 }
 
 void ChartWindow::showEvent(QShowEvent*) {
@@ -309,13 +319,18 @@ void ChartWindow::AlignPlotAreas() {
     // The legends post their new sizes; laid out now, they show this redraw's texts.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     for (Panel& p : panels_) p.Chart->layout()->activate();
-    qreal left = 0;
-    for (const Panel& p : panels_) left = std::max(left, p.Chart->plotArea().left());
+    qreal left = 0, right = width();
+    for (const Panel& p : panels_) {
+        left = std::max(left, p.Chart->plotArea().left());
+        right = std::min(right, p.Chart->plotArea().right());
+    }
     for (Panel& p : panels_) {
-        const qreal extra = left - p.Chart->plotArea().left();
-        if (extra < 0.5) continue;
+        const int moreLeft = qRound(left - p.Chart->plotArea().left());
+        const int moreRight = qRound(p.Chart->plotArea().right() - right);
+        if (moreLeft <= 0 && moreRight <= 0) continue;
         QMargins m = p.Chart->margins();
-        m.setLeft(m.left() + qRound(extra));
+        m.setLeft(m.left() + std::max(0, moreLeft));
+        m.setRight(m.right() + std::max(0, moreRight));
         p.Chart->setMargins(m);
         p.Chart->layout()->activate();
     }
@@ -327,12 +342,11 @@ void ChartWindow::SetLegendTexts(const ChartSample* newest) {
     const QString none = QStringLiteral("-");
     lines_[0]->setName(QStringLiteral("ants %1").arg(newest ? QString::number(newest->Ants) : none));
     lines_[1]->setName(QStringLiteral("anteaters %1").arg(newest ? QString::number(newest->AntEaters) : none));
-    lines_[2]->setName(QStringLiteral("average speed %1").arg(newest ? value(newest->AvgSpeed) : none));
-    lines_[3]->setName(QStringLiteral("average life span %1").arg(newest ? value(newest->AvgLife) : none));
-    lines_[4]->setName(QStringLiteral("average prop. level %1").arg(newest ? value(newest->AvgProp) : none));
-    const QString world = starts_.empty() && samples_.WorldsSeen == 0
-                              ? QStringLiteral("new world")
-                              : QStringLiteral("new world (now %1)").arg(samples_.WorldsSeen - 1);
+    lines_[2]->setName(QStringLiteral("speed %1").arg(newest ? value(newest->AvgSpeed) : none));
+    lines_[3]->setName(QStringLiteral("life span %1").arg(newest ? value(newest->AvgLife) : none));
+    lines_[4]->setName(QStringLiteral("prop. level %1").arg(newest ? value(newest->AvgProp) : none));
+    const QString world = samples_.WorldsSeen == 0 ? QStringLiteral("world")
+                                                   : QStringLiteral("world %1").arg(samples_.WorldsSeen - 1);
     panels_[0].Starts->setName(world);
 }
 

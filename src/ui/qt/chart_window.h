@@ -35,7 +35,8 @@ class ChartWindow final : public QWidget {
 public:
     static constexpr double RedrawShare = 0.10;          // of the wall time, at most
     static constexpr double UnpacedRedrawShare = 0.04;
-    static constexpr int ClientWidth = 600, ClientHeight = 660;  // pixels
+    // Narrower where the screen leaves less room beside frmLife, down to MinClientWidth.
+    static constexpr int ClientWidth = 600, ClientHeight = 660, MinClientWidth = 360;  // pixels
     // A line is drawn through the lowest and the highest value of each group of this many
     // ticks (tick / TicksPerPoint): a pixel column holds about that many, and Qt Charts' cost
     // grows with the points it is given.
@@ -62,6 +63,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 
 private:

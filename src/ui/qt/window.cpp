@@ -12,6 +12,7 @@
 
 #include "sim/labels.h"
 #include "sim/tick.h"
+#include "ui/chart_samples.h"
 #include "ui/canvas.h"
 #include "ui/controls.h"
 #include "ui/headless_platform.h"
@@ -193,6 +194,7 @@ void FrmLife::RunForever() {
     for (;;) {
         WaitForSlot();
         RunTick(world_);
+        if (chartSamples_) RecordChartSample(*chartSamples_, world_);
         if (showEveryTick && world_.Canvas.DrawPause == 0) Refresh();
     }
 }

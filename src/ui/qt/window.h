@@ -16,6 +16,7 @@
 #include "ui/qt/qt_platform.h"
 
 struct World;
+struct ChartSamples;
 class HeadlessPlatform;
 
 class FrmLife final : public QWidget {
@@ -41,6 +42,9 @@ public:
 
     // Waits, handling events as they come, until the next tick may start, and books its slot.
     void WaitForSlot();
+
+    // After each tick of its own loop the window records the tick for the chart.
+    void RecordChartSamples(ChartSamples* samples) { chartSamples_ = samples; }
 
     QtPlatform& Surface() { return platform_; }
     QRect LabelRect(LabelId label) const { return labelRects_[static_cast<std::size_t>(label)]; }
@@ -70,6 +74,7 @@ private:
     bool loopRequested_ = false;
     int loopsStarted_ = 0;
     Pace pace_;
+    ChartSamples* chartSamples_ = nullptr;
     Pacer pacer_;
     QTimer slot_;  // wakes the event wait when the next tick's slot comes
     bool framePlaced_ = false;  // the frame has been centred with its real size

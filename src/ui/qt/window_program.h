@@ -12,6 +12,7 @@ struct WindowStart {
     std::optional<uint32_t> Seed;  // none: every run seeded from the clock
     uint64_t At = 0;               // ticks run without a screen before the window shows
     Pace Speed;
+    bool Chart = false;  // the live chart beside the window
     std::function<void(uint64_t done, uint64_t total)> Progress;  // called during those ticks
 };
 

@@ -308,9 +308,8 @@ void ChartWindow::Redraw() {
 
     const auto end = std::chrono::steady_clock::now();
     lastCost_ = end - start;
-    const double share = samples_.LastUnpaced ? UnpacedRedrawShare : RedrawShare;
     nextRedraw_ = end + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                            lastCost_ * (1.0 / share - 1.0));
+                            lastCost_ * (1.0 / Share() - 1.0));
 }
 
 void ChartWindow::AlignPlotAreas() {
@@ -351,7 +350,15 @@ void ChartWindow::SetLegendTexts(const ChartSample* newest) {
 }
 
 void ChartWindow::paintEvent(QPaintEvent* e) {
-    QPainter p(this);
-    p.drawImage(e->rect(), image_, QRectF(e->rect().topLeft() * image_.devicePixelRatio(),
-                                          e->rect().size() * image_.devicePixelRatio()));
+    const auto start = std::chrono::steady_clock::now();
+    {
+        QPainter p(this);
+        p.drawImage(e->rect(), image_, QRectF(e->rect().topLeft() * image_.devicePixelRatio(),
+                                              e->rect().size() * image_.devicePixelRatio()));
+    }
+    // Showing the image (a whole window's pixels sent to an X server) counts to the redraw.
+    const auto cost = std::chrono::steady_clock::now() - start;
+    nextRedraw_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(cost * (1.0 / Share() - 1.0));
 }
+
+double ChartWindow::Share() const { return samples_.LastUnpaced ? UnpacedRedrawShare : RedrawShare; }

@@ -33,7 +33,7 @@ class ChartWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr double RedrawShare = 0.10;          // of the wall time, at most
+    static constexpr double RedrawShare = 0.06;          // of the wall time, at most
     static constexpr double UnpacedRedrawShare = 0.04;
     // Narrower where the screen leaves less room beside frmLife, down to MinClientWidth.
     static constexpr int ClientWidth = 600, ClientHeight = 660, MinClientWidth = 360;  // pixels
@@ -79,6 +79,7 @@ private:
     QLineSeries* AddLine(Panel& p, ChartLine line, QColor colour);
     void SetLegendTexts(const ChartSample* newest);
     void AlignPlotAreas();
+    double Share() const;  // of the wall time the chart may take now
 
     const ChartSamples& samples_;
     std::string decimalSeparator_;

@@ -1,0 +1,108 @@
+// What the live chart costs: the window's --fast loop with and without the chart (the same
+// seed and ticks, alternated so that the machine's load falls on both alike), and the process's
+// CPU time at the default pace with the chart over 10 s of a first world. Offscreen unless the
+// environment names a Qt platform.
+//   bench_window_chart --benchmark_counters_tabular=true
+// Targets: ticks_ratio (with / without the chart) >= 0.9; cpu_percent <= 15 (of one core).
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <chrono>
+#include <memory>
+
+#include "sim/tick.h"
+#include "ui/chart_samples.h"
+#include "ui/qt/chart_window.h"
+#include "ui/qt/window.h"
+#include "window_app.h"
+#include "world_state.h"
+
+namespace {
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The program's loop for one shown window, with the chart beside it or not.
+struct ChartedWindow {
+    World W;
+    ChartSamples Samples;
+    std::unique_ptr<FrmLife> Window;
+    std::unique_ptr<ChartWindow> Chart;
+
+    ChartedWindow(uint32_t seed, Pace pace, bool chart) {
+        BenchApp();
+        W.Settings.Seed.FromClock = false;
+        W.Settings.Seed.BaseSeed = seed;
+        Samples.Unpaced = pace.Unpaced;
+        Window = std::make_unique<FrmLife>(W, FrmLife::LoopStart::ByCaller, pace);
+        ShowAndExpose(*Window);
+        if (chart) {
+            Chart = std::make_unique<ChartWindow>(Samples);
+            Chart->ShowBeside(*Window);
+        }
+    }
+    void Tick() {
+        Window->WaitForSlot();
+        RunTick(W);
+        if (Chart) RecordChartSample(Samples, W);
+    }
+};
+
+// Seed 2: tens to 200 ants with anteaters, then the short worlds that follow. Long enough
+// that the chart's first redraws and the showing of its window weigh nothing.
+constexpr uint32_t FastSeed = 2;
+constexpr auto FastSpan = std::chrono::seconds(2);
+
+double FastTicksPerSecond(bool chart) {
+    ChartedWindow c(FastSeed, Pace{.Unpaced = true}, chart);
+    const auto start = std::chrono::steady_clock::now();
+    const double ticks0 = c.W.Loop.Ticks;
+    while (std::chrono::steady_clock::now() - start < FastSpan)
+        for (int t = 0; t < 256; ++t) c.Tick();
+    return (c.W.Loop.Ticks - ticks0) / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_FastTicksWithChart(benchmark::State& state) {
+    constexpr int Rounds = 3;
+    double alone = 0, charted = 0;
+    for (auto _ : state) {
+        for (int r = 0; r < Rounds; ++r) {
+            alone += FastTicksPerSecond(false);
+            charted += FastTicksPerSecond(true);
+        }
+    }
+    state.counters["ticks_per_s_alone"] = alone / Rounds;
+    state.counters["ticks_per_s_chart"] = charted / Rounds;
+    state.counters["ticks_ratio"] = charted / alone;
+}
+BENCHMARK(BM_FastTicksWithChart)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_DefaultPaceCpuWithChart(benchmark::State& state) {
+    ChartedWindow c(1, Pace{}, true);  // seed 1: a first world of tens to 200 ants
+    const auto span = std::chrono::seconds(10);
+    double cpu = 0, wall = 0;
+    int redraws = 0;
+    for (auto _ : state) {
+        const double cpu0 = ProcessCpuSeconds();
+        const int redraws0 = c.Chart->Redraws();
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < span) {
+            c.Tick();
+            c.Window->Refresh();
+        }
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu += ProcessCpuSeconds() - cpu0;
+        redraws += c.Chart->Redraws() - redraws0;
+    }
+    state.counters["cpu_percent"] = 100.0 * cpu / wall;
+    state.counters["chart_redraws_per_s"] = redraws / wall;
+    state.counters["redraw_ms"] =
+        std::chrono::duration<double, std::milli>(c.Chart->LastRedrawCost()).count();
+}
+BENCHMARK(BM_DefaultPaceCpuWithChart)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""plorvane --chart in a real X server: both windows appear side by side, frmLife as it is
+without the chart, the chart's picture moves while the world runs, closing the chart leaves the
+window running, and closing the window ends the program with exit code 0.
+
+usage: chart_end_to_end.py PATH/TO/plorvane
+
+Skips (exit code 0) only when there is no X display.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import end_to_end as e2e  # noqa: E402  (skips by itself without a display)
+from end_to_end import HEIGHT, WIDTH, Screen, check, close_and_wait, wait_until, xdotool  # noqa: E402
+
+SEED = "7"
+
+
+class ChartProgram(e2e.Program):
+    def __init__(self, exe, *args):
+        env = dict(os.environ, QT_QPA_PLATFORM="xcb")
+        self.log = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen([exe, *args], env=env, stdout=subprocess.DEVNULL, stderr=self.log)
+        self.wid = self.find("^Plorvane$")
+        self.chart = self.find("^Plorvane chart$") if "--chart" in args else None
+
+    def find(self, caption):
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and self.proc.poll() is None:
+            ids = xdotool("search", "--all", "--onlyvisible", "--pid", self.proc.pid, "--name", caption).stdout.split()
+            if ids:
+                return int(ids[0])
+            time.sleep(0.05)
+        return None
+
+
+def frame(screen):
+    geo = screen.win.get_geometry()
+    pos = screen.win.translate_coords(screen.d.screen().root, 0, 0)
+    return -pos.x, -pos.y, geo.width, geo.height
+
+
+def overlap(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def viewable(screen):
+    try:
+        return screen.win.get_attributes().map_state == 2  # IsViewable
+    except Exception:
+        return False
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    exe = sys.argv[1]
+
+    alone = ChartProgram(exe, "--seed", SEED)
+    try:
+        check(alone.wid is not None, "without --chart: the window appears")
+        where_alone = frame(Screen(alone.wid)) if alone.wid else None
+    finally:
+        alone.kill()
+
+    prog = ChartProgram(exe, "--seed", SEED, "--chart")
+    try:
+        if not (check(prog.wid is not None, "--chart: the window appears")
+                and check(prog.chart is not None, "--chart: the chart 'Plorvane chart' appears")):
+            print(prog.stderr_text())
+            return 1
+        main_screen, chart_screen = Screen(prog.wid), Screen(prog.chart)
+        main_rect, chart_rect = frame(main_screen), frame(chart_screen)
+        check(main_rect[2:] == (WIDTH, HEIGHT), f"the window is still {main_rect[2]} x {main_rect[3]}")
+        check(main_rect == where_alone, f"the window sits where it does without the chart: {main_rect}")
+        check(not overlap(main_rect, chart_rect), f"the chart {chart_rect} is beside the window, not over it")
+
+        cw, ch = chart_rect[2], chart_rect[3]
+        first = chart_screen.pixels(0, 0, cw, ch)
+        check(first is not None and wait_until(lambda: chart_screen.pixels(0, 0, cw, ch) != first, 5),
+              "the chart's pixels change while the world runs")
+
+        chart_screen.close_request()
+        check(wait_until(lambda: not viewable(chart_screen), 3), "closing the chart takes it off the screen")
+        check(prog.proc.poll() is None, "closing the chart leaves the program running")
+        e2e.check_alive(prog, main_screen, "after the chart was closed")
+        close_and_wait(prog, main_screen, "closing the window")
+    finally:
+        prog.kill()
+
+    if e2e.failures:
+        print(f"{len(e2e.failures)} check(s) failed")
+        return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

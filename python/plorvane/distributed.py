@@ -51,7 +51,9 @@ def _text_task(seeds, ticks, every, csv, worlds):
 
 def _run(client, task, parts, *args, on_progress=None):
     """The task's results for every part, in the order of the parts."""
-    futures = [client.submit(task, part, *args) for part in parts]
+    # Not pure: every call computes its tasks, rather than reusing the results of an equal call
+    # that may still be held on the cluster.
+    futures = [client.submit(task, part, *args, pure=False) for part in parts]
     if on_progress is not None:
         done = 0
         on_progress(done, len(futures))

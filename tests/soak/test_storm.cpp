@@ -1,111 +1,36 @@
 // Event storms: random keys and releases delivered where the window delivers them, inside the
 // event processing that follows every creature turn and every painted dot, so that handlers
 // nest inside turns, inside scatters and inside each other. Every key code 0..65535 comes up at
-// least once per storm (two events in three sweep them). The world is checked after every tick
-// and, now and then, in the middle of a handler; DrawPause after every event.
+// least once per storm. The world is checked after every tick and, now and then, in the middle
+// of a handler; DrawPause after every event.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <numeric>
 #include <ostream>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "sim/tick.h"
-#include "soak/event_storm.h"
 #include "soak/soak_world.h"
+#include "soak/storm_driver.h"
 #include "support/invariants.h"
 
 namespace {
 
-// Drives one storm: OnEvents fires an event at roughly one in Rate event-processing calls.
-class StormDriver {
-public:
-    StormDriver(SoakWorld& s, uint32_t eventSeed, long events, unsigned rate)
-        : s_(s), rng_(eventSeed), target_(events), rate_(rate), codes_(65536) {
-        std::iota(codes_.begin(), codes_.end(), 0);
-        std::shuffle(codes_.begin(), codes_.end(), rng_);
-        s_.Screen.OnEvents = [this] { OnEvents(); };
+// A storm played inside the soak platform's event processing for as long as it lives.
+struct HookedStorm : StormDriver {
+    SoakWorld& S;
+    HookedStorm(SoakWorld& s, uint32_t eventSeed, long events, unsigned rate)
+        : StormDriver(s.W, eventSeed, events, rate), S(s) {
+        S.Screen.OnEvents = [this] { OnEvents(); };
     }
-    ~StormDriver() { s_.Screen.OnEvents = nullptr; }
-    StormDriver(const StormDriver&) = delete;
-    StormDriver& operator=(const StormDriver&) = delete;
-
-    bool Done() const { return delivered_ >= target_; }
-    std::size_t CodesLeft() const { return codes_.size() - nextCode_; }
-    const std::string& Error() const { return error_; }
-    std::string Summary() const {
-        return "events=" + std::to_string(delivered_) + " swallowed=" + std::to_string(swallowed_) +
-               " left_clicks=" + std::to_string(leftClicks_) + " scatters=" + std::to_string(scatters_) +
-               " nested_scatters=" + std::to_string(nestedScatters_) + " restarts=" + std::to_string(restarts_) +
-               " max_depth=" + std::to_string(maxDepth_) +
-               " mid_checks=" + std::to_string(midChecks_);
-    }
-
-    // Optional: a close request at this event-processing call, announced on this descriptor.
-    long CloseAtCall = -1;
-    int CloseMarkerFd = -1;
-    long Calls = 0;
-
-private:
-    void OnEvents() {
-        ++Calls;
-        if (CloseAtCall >= 0 && Calls == CloseAtCall) {
-            if (CloseMarkerFd >= 0) {
-                char msg[64];
-                int n = std::snprintf(msg, sizeof msg, "closing at call %ld\n", Calls);
-                if (write(CloseMarkerFd, msg, static_cast<std::size_t>(n)) != n) _exit(5);
-            }
-            StormEvent close;
-            close.What = StormEvent::Close;
-            Deliver(s_.W, close);  // does not return
-        }
-        if (Done() || !error_.empty() || rng_() % rate_ != 0) return;
-        ++depth_;
-        maxDepth_ = std::max(maxDepth_, depth_);
-        StormEvent e;
-        if (nextCode_ < codes_.size() && delivered_ % 3 != 2) {  // two in three sweep the codes
-            e.What = StormEvent::Key;
-            e.Code = codes_[nextCode_++];
-        } else {
-            e = RandomStormEvent(rng_);
-        }
-        ++delivered_;
-        if (e.What == StormEvent::Release && e.Button == MouseButton::Left && !OverLabel(e.XTwips, e.YTwips)) {
-            ++leftClicks_;
-            if (s_.W.Pop.AntCount == 0) ++restarts_;
-            else if (s_.W.Field.FoodCount + 13'200 <= 30'000) ++(depth_ > 1 ? nestedScatters_ : scatters_);
-        }
-        if (!Deliver(s_.W, e)) ++swallowed_;
-        const int32_t pause = s_.W.Canvas.DrawPause;
-        if (pause < 0 || pause > 900)
-            error_ = "DrawPause " + std::to_string(pause) + " after event " + std::to_string(delivered_);
-        else if (delivered_ % 97 == 0) {  // the world in the middle of a turn, a dot or a handler
-            ++midChecks_;
-            std::string mid = CheckInvariants(s_.W);
-            if (!mid.empty()) error_ = "inside event " + std::to_string(delivered_) + ": " + mid;
-        }
-        --depth_;
-    }
-
-    SoakWorld& s_;
-    std::mt19937 rng_;
-    long target_;
-    unsigned rate_;
-    std::vector<uint16_t> codes_;
-    std::size_t nextCode_ = 0;
-    long delivered_ = 0, swallowed_ = 0, leftClicks_ = 0, midChecks_ = 0;
-    long scatters_ = 0, nestedScatters_ = 0, restarts_ = 0;
-    int depth_ = 0, maxDepth_ = 0;
-    std::string error_;
+    ~HookedStorm() { S.Screen.OnEvents = nullptr; }
 };
 
 struct StormCase {
@@ -128,7 +53,7 @@ constexpr uint64_t StormTickLimit = 3'000'000;  // a storm that stops delivering
 TEST_P(EventStorm, HundredThousandEventsKeepTheWorldSound) {
     const StormCase c = GetParam();
     SoakWorld s(c.WorldSeed);
-    StormDriver storm(s, c.EventSeed, StormEvents, 4);
+    HookedStorm storm(s, c.EventSeed, StormEvents, 4);
     InvariantTracker tracker;
     uint64_t ticks = 0;
     while (!storm.Done() && ticks < StormTickLimit) {
@@ -173,7 +98,7 @@ TEST(CloseStorm, EndsTheProcessWithStatusZeroFromAnywhere) {
             close(fds[0]);
             alarm(300);  // a hang ends in SIGALRM, not in status 0
             SoakWorld s(worldSeed);
-            StormDriver storm(s, worldSeed * 7 + 1, 1'000'000'000, 4);
+            HookedStorm storm(s, worldSeed * 7 + 1, 1'000'000'000, 4);
             storm.CloseAtCall = closeAt;
             storm.CloseMarkerFd = fds[1];
             for (uint64_t t = 0; t < 2'000'000; ++t) {

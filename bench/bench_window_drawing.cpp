@@ -122,7 +122,7 @@ void RunTicks(benchmark::State& state, World& w, Platform& screen, const std::fu
     }
     state.counters["ticks_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * TickCount, benchmark::Counter::kIsRate);
-    state.SetLabel("seed 1, 3000 ticks from the start");
+    state.SetLabel("seed 2, 3000 ticks from the start");
 }
 
 void BM_Ticks_Headless(benchmark::State& state) {

@@ -97,7 +97,7 @@ void QtPlatform::SetLabelText(LabelId label, std::string_view text) {
 
 void QtPlatform::ProcessPendingEvents() {
     // Asking the toolkit costs about a microsecond even with nothing pending, and a clock read
-    // some 20-30 ns, several times the rest of a dot. So the clock is read every few calls only;
+    // some 20-30 ns, several times the rest of a dot. So the clock is read every 64th call only;
     // calls come after every dot and every turn, microseconds apart at most, so events still
     // run nested here well within a millisecond of their arrival.
     if ((++calls_ & (CallsPerClockRead - 1)) != 0) return;

@@ -16,9 +16,10 @@
 
 class QtPlatform final : public Platform {
 public:
-    // Events are polled at most this often; every handler still runs between two dots or turns.
-    static constexpr std::chrono::steady_clock::duration PollInterval = std::chrono::milliseconds(1);
-    static constexpr uint32_t CallsPerClockRead = 16;  // a power of two
+    // Events are polled at most this often (a key waits up to this long, plus whatever the toolkit
+    // does before it); every handler still runs between two dots or turns.
+    static constexpr std::chrono::steady_clock::duration PollInterval = std::chrono::microseconds(500);
+    static constexpr uint32_t CallsPerClockRead = 64;  // a power of two
 
     QtPlatform();
 

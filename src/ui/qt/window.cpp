@@ -200,21 +200,23 @@ void FrmLife::RunForever() {
 }
 
 void FrmLife::paintEvent(QPaintEvent* e) {
+    // Only what the region covers, not its bounding box: a tick changes two labels at opposite
+    // ends of the panel, and painting the ten between them would hold up the next key.
     QPainter p(this);
-    const QRect r = e->rect();
-    p.drawImage(r, platform_.Image(), r);
+    const QRegion& region = e->region();
+    for (const QRect& r : region) p.drawImage(r, platform_.Image(), r);
 
     p.setPen(Qt::white);
     for (std::size_t i = 0; i < LabelCount; ++i) {
         const QRect& box = labelRects_[i];
-        if (!box.intersects(r)) continue;
+        if (!region.intersects(box)) continue;
         // Cut at the label's edges: a text never spills over its neighbours.
         p.setClipRect(box);
         p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shownTexts_[i]);
     }
     p.setClipping(false);
     for (const QRect& line : lineRects_)
-        if (line.intersects(r)) p.fillRect(line, Qt::white);
+        if (region.intersects(line)) p.fillRect(line, Qt::white);
 }
 
 void FrmLife::keyPressEvent(QKeyEvent* e) {

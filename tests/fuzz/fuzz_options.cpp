@@ -24,7 +24,7 @@ namespace {
 
 bool SameOptions(const RunnerOptions& a, const RunnerOptions& b) {
     return a.Seed == b.Seed && a.Ticks == b.Ticks && a.Trace == b.Trace && a.CsvPath == b.CsvPath &&
-           a.Every == b.Every && a.PlotPath == b.PlotPath && a.Runs == b.Runs && a.Jobs == b.Jobs &&
+           a.Every == b.Every && a.WorldsPath == b.WorldsPath && a.PlotPath == b.PlotPath && a.Runs == b.Runs && a.Jobs == b.Jobs &&
            a.Quiet == b.Quiet;
 }
 
@@ -44,7 +44,9 @@ void CheckRunOptions(const RunnerOptions& o) {
     if (o.Trace && o.CsvPath == "-") Fail("trace and CSV both on standard output");
     if (!o.PlotPath.empty()) {
         if (o.Runs > 1) Fail("plot with several runs");
-        if (o.PlotPath == "-" || o.PlotPath == o.CsvPath) Fail("plot path clashes");
+        // Two outputs naming one file are caught where the files are opened, by device and
+        // inode, so that two spellings of one file are caught too; the parser lets them pass.
+        if (o.PlotPath == "-") Fail("plot to standard output");
         std::string_view p = o.PlotPath;
         if (p.size() < 4 || p[p.size() - 4] != '.') Fail("plot path without .png");
     }
@@ -56,6 +58,7 @@ std::vector<std::string> Render(const RunnerOptions& o) {
     if (o.Trace) a.emplace_back("--trace");
     if (!o.CsvPath.empty()) a.push_back("--csv=" + o.CsvPath);
     if (!o.CsvPath.empty() && o.Every != 1) a.push_back("--every=" + std::to_string(o.Every));
+    if (!o.WorldsPath.empty()) a.push_back("--worlds=" + o.WorldsPath);
     if (!o.PlotPath.empty()) a.push_back("--plot=" + o.PlotPath);
     if (o.Runs != 1) a.push_back("--runs=" + std::to_string(o.Runs));
     if (o.Jobs != 0) a.push_back("--jobs=" + std::to_string(o.Jobs));

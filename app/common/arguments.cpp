@@ -1,5 +1,7 @@
 #include "arguments.h"
 
+#include <cstring>
+
 std::string Escaped(std::string_view s) {
     static constexpr char Hex[] = "0123456789abcdef";
     std::string e;
@@ -47,4 +49,15 @@ std::optional<uint64_t> ParseWholeNumber(std::string_view text, uint64_t lo, uin
         return fail(Quoted(text) + " is too large (at most " + std::to_string(hi) + ")");
     if (value < lo) return fail(Quoted(text) + " is too small (at least " + std::to_string(lo) + ")");
     return value;
+}
+
+OptionArgument SplitOption(std::string_view arg) {
+    const std::size_t eq = arg.find('=');
+    if (eq == std::string_view::npos) return {arg, std::nullopt};
+    return {arg.substr(0, eq), arg.substr(eq + 1)};
+}
+
+std::optional<std::string_view> ValueAfter(int argc, const char* const* argv, int& i) {
+    if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) return std::nullopt;
+    return std::string_view(argv[++i]);
 }

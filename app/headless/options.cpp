@@ -1,7 +1,6 @@
 #include "options.h"
 
 #include <array>
-#include <cstring>
 
 #include "plot.h"
 
@@ -59,18 +58,10 @@ ParseOutcome ParseArguments(int argc, const char* const* argv) {
 
     std::array<bool, Specs.size()> seen{};
     for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        std::string_view name = arg;
-        std::optional<std::string_view> value;
-        if (arg.size() > 2 && arg.substr(0, 2) == "--") {
-            std::size_t eq = arg.find('=');
-            if (eq != std::string_view::npos) {
-                name = arg.substr(0, eq);
-                value = arg.substr(eq + 1);
-            }
-        } else {
+        const std::string_view arg = argv[i];
+        if (arg.size() <= 2 || arg.substr(0, 2) != "--")
             return error("unexpected argument " + Quoted(arg) + " (options start with --)");
-        }
+        auto [name, value] = SplitOption(arg);
         const OptionSpec* known = FindSpec(name);
         if (!known) return error(Escaped(name) + ": unknown option");
         auto index = static_cast<std::size_t>(known - Specs.data());
@@ -79,12 +70,8 @@ ParseOutcome ParseArguments(int argc, const char* const* argv) {
 
         if (known->Kind == ValueKind::None) {
             if (value) return error(Escaped(name) + ": takes no value");
-        } else if (!value) {
-            // A value that looks like an option is taken as missing: "--csv --trace" is a slip,
-            // not a file called "--trace". "-" alone is a value (standard output).
-            if (i + 1 >= argc || (std::strncmp(argv[i + 1], "--", 2) == 0))
-                return error(Escaped(name) + ": missing value");
-            value = argv[++i];
+        } else if (!value && !(value = ValueAfter(argc, argv, i))) {
+            return error(Escaped(name) + ": missing value");
         }
 
         if (name == "--help") {

@@ -1,7 +1,6 @@
 #include "command_line.h"
 
 #include <array>
-#include <cstring>
 
 #include "arguments.h"
 
@@ -96,28 +95,20 @@ WindowCommand ParseWindowArguments(int argc, const char* const* argv) {
             if (!arg.empty() && arg[0] == '-') return error(Quoted(arg) + ": unknown option");
             return error("unexpected argument " + Quoted(arg) + " (the window takes options only)");
         }
-        std::string_view name = arg;
-        std::optional<std::string_view> value;
-        if (std::size_t eq = arg.find('='); eq != std::string_view::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-        }
+        auto [name, value] = SplitOption(arg);
         const std::size_t index = IndexOf(name);
         if (index == Specs.size()) return error(Escaped(name) + ": unknown option");
         if (seen[index]) return error(Escaped(name) + ": given more than once");
         seen[index] = true;
-        const WindowOptionSpec& spec = Specs[index];
+        const WindowOptionSpec& option = Specs[index];
 
-        if (!spec.TakesValue) {
+        if (!option.TakesValue) {
             if (value) return error(Escaped(name) + ": takes no value");
-        } else if (!value) {
-            // "--seed --fast" is a slip, not a seed called "--fast".
-            if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0)
-                return error(Escaped(name) + ": missing value");
-            value = argv[++i];
+        } else if (!value && !(value = ValueAfter(argc, argv, i))) {
+            return error(Escaped(name) + ": missing value");
         }
         std::string problem;
-        if (!spec.Apply(out, value.value_or(std::string_view{}), &problem))
+        if (!option.Apply(out, value.value_or(std::string_view{}), &problem))
             return error(Escaped(name) + ": " + problem);
         if (out.Action == WindowAction::Help || out.Action == WindowAction::Version) return out;
     }

@@ -19,6 +19,13 @@ enum : int32_t { CellEmpty = 0, CellFood = 1, CellAnt = 2, CellAntEater = 3 };
 inline constexpr int RowBitsShift = 16;
 using RowBits = std::array<uint64_t, 5>;
 
+// Per band of 32 row bits, the columns that hold a set bit there, as bits over the columns
+// -16..216 that fold like the rows (bit X + 16 is column X): a search reads the columns of its
+// view as one run and skips those with nothing in its rows, which in a sparse field is all.
+inline constexpr int RowBandBits = 32;
+inline constexpr int RowBands = 8;  // bits 0..232 of a column's rows
+using ColumnBands = std::array<RowBits, RowBands>;
+
 // Which cells are not empty, bit i for cell i, and which of those words are not zero: the
 // hash and the blank of a sparse field visit only what is set.
 inline constexpr int OccupiedWords = (GridCellCount + 63) / 64;     // 632
@@ -30,6 +37,8 @@ struct WorldGrid {
     // SetCell: a search tests a whole column of its view against these at once.
     std::array<RowBits, GridSize> FoodRows{};
     std::array<RowBits, GridSize> AntRows{};
+    ColumnBands FoodColumns{};
+    ColumnBands AntColumns{};
     std::array<uint64_t, OccupiedWords> Occupied{};
     std::array<uint64_t, OccupiedSummaryWords> OccupiedSummary{};
     int32_t FoodCells = 0;  // cells that hold CellFood
@@ -52,19 +61,49 @@ inline bool HasRow(const RowBits& rows, int Y) {
     return (rows[std::size_t(b >> 6)] >> (b & 63)) & 1;
 }
 
-inline void SetRowBit(RowBits& rows, int Y, bool on) {
-    const int b = Y + RowBitsShift;
-    assert(b >= 0 && b <= GridMax + 2 * RowBitsShift && "row beyond the rows a search can fold");
-    const uint64_t bit = uint64_t{1} << (b & 63);
-    uint64_t& word = rows[std::size_t(b >> 6)];
-    word = (word & ~bit) | (on ? bit : 0);
+// The coordinate outside the field that folds onto v, if there is one (else v again): -1 stands
+// for 199, 201 for 0. Rows and columns fold alike.
+inline int FoldAlias(int v) {
+    return v < RowBitsShift ? v + GridSize : v >= GridMax - RowBitsShift && v < GridMax ? v - GridMax : v;
 }
 
-// Every write of a cell goes through here, so that the row bits, the occupied bits and the food
-// cell count never disagree with the grid.
+// Sets (On) or clears bit v + RowBitsShift of the bits.
+template <bool On>
+inline void PutBit(RowBits& bits, int v) {
+    const int b = v + RowBitsShift;
+    assert(b >= 0 && b <= GridMax + 2 * RowBitsShift && "row beyond the rows a search can fold");
+    const uint64_t bit = uint64_t{1} << (b & 63);
+    uint64_t& word = bits[std::size_t(b >> 6)];
+    if constexpr (On) word |= bit;
+    else word &= ~bit;
+}
+
+// One row's bit in a column of a code's marks, and the column's bit (and that of the column's
+// copy beyond the other edge) in the row's band. A band is cleared only once no row of it is set.
+template <bool On>
+inline void PutMarkRow(RowBits& rows, ColumnBands& bands, int X, int aliasX, int row) {
+    PutBit<On>(rows, row);
+    const int b = row + RowBitsShift;
+    if (!On && static_cast<uint32_t>(rows[std::size_t(b >> 6)] >> (b & RowBandBits)) != 0) return;
+    RowBits& band = bands[std::size_t(b / RowBandBits)];
+    PutBit<On>(band, X);
+    if (aliasX != X) PutBit<On>(band, aliasX);
+}
+
+template <bool On>
+inline void PutMark(std::array<RowBits, GridSize>& columns, ColumnBands& bands, int X, int aliasX,
+                    int Y, int aliasY) {
+    RowBits& rows = columns[std::size_t(X)];
+    PutMarkRow<On>(rows, bands, X, aliasX, Y);
+    if (aliasY != Y) PutMarkRow<On>(rows, bands, X, aliasX, aliasY);
+}
+
+// Every write of a cell goes through here, so that the row bits, the column bands, the occupied
+// bits and the food cell count never disagree with the grid.
 inline void SetCell(WorldGrid& g, int X, int Y, int32_t code) {
     const std::size_t i = CellIndex(X, Y);
-    g.FoodCells += int32_t{code == CellFood} - int32_t{g.Grid[i] == CellFood};
+    const int32_t old = g.Grid[i];
+    if (old == code) return;  // everything kept beside the grid follows from the codes
     g.Grid[i] = code;
     uint64_t& word = g.Occupied[i >> 6];
     const uint64_t bit = uint64_t{1} << (i & 63);
@@ -72,15 +111,19 @@ inline void SetCell(WorldGrid& g, int X, int Y, int32_t code) {
     uint64_t& summary = g.OccupiedSummary[i >> 12];
     const uint64_t wordBit = uint64_t{1} << ((i >> 6) & 63);
     summary = (summary & ~wordBit) | (word != 0 ? wordBit : 0);
-    // The row outside the field that folds onto Y, if there is one (else Y again).
-    const int alias = Y < RowBitsShift                          ? Y + GridSize
-                      : Y >= GridMax - RowBitsShift && Y < GridMax ? Y - GridMax
-                                                                   : Y;
-    RowBits& food = g.FoodRows[std::size_t(X)];
-    RowBits& ants = g.AntRows[std::size_t(X)];
-    for (int row : {Y, alias}) {
-        SetRowBit(food, row, code == CellFood);
-        SetRowBit(ants, row, code == CellAnt);
+    // Only the marks of the two codes that change.
+    const int aliasX = FoldAlias(X), aliasY = FoldAlias(Y);
+    if (old == CellFood) {
+        --g.FoodCells;
+        PutMark<false>(g.FoodRows, g.FoodColumns, X, aliasX, Y, aliasY);
+    } else if (old == CellAnt) {
+        PutMark<false>(g.AntRows, g.AntColumns, X, aliasX, Y, aliasY);
+    }
+    if (code == CellFood) {
+        ++g.FoodCells;
+        PutMark<true>(g.FoodRows, g.FoodColumns, X, aliasX, Y, aliasY);
+    } else if (code == CellAnt) {
+        PutMark<true>(g.AntRows, g.AntColumns, X, aliasX, Y, aliasY);
     }
 }
 

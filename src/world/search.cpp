@@ -1,12 +1,14 @@
 // The food search the simulation runs. It finds the same cell, and counts the same cells
 // tested, as the literal search (search_literal.cpp), but it works out each axis of the view
 // once per search, O(reach), and then tests a whole column of the view at once: the column's
-// row bits (kept by SetCell) against the rows of the view. The first hit in scan order is then
-// picked from bit masks.
+// row bits (kept by SetCell) against the rows of the view. Away from the low edges the column
+// bands say first which columns can hold a hit at all, so an empty view costs a few words.
+// The first hit in scan order is then picked from bit masks.
 #include "world/search.h"
 
 #include <bit>
 #include <cassert>
+#include <cstring>
 
 #include "world/grid.h"
 #include "world/random.h"
@@ -176,6 +178,15 @@ inline RowRun RunOf(const AxisCells& rows) {
     return {std::size_t(b >> 6), b & 63, (uint32_t{1} << rows.N) - 1};
 }
 
+// Bits start .. start + 31 of a column's bits, read as one unaligned word from the byte that
+// holds bit start: the bits are little-endian words, so their bytes are in bit order.
+static_assert(std::endian::native == std::endian::little, "row bits read byte-wise need little-endian words");
+inline uint32_t BitsFrom(const RowBits& bits, int start) {
+    uint64_t v;
+    std::memcpy(&v, reinterpret_cast<const unsigned char*>(bits.data()) + (start >> 3), sizeof v);
+    return static_cast<uint32_t>(v >> (start & 7));
+}
+
 inline uint32_t HitRows(const RowBits& column, const RowRun& run) {
     // Two words, the second shifted in from above; "<< 1 << (63 - Shift)" keeps a shift of 64
     // out when the run starts on a word's first bit.
@@ -237,12 +248,44 @@ bool SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32_t&
     PlanAxis(view.Y, rows);
     const int nx = cols.N, ny = rows.N;
 
-    // Each column of the view tested at once against its row bits, and then the first hit in
-    // scan order picked from the mask: no branch on where the hit falls, which nothing could
-    // predict.
-    const std::array<RowBits, GridSize>& marks =
-        FoodType == SearchTarget::Food ? w.Field.FoodRows : w.Field.AntRows;
+    const bool food = FoodType == SearchTarget::Food;
+    const std::array<RowBits, GridSize>& marks = food ? w.Field.FoodRows : w.Field.AntRows;
     ++w.Counters.Searches;
+
+    if (rows.Rotated && cols.Rotated) {
+        // Both axes are runs of bits: the column bands of the view's rows say which columns can
+        // hold a hit, and only those are read, in scan order, until the first one that does.
+        const ColumnBands& bands = food ? w.Field.FoodColumns : w.Field.AntColumns;
+        const int rowBit = rows.Low + RowBitsShift, colBit = cols.Low + RowBitsShift;
+        const uint32_t rowMask = (uint32_t{1} << ny) - 1, colMask = (uint32_t{1} << nx) - 1;
+        const uint32_t candidates =
+            (BitsFrom(bands[std::size_t(rowBit / RowBandBits)], colBit) |
+             BitsFrom(bands[std::size_t((rowBit + ny - 1) / RowBandBits)], colBit)) &
+            colMask;
+        // The scan runs from position Start on, wrapping: up through the positions for an
+        // ascending axis, down for a descending one.
+        const uint32_t fromStart = cols.Step > 0 ? candidates & (~uint32_t{0} << cols.Start)
+                                                 : candidates & ((uint32_t{2} << cols.Start) - 1);
+        for (uint32_t part : {fromStart, candidates & ~fromStart}) {
+            while (part != 0) {
+                const int p = cols.Step > 0 ? std::countr_zero(part) : 31 - std::countl_zero(part);
+                part &= ~(uint32_t{1} << p);
+                const int x = FoldNear(cols.Low + p);
+                const uint32_t hits = BitsFrom(marks[std::size_t(x)], rowBit) & rowMask;
+                if (hits == 0) continue;
+                const int i = OrderOf(cols, p), j = FirstInOrder(rows, hits);
+                w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
+                XCo = static_cast<int16_t>(x);
+                YCo = static_cast<int16_t>(FoldNear(rows.Low + PositionOf(rows, j)));
+                return true;
+            }
+        }
+        w.Counters.CellsTested += static_cast<uint64_t>(nx * ny);
+        return false;
+    }
+
+    // Near a low edge an axis is listed: each column of the view tested at once against its row
+    // bits, and then the first hit in scan order picked from the mask.
     uint32_t hitColumns = 0;
     RowRun run;
     if (rows.Rotated) {

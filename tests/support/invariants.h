@@ -192,6 +192,23 @@ inline std::string CheckInvariants(const World& w) {
     for (std::size_t X = 0; X < GridSize; ++X)
         if (food[X] != g.FoodRows[X] || ants[X] != g.AntRows[X])
             return "column " + std::to_string(X) + ": row bits disagree with the grid";
+    // A column's bit in a band is set exactly when one of the band's 32 rows is; columns
+    // -16..216 fold like the rows.
+    for (int c = -RowBitsShift; c <= GridMax + RowBitsShift; ++c) {
+        const std::size_t X = std::size_t(c < 0 ? c + GridMax : (c > GridMax ? c - GridSize : c));
+        const int bit = c + RowBitsShift;
+        for (std::size_t band = 0; band < RowBands; ++band) {
+            const auto anyRow = [&](const RowBits& rows) {
+                return static_cast<uint32_t>(rows[band / 2] >> (band % 2 * 32)) != 0;
+            };
+            const auto marked = [&](const ColumnBands& bands) {
+                return ((bands[band][std::size_t(bit >> 6)] >> (bit & 63)) & 1) != 0;
+            };
+            if (anyRow(food[X]) != marked(g.FoodColumns) || anyRow(ants[X]) != marked(g.AntColumns))
+                return "column " + std::to_string(c) + ", band " + std::to_string(band) +
+                       ": column bands disagree with the row bits";
+        }
+    }
     if (occupied != g.Occupied || summary != g.OccupiedSummary)
         return "the occupied bits disagree with the grid";
     if (foodCells != g.FoodCells)

@@ -82,6 +82,8 @@ TEST(Grid, DrawBlankLeavesColumnAndRow200AndTheBudget) {
         EXPECT_TRUE(g.Grid == kept->Grid) << f.What;
         EXPECT_EQ(g.FoodRows, kept->FoodRows) << f.What;
         EXPECT_EQ(g.AntRows, kept->AntRows) << f.What;
+        EXPECT_EQ(g.FoodColumns, kept->FoodColumns) << f.What;
+        EXPECT_EQ(g.AntColumns, kept->AntColumns) << f.What;
         EXPECT_EQ(g.Occupied, kept->Occupied) << f.What;
         EXPECT_EQ(g.OccupiedSummary, kept->OccupiedSummary) << f.What;
         EXPECT_EQ(g.FoodCells, kept->FoodCells) << f.What;

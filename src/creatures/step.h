@@ -17,8 +17,9 @@ inline void StraightStep(int16_t X, int16_t Y, int16_t reach, int32_t heading, i
         case 3: x -= reach; if (x < 0) x += GridSize; break;
         default: break;
     }
-    x = ((x % GridSize) + GridSize) % GridSize;
-    y = ((y % GridSize) + GridSize) % GridSize;
+    // The fold leaves 0..200 as it is: only a step that left the field pays for the divisions.
+    if (x < 0 || x > GridMax) x = ((x % GridSize) + GridSize) % GridSize;
+    if (y < 0 || y > GridMax) y = ((y % GridSize) + GridSize) % GridSize;
     toX = static_cast<int16_t>(x);
     toY = static_cast<int16_t>(y);
 }

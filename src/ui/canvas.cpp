@@ -15,16 +15,9 @@ uint32_t ColourOfCell(int32_t code) {
     }
 }
 
-void DrawDot(World& w, int16_t X, int16_t Y, uint32_t Colour) {
-    if (w.Canvas.DrawPause > 0) return;
+void PaintDot(World& w, int16_t X, int16_t Y, uint32_t Colour) {
     assert(InField(X, Y));
     Platform& screen = *w.Screen;
-    if (!screen.Draws) {
-        // The pen cache follows as if drawn: a window that takes the world over relies on it.
-        w.Canvas.CurDrawWidth = Colour == ColourFood ? 1 : 2;
-        ProcessEvents(screen);
-        return;
-    }
     // Food dots are one pixel, everything else two. The cached width saves a pen change per
     // dot; for food the colour goes with the width, so a run of food dots sets the pen once.
     if (Colour == ColourFood) {

@@ -62,10 +62,15 @@ inline bool HasRow(const RowBits& rows, int Y) {
 }
 
 // The coordinate outside the field that folds onto v, if there is one (else v again): -1 stands
-// for 199, 201 for 0. Rows and columns fold alike.
-inline int FoldAlias(int v) {
-    return v < RowBitsShift ? v + GridSize : v >= GridMax - RowBitsShift && v < GridMax ? v - GridMax : v;
-}
+// for 199, 201 for 0. Rows and columns fold alike. From a table: every write of a cell asks twice.
+inline constexpr std::array<int16_t, GridSize> FoldAliases = [] {
+    std::array<int16_t, GridSize> a{};
+    for (int v = 0; v < GridSize; ++v)
+        a[std::size_t(v)] = static_cast<int16_t>(
+            v < RowBitsShift ? v + GridSize : v >= GridMax - RowBitsShift && v < GridMax ? v - GridMax : v);
+    return a;
+}();
+inline int FoldAlias(int v) { return FoldAliases[std::size_t(v)]; }
 
 // Sets (On) or clears bit v + RowBitsShift of the bits.
 template <bool On>
@@ -85,7 +90,7 @@ inline void PutMarkRow(RowBits& rows, ColumnBands& bands, int X, int aliasX, int
     PutBit<On>(rows, row);
     const int b = row + RowBitsShift;
     if (!On && static_cast<uint32_t>(rows[std::size_t(b >> 6)] >> (b & RowBandBits)) != 0) return;
-    RowBits& band = bands[std::size_t(b / RowBandBits)];
+    RowBits& band = bands[std::size_t(b) / RowBandBits];
     PutBit<On>(band, X);
     if (aliasX != X) PutBit<On>(band, aliasX);
 }

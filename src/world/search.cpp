@@ -237,7 +237,8 @@ bool SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32_t&
         return SearchForFoodLiteral(w, XCo, YCo, Speed, MyDirection, FoodType);
     assert(InField(XCo, YCo) && "search from outside the field");
 
-    MyDirection %= 4;  // truncates toward zero, as the literal search does
+    // Truncates toward zero, as the literal search does; headings are almost never negative.
+    MyDirection = MyDirection >= 0 ? MyDirection & 3 : MyDirection % 4;
     if (MyDirection < 0) return false;  // no heading case applies: nothing to scan, nothing drawn
 
     const int16_t sign = RndBool(w.Random);
@@ -259,8 +260,8 @@ bool SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32_t&
         const int rowBit = rows.Low + RowBitsShift, colBit = cols.Low + RowBitsShift;
         const uint32_t rowMask = (uint32_t{1} << ny) - 1, colMask = (uint32_t{1} << nx) - 1;
         const uint32_t candidates =
-            (BitsFrom(bands[std::size_t(rowBit / RowBandBits)], colBit) |
-             BitsFrom(bands[std::size_t((rowBit + ny - 1) / RowBandBits)], colBit)) &
+            (BitsFrom(bands[std::size_t(rowBit) / RowBandBits], colBit) |
+             BitsFrom(bands[std::size_t(rowBit + ny - 1) / RowBandBits], colBit)) &
             colMask;
         // The scan runs from position Start on, wrapping: up through the positions for an
         // ascending axis, down for a descending one.

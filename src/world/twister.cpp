@@ -47,8 +47,11 @@ inline void Step(uint32_t* b, std::size_t k, std::size_t kp, std::size_t kq, std
 template <bool First>
 inline void Pass(uint32_t* b, std::size_t from) {
     std::size_t k = from;
+    // Unrolled: the steps are a chain, and the loop's own count and jump were a fifth of them.
+#pragma GCC unroll 4
     for (; k < N - Q; ++k) Step<First>(b, k, k + P, k + Q, k - 1, static_cast<uint32_t>(k));
     for (; k < N - P; ++k) Step<First>(b, k, k + P, k + Q - N, k - 1, static_cast<uint32_t>(k));
+#pragma GCC unroll 4
     for (; k < N; ++k) Step<First>(b, k, k + P - N, k + Q - N, k - 1, static_cast<uint32_t>(k));
 }
 }  // namespace

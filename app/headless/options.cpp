@@ -12,14 +12,14 @@ enum class ValueKind { None, Number, File };
 
 // One row per option: what it takes and where its value goes. Numbers are checked against
 // Lo..Hi before Store sees them; file names arrive as typed.
-struct OptionSpec {
+struct OptionRow {
     std::string_view Name;
     ValueKind Kind;
     uint64_t Lo, Hi;
     void (*Store)(RunnerOptions& o, uint64_t number, std::string_view text);
 };
 
-constexpr std::array<OptionSpec, 12> Specs{{
+constexpr std::array<OptionRow, 12> OptionTable{{
     {"--seed", ValueKind::Number, 0, MaxSeed,
      [](RunnerOptions& o, uint64_t n, std::string_view) { o.Seed = static_cast<uint32_t>(n); }},
     {"--ticks", ValueKind::Number, 0, MaxTicks,
@@ -39,8 +39,8 @@ constexpr std::array<OptionSpec, 12> Specs{{
     {"--version", ValueKind::None, 0, 0, nullptr},
 }};
 
-const OptionSpec* FindSpec(std::string_view name) {
-    for (const OptionSpec& s : Specs)
+const OptionRow* FindOption(std::string_view name) {
+    for (const OptionRow& s : OptionTable)
         if (s.Name == name) return &s;
     return nullptr;
 }
@@ -56,15 +56,15 @@ ParseOutcome ParseArguments(int argc, const char* const* argv) {
         return out;
     };
 
-    std::array<bool, Specs.size()> seen{};
+    std::array<bool, OptionTable.size()> seen{};
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg.size() <= 2 || arg.substr(0, 2) != "--")
             return error("unexpected argument " + Quoted(arg) + " (options start with --)");
         auto [name, value] = SplitOption(arg);
-        const OptionSpec* known = FindSpec(name);
+        const OptionRow* known = FindOption(name);
         if (!known) return error(Escaped(name) + ": unknown option");
-        auto index = static_cast<std::size_t>(known - Specs.data());
+        auto index = static_cast<std::size_t>(known - OptionTable.data());
         if (seen[index]) return error(Escaped(name) + ": given more than once");
         seen[index] = true;
 
@@ -101,7 +101,7 @@ ParseOutcome ParseArguments(int argc, const char* const* argv) {
     }
 
     auto given = [&](std::string_view name) {
-        return seen[static_cast<std::size_t>(FindSpec(name) - Specs.data())];
+        return seen[static_cast<std::size_t>(FindOption(name) - OptionTable.data())];
     };
     if (!given("--seed")) return error("--seed: missing; every run needs a seed");
     if (!given("--ticks")) return error("--ticks: missing; say how many ticks to run");

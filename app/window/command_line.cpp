@@ -11,7 +11,7 @@ constexpr uint64_t MaxSeed = 4294967295ull;
 // One row per option. Apply stores a value (or sets the action) and returns false with the
 // problem when the value is wrong. A new option is one row here, one field in WindowOptions
 // and one paragraph in the usage text.
-struct WindowOptionSpec {
+struct WindowOptionRow {
     std::string_view Name;
     bool TakesValue;
     bool (*Apply)(WindowCommand& c, std::string_view value, std::string* problem);
@@ -55,7 +55,7 @@ bool ApplyVersion(WindowCommand& c, std::string_view, std::string*) {
     return true;
 }
 
-constexpr std::array<WindowOptionSpec, 7> Specs{{
+constexpr std::array<WindowOptionRow, 7> OptionTable{{
     {"--seed", true, ApplySeed},
     {"--at", true, ApplyAt},
     {"--speed", true, ApplySpeed},
@@ -72,9 +72,9 @@ struct Conflict {
 constexpr std::array<Conflict, 1> Conflicts{{{"--speed", "--fast"}}};
 
 std::size_t IndexOf(std::string_view name) {
-    for (std::size_t i = 0; i < Specs.size(); ++i)
-        if (Specs[i].Name == name) return i;
-    return Specs.size();
+    for (std::size_t i = 0; i < OptionTable.size(); ++i)
+        if (OptionTable[i].Name == name) return i;
+    return OptionTable.size();
 }
 
 }  // namespace
@@ -88,7 +88,7 @@ WindowCommand ParseWindowArguments(int argc, const char* const* argv) {
         return out;
     };
 
-    std::array<bool, Specs.size()> seen{};
+    std::array<bool, OptionTable.size()> seen{};
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg.size() < 3 || arg.substr(0, 2) != "--") {
@@ -97,10 +97,10 @@ WindowCommand ParseWindowArguments(int argc, const char* const* argv) {
         }
         auto [name, value] = SplitOption(arg);
         const std::size_t index = IndexOf(name);
-        if (index == Specs.size()) return error(Escaped(name) + ": unknown option");
+        if (index == OptionTable.size()) return error(Escaped(name) + ": unknown option");
         if (seen[index]) return error(Escaped(name) + ": given more than once");
         seen[index] = true;
-        const WindowOptionSpec& option = Specs[index];
+        const WindowOptionRow& option = OptionTable[index];
 
         if (!option.TakesValue) {
             if (value) return error(Escaped(name) + ": takes no value");

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Turns the JSON files of one scripts/bench run into one table: each target, the figure
 measured and whether it holds. Ratios come from figures of the same run.
 

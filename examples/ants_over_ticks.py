@@ -1,6 +1,6 @@
 """A batch of runs, and the mean and spread of the ants over the ticks.
 
-    PYTHONPATH=build/release/python python3 examples/ants_over_ticks.py [picture.png]
+    PYTHONPATH=build/release/python /usr/bin/python3 examples/ants_over_ticks.py [picture.png]
 
 Without a file name the figure opens in a window (or inline, in a notebook).
 """

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Screenshot of the window and its live chart, for the README. Run it in an X server of its
 own (scripts/chart_screenshot starts one): it starts the program with a fixed seed, lets the
 world run, and saves the part of the screen that holds both windows as a PNG.

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The window program as a user types it, without a display: bad arguments are refused with
 one line and status 2 before the toolkit starts, --help and --version answer, and a missing
 display is one line and status 1 instead of the toolkit's abort.

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """plorvane --chart in a real X server: both windows appear side by side, frmLife as it is
 without the chart, the chart's picture moves while the world runs, closing the chart leaves the
 window running, and closing the window ends the program with exit code 0.
@@ -8,34 +8,19 @@ usage: chart_end_to_end.py PATH/TO/plorvane
 Skips (exit code 0) only when there is no X display.
 """
 import os
-import subprocess
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import end_to_end as e2e  # noqa: E402  (skips by itself without a display)
-from end_to_end import HEIGHT, WIDTH, Screen, check, close_and_wait, wait_until, xdotool  # noqa: E402
+from end_to_end import HEIGHT, WIDTH, Screen, check, close_and_wait, wait_until  # noqa: E402
 
 SEED = "7"
 
 
 class ChartProgram(e2e.Program):
     def __init__(self, exe, *args):
-        env = dict(os.environ, QT_QPA_PLATFORM="xcb")
-        self.log = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([exe, *args], env=env, stdout=subprocess.DEVNULL, stderr=self.log)
-        self.wid = self.find("^Plorvane$")
-        self.chart = self.find("^Plorvane chart$") if "--chart" in args else None
-
-    def find(self, caption):
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and self.proc.poll() is None:
-            ids = xdotool("search", "--all", "--onlyvisible", "--pid", self.proc.pid, "--name", caption).stdout.split()
-            if ids:
-                return int(ids[0])
-            time.sleep(0.05)
-        return None
+        super().__init__(exe, *args)
+        self.chart = self.find_window("^Plorvane chart$") if "--chart" in args else None
 
 
 def frame(screen):
@@ -93,11 +78,7 @@ def main():
     finally:
         prog.kill()
 
-    if e2e.failures:
-        print(f"{len(e2e.failures)} check(s) failed")
-        return 1
-    print("all checks passed")
-    return 0
+    return e2e.summary()
 
 
 if __name__ == "__main__":

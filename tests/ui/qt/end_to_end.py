@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The program in a real X server: found by its caption, fed keys and clicks as a user gives
 them, closed the way a window manager closes it (WM_DELETE_WINDOW), ending with exit code 0
 within a second. Also closed in the middle of a food scatter, destroyed from outside
@@ -44,14 +44,15 @@ class Program:
         # A file, not a pipe: a chatty toolkit must not block the program on a full pipe.
         self.log = tempfile.TemporaryFile()
         self.proc = subprocess.Popen([exe, *args], env=env, stdout=subprocess.DEVNULL, stderr=self.log)
-        self.wid = self.find_window()
+        self.wid = self.find_window("^Plorvane$")
 
-    def find_window(self):
+    def find_window(self, caption):
+        """The id of the program's visible window whose caption matches, waited for up to 10 s."""
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
             if self.proc.poll() is not None:
                 return None
-            r = xdotool("search", "--all", "--onlyvisible", "--pid", self.proc.pid, "--name", "^Plorvane$")
+            r = xdotool("search", "--all", "--onlyvisible", "--pid", self.proc.pid, "--name", caption)
             ids = r.stdout.split()
             if ids:
                 return int(ids[0])
@@ -262,6 +263,11 @@ def main():
     close_during_scatter(exe)
     destroyed_from_outside(exe)
     started_at_a_tick(exe, headless)
+    return summary()
+
+
+def summary():
+    """The exit code for the checks made so far, after a line that says how they went."""
     if failures:
         print(f"{len(failures)} check(s) failed")
         return 1

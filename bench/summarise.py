@@ -6,7 +6,7 @@ usage: summarise.py DIR [--machine TEXT]
 
 DIR holds the Google Benchmark JSON files that scripts/bench writes (search.json, tick.json,
 alloc.json, runner.json, window_offscreen.json, window_xvfb.json, latency.json,
-startup.json). A file or benchmark that is missing or failed shows as not measured.
+startup.json, pace.json, chart.json). A file or benchmark that is missing or failed shows as not measured.
 """
 import json
 import os
@@ -190,6 +190,28 @@ def table(r):
                      f"median {hs['median_ms']:.1f} ms, max {hs['max_ms']:.1f} ms", yes(hs["median_ms"] <= 20)))
     else:
         missing("9", "headless: process start to first tick", "≤ 20 ms")
+
+    # Issue 14: the window at its default pace; issue 20: the live chart beside it.
+    pace = r.get("pace", "BM_DefaultPaceCpu")
+    if pace:
+        rows.append(("14", "window CPU at the default pace, 10 s of a first world (offscreen)", "≤ 10 % of a core",
+                     f"{pace['cpu_percent']:.1f} % at {pace['ticks_per_s']:.2f} ticks/s", yes(pace["cpu_percent"] <= 10)))
+    else:
+        missing("14", "window CPU at the default pace (offscreen)", "≤ 10 % of a core")
+    fast = r.get("chart", "BM_FastTicksWithChart")
+    if fast:
+        rows.append(("20", "--fast ticks/s with the chart against without (offscreen)", "≥ 0.9 ×",
+                     f"{fast['ticks_ratio']:.2f} × ({fast['ticks_per_s_chart']:,.0f} against {fast['ticks_per_s_alone']:,.0f})",
+                     yes(fast["ticks_ratio"] >= 0.9)))
+    else:
+        missing("20", "--fast ticks/s with the chart against without (offscreen)", "≥ 0.9 ×")
+    paced = r.get("chart", "BM_DefaultPaceCpuWithChart")
+    if paced:
+        rows.append(("20", "window CPU at the default pace with the chart (offscreen)", "≤ 15 % of a core",
+                     f"{paced['cpu_percent']:.1f} %, {paced['chart_redraws_per_s']:.1f} redraws/s",
+                     yes(paced["cpu_percent"] <= 15)))
+    else:
+        missing("20", "window CPU at the default pace with the chart (offscreen)", "≤ 15 % of a core")
     return rows
 
 

@@ -192,26 +192,24 @@ def table(r):
         missing("9", "headless: process start to first tick", "≤ 20 ms")
 
     # Issue 14: the window at its default pace; issue 20: the live chart beside it.
-    pace = r.get("pace", "BM_DefaultPaceCpu")
-    if pace:
-        rows.append(("14", "window CPU at the default pace, 10 s of a first world (offscreen)", "≤ 10 % of a core",
-                     f"{pace['cpu_percent']:.1f} % at {pace['ticks_per_s']:.2f} ticks/s", yes(pace["cpu_percent"] <= 10)))
-    else:
-        missing("14", "window CPU at the default pace (offscreen)", "≤ 10 % of a core")
-    fast = r.get("chart", "BM_FastTicksWithChart")
-    if fast:
-        rows.append(("20", "--fast ticks/s with the chart against without (offscreen)", "≥ 0.9 ×",
-                     f"{fast['ticks_ratio']:.2f} × ({fast['ticks_per_s_chart']:,.0f} against {fast['ticks_per_s_alone']:,.0f})",
-                     yes(fast["ticks_ratio"] >= 0.9)))
-    else:
-        missing("20", "--fast ticks/s with the chart against without (offscreen)", "≥ 0.9 ×")
-    paced = r.get("chart", "BM_DefaultPaceCpuWithChart")
-    if paced:
-        rows.append(("20", "window CPU at the default pace with the chart (offscreen)", "≤ 15 % of a core",
-                     f"{paced['cpu_percent']:.1f} %, {paced['chart_redraws_per_s']:.1f} redraws/s",
-                     yes(paced["cpu_percent"] <= 15)))
-    else:
-        missing("20", "window CPU at the default pace with the chart (offscreen)", "≤ 15 % of a core")
+    def measured(issue, figure, target, b, text, holds):
+        if b:
+            rows.append((issue, figure, target, text(b), yes(holds(b))))
+        else:
+            missing(issue, figure, target)
+
+    measured("14", "window CPU at the default pace, 10 s of a first world (offscreen)", "≤ 10 % of a core",
+             r.get("pace", "BM_DefaultPaceCpu"),
+             lambda b: f"{b['cpu_percent']:.1f} % at {b['ticks_per_s']:.2f} ticks/s",
+             lambda b: b["cpu_percent"] <= 10)
+    measured("20", "--fast ticks/s with the chart against without (offscreen)", "≥ 0.9 ×",
+             r.get("chart", "BM_FastTicksWithChart"),
+             lambda b: f"{b['ticks_ratio']:.2f} × ({b['ticks_per_s_chart']:,.0f} against {b['ticks_per_s_alone']:,.0f})",
+             lambda b: b["ticks_ratio"] >= 0.9)
+    measured("20", "window CPU at the default pace with the chart (offscreen)", "≤ 15 % of a core",
+             r.get("chart", "BM_DefaultPaceCpuWithChart"),
+             lambda b: f"{b['cpu_percent']:.1f} %, {b['chart_redraws_per_s']:.1f} redraws/s",
+             lambda b: b["cpu_percent"] <= 15)
     return rows
 
 

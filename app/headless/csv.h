@@ -13,6 +13,29 @@ inline constexpr std::string_view CsvHeader =
     "avg_prop_level,fastest,longest_life,lowest_prop_level,world\n";
 inline constexpr int CsvColumnCount = 15;
 
-// A row with its newline. buf must hold CsvRowSize characters. seed is the run's own seed.
+// One row's values, taken from the world once. The text is made from them, and whoever wants
+// numbers (the Python package) takes them as they are, so the two cannot disagree.
+struct CsvRow {
+    int64_t Seed = 0, Tick = 0, Ants = 0, AntEaters = 0, FoodBudget = 0, FoodCells = 0, Births = 0,
+            Deaths = 0;
+    // The window's averages: the sums over the living ants divided by their count. NaN while no
+    // ant lives, written as an empty field.
+    double AvgSpeed = 0, AvgLifeSpan = 0, AvgPropLevel = 0;
+    int64_t Fastest = 0, LongestLife = 0, LowestPropLevel = 0;
+    int64_t World = 0;  // the world under way, from 0
+};
+
+// Calls f with each value in column order: an int64_t or a double.
+template <typename F>
+void VisitCsvRow(const CsvRow& r, F&& f) {
+    f(r.Seed), f(r.Tick), f(r.Ants), f(r.AntEaters), f(r.FoodBudget), f(r.FoodCells), f(r.Births);
+    f(r.Deaths), f(r.AvgSpeed), f(r.AvgLifeSpan), f(r.AvgPropLevel), f(r.Fastest), f(r.LongestLife);
+    f(r.LowestPropLevel), f(r.World);
+}
+
+// seed is the run's own seed.
+CsvRow CsvRowOf(uint32_t seed, const World& w);
+
+// A row with its newline. buf must hold CsvRowSize characters.
 inline constexpr std::size_t CsvRowSize = 512;
-std::string_view FormatCsvRow(char* buf, uint32_t seed, const World& w);
+std::string_view FormatCsvRow(char* buf, const CsvRow& row);

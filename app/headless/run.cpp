@@ -20,6 +20,13 @@ constexpr uint64_t ProgressStep = 256;
 
 bool Write(std::FILE* f, std::string_view s) { return std::fwrite(s.data(), 1, s.size(), f) == s.size(); }
 
+// One CSV row to each sink that takes them; false if the file write failed.
+bool PutCsvRow(const RunSinks& sinks, char* buf, uint32_t seed, const World& w) {
+    const CsvRow row = CsvRowOf(seed, w);
+    if (sinks.CsvRows) sinks.CsvRows->push_back(row);
+    return !sinks.Csv || Write(sinks.Csv, FormatCsvRow(buf, row));
+}
+
 std::string Fixed2(double v) {
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
@@ -47,6 +54,7 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
     uint64_t nextRow = sinks.Every;
     uint64_t done = 0;
     WorldWatch worlds;
+    const bool csv = sinks.Csv || sinks.CsvRows;
     while (done < ticks) {
         if (control.Stop && control.Stop->load(std::memory_order_relaxed) != 0) {
             result.Interrupted = true;
@@ -68,9 +76,9 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
             line[t.size()] = '\n';
             ok = Write(sinks.Trace, {line, t.size() + 1});
         }
-        if (sinks.Csv && (done == nextRow || done == ticks)) {
+        if (csv && (done == nextRow || done == ticks)) {
             if (done == nextRow) nextRow += sinks.Every;
-            ok = Write(sinks.Csv, FormatCsvRow(line, seed, w)) && ok;
+            ok = PutCsvRow(sinks, line, seed, w) && ok;
         }
         if (sinks.OnWorld && WatchWorlds(worlds, seed, done, w)) ok = sinks.OnWorld(worlds.Current) && ok;
         if (sinks.Plot) sinks.Plot->Add(done, w);
@@ -89,8 +97,7 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
     // A stopped run ends like a finished one: its last tick has a row, its world is cut off.
     if (result.Interrupted && result.WriteError == 0) {
         bool ok = true;
-        if (sinks.Csv && done > 0 && done != nextRow - sinks.Every)
-            ok = Write(sinks.Csv, FormatCsvRow(line, seed, w));
+        if (csv && done > 0 && done != nextRow - sinks.Every) ok = PutCsvRow(sinks, line, seed, w);
         if (!ok) result.WriteError = errno ? errno : EIO;
     }
     if (sinks.OnWorld && worlds.Open && result.WriteError == 0 && !sinks.OnWorld(worlds.Current))

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "csv.h"
 #include "ui/window_layout.h"
 #include "world_rows.h"
 
@@ -15,6 +17,7 @@ class PlotSeries;
 struct RunSinks {
     std::FILE* Trace = nullptr;  // one trace line per tick, or nothing
     std::FILE* Csv = nullptr;    // CSV rows without the header, or nothing
+    std::vector<CsvRow>* CsvRows = nullptr;  // the same rows as values, or nothing
     uint64_t Every = 1;          // a CSV row at the ticks Every, 2 Every, ... and at the last
     WorldSink OnWorld;           // each world's row as it ends, the one cut off last; or nothing
     PlotSeries* Plot = nullptr;

@@ -1,29 +1,21 @@
 #include "world_rows.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "world_state.h"
 
 std::string FormatWorldRow(const WorldRow& r) {
     std::string s;
     s.reserve(96);
-    auto num = [&](auto v) {
-        s += std::to_string(v);
+    VisitWorldRow(r, [&s](auto v) {
+        if constexpr (std::is_same_v<decltype(v), bool>)
+            s += EndedText(v);
+        else
+            s += std::to_string(v);
         s += ',';
-    };
-    num(r.Seed);
-    num(r.World);
-    num(r.FirstTick);
-    num(r.LastTick);
-    num(r.Ticks());
-    s += r.DiedOut ? "died_out," : "cut,";
-    num(r.PeakAnts);
-    num(r.PeakAntEaters);
-    num(r.Births);
-    num(r.FounderSpeed);
-    num(r.FounderLifeSpan);
-    s += std::to_string(r.FounderPropLevel);
-    s += '\n';
+    });
+    s.back() = '\n';  // the last comma
     return s;
 }
 

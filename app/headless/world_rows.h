@@ -27,7 +27,17 @@ inline constexpr std::string_view WorldsHeader =
     "seed,world,first_tick,last_tick,ticks,ended,peak_ants,peak_anteaters,births,founder_speed,"
     "founder_life_span,founder_prop_level\n";
 
-// The row as CSV, with its newline; ended is "died_out" or "cut".
+// The "ended" field's text.
+inline std::string_view EndedText(bool diedOut) { return diedOut ? "died_out" : "cut"; }
+
+// Calls f with each value in column order: whole numbers, and for "ended" the bool DiedOut.
+template <typename F>
+void VisitWorldRow(const WorldRow& r, F&& f) {
+    f(r.Seed), f(r.World), f(r.FirstTick), f(r.LastTick), f(r.Ticks()), f(r.DiedOut), f(r.PeakAnts);
+    f(r.PeakAntEaters), f(r.Births), f(r.FounderSpeed), f(r.FounderLifeSpan), f(r.FounderPropLevel);
+}
+
+// The row as CSV, with its newline.
 std::string FormatWorldRow(const WorldRow& r);
 
 // Takes each row as its world ends. False means the row could not be kept (a failed write),

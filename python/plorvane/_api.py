@@ -7,13 +7,12 @@ from . import _checks, _plorvane
 CSV_COLUMNS = tuple(_plorvane.CSV_HEADER.rstrip("\n").split(","))
 #: The columns of the runner's world table (--worlds), in its order.
 WORLD_COLUMNS = tuple(_plorvane.WORLDS_HEADER.rstrip("\n").split(","))
-# The averages over the living ants are doubles and "ended" a word; the rest are whole numbers.
+# The averages over the living ants are doubles; the rest are whole numbers, and "ended" a word.
 _FLOAT_COLUMNS = ("avg_speed", "avg_life_span", "avg_prop_level")
-_TEXT_COLUMNS = ("ended",)
 
 
 def _table(seeds, ticks, every, jobs, columns, table="csv"):
-    data = _plorvane.run_seeds_columns(seeds, ticks, every, jobs, table, list(_FLOAT_COLUMNS), list(_TEXT_COLUMNS))
+    data = _plorvane.run_seeds_columns(seeds, ticks, every, jobs, table)
     return pd.DataFrame({name: data[name] for name in columns})
 
 

@@ -19,24 +19,29 @@
 
 namespace {
 
-struct RunText {
-    std::string Csv, Worlds;
-};
-
-// One run's rows, written by the runner's own loop: the time series into a stream that grows in
-// memory, the world rows as the runner formats them.
-RunText RunToText(uint32_t seed, const SeedRunsConfig& config, const std::atomic<int>& stop) {
-    RunText text;
+// One run's rows, written by the runner's own loop: as values, or as text with the time series
+// in a stream that grows in memory.
+SeedRunRows RunToRows(uint32_t seed, const SeedRunsConfig& config, const std::atomic<int>& stop) {
+    SeedRunRows rows;
     char* data = nullptr;
     std::size_t size = 0;
     std::FILE* f = nullptr;
-    if (config.Csv && !(f = open_memstream(&data, &size))) throw std::bad_alloc();
     RunSinks sinks;
-    sinks.Csv = f;
     sinks.Every = config.Every;
+    if (config.Csv && config.AsText) {
+        if (!(f = open_memstream(&data, &size))) throw std::bad_alloc();
+        sinks.Csv = f;
+    } else if (config.Csv) {
+        // Rows at Every, 2 Every, ... and at the last tick; a huge run grows as it goes.
+        rows.Csv.reserve(std::min<uint64_t>(config.Ticks / config.Every + 1, uint64_t{1} << 16));
+        sinks.CsvRows = &rows.Csv;
+    }
     if (config.Worlds) {
-        sinks.OnWorld = [&text](const WorldRow& row) {
-            text.Worlds += FormatWorldRow(row);
+        sinks.OnWorld = [&rows, &config](const WorldRow& row) {
+            if (config.AsText)
+                rows.WorldsText += FormatWorldRow(row);
+            else
+                rows.Worlds.push_back(row);
             return true;
         };
     }
@@ -44,16 +49,17 @@ RunText RunToText(uint32_t seed, const SeedRunsConfig& config, const std::atomic
     control.Stop = &stop;
     RunResult result = RunOne(seed, config.Ticks, sinks, control);
     const bool closed = !f || std::fclose(f) == 0;
-    if (data) text.Csv.assign(data, size);
+    if (data) rows.CsvText.assign(data, size);
     std::free(data);
     if (result.WriteError != 0 || !closed) throw std::bad_alloc();  // a memory stream only fails so
-    return text;
+    return rows;
 }
 
 }  // namespace
 
-bool RunSeeds(const SeedRunsConfig& config) {
+bool RunSeeds(const SeedRunsConfig& config, std::vector<SeedRunRows>& rows) {
     const std::size_t runs = config.Seeds.size();
+    rows.assign(runs, {});
     const unsigned jobs = static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(config.Jobs, runs)));
     std::atomic<int> stop{0};
     std::atomic<std::size_t> next{0};
@@ -65,9 +71,9 @@ bool RunSeeds(const SeedRunsConfig& config) {
     auto worker = [&] {
         try {
             for (std::size_t i; (i = next.fetch_add(1)) < runs && stop.load() == 0;) {
-                RunText rows = RunToText(config.Seeds[i], config, stop);
+                SeedRunRows run = RunToRows(config.Seeds[i], config, stop);
                 if (stop.load() != 0) break;  // stopped mid-run: the rows are not the whole run
-                if (config.OnRows) config.OnRows(i, rows.Csv, rows.Worlds);
+                rows[i] = std::move(run);
             }
         } catch (...) {
             std::lock_guard lock(m);

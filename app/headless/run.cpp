@@ -23,7 +23,7 @@ bool Write(std::FILE* f, std::string_view s) { return std::fwrite(s.data(), 1, s
 // One CSV row to each sink that takes them; false if the file write failed.
 bool PutCsvRow(const RunSinks& sinks, char* buf, uint32_t seed, const World& w) {
     const CsvRow row = CsvRowOf(seed, w);
-    if (sinks.CsvRows) sinks.CsvRows->push_back(row);
+    if (sinks.OnCsvRow) sinks.OnCsvRow(row);
     return !sinks.Csv || Write(sinks.Csv, FormatCsvRow(buf, row));
 }
 
@@ -54,7 +54,7 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
     uint64_t nextRow = sinks.Every;
     uint64_t done = 0;
     WorldWatch worlds;
-    const bool csv = sinks.Csv || sinks.CsvRows;
+    const bool csv = sinks.Csv || sinks.OnCsvRow;
     while (done < ticks) {
         if (control.Stop && control.Stop->load(std::memory_order_relaxed) != 0) {
             result.Interrupted = true;

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "csv.h"
 #include "ui/window_layout.h"
@@ -17,7 +17,7 @@ class PlotSeries;
 struct RunSinks {
     std::FILE* Trace = nullptr;  // one trace line per tick, or nothing
     std::FILE* Csv = nullptr;    // CSV rows without the header, or nothing
-    std::vector<CsvRow>* CsvRows = nullptr;  // the same rows as values, or nothing
+    std::function<void(const CsvRow&)> OnCsvRow;  // the same rows as values, or nothing
     uint64_t Every = 1;          // a CSV row at the ticks Every, 2 Every, ... and at the last
     WorldSink OnWorld;           // each world's row as it ends, the one cut off last; or nothing
     PlotSeries* Plot = nullptr;
@@ -40,6 +40,9 @@ struct RunResult {
     int WriteError = 0;  // errno of the first failed write, 0 if none
     std::array<std::string, LabelCount> Labels;
 };
+
+// The CSV rows of a run of ticks ticks that is not stopped: at Every, 2 Every, ... and at the last.
+inline uint64_t CsvRowCount(uint64_t ticks, uint64_t every) { return ticks / every + (ticks % every != 0); }
 
 RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const RunControl& control);
 

@@ -13,7 +13,8 @@ _FLOAT_COLUMNS = ("avg_speed", "avg_life_span", "avg_prop_level")
 
 def _table(seeds, ticks, every, jobs, columns, table="csv"):
     data = _plorvane.run_seeds_columns(seeds, ticks, every, jobs, table)
-    return pd.DataFrame({name: data[name] for name in columns})
+    # The arrays are fresh and the frame their only user: no need to copy them.
+    return pd.DataFrame({name: data[name] for name in columns}, copy=False)
 
 
 def read_csv(path_or_buffer):

@@ -21,7 +21,7 @@ namespace {
 
 // One run's rows, written by the runner's own loop: as values, or as text with the time series
 // in a stream that grows in memory.
-SeedRunRows RunToRows(uint32_t seed, const SeedRunsConfig& config, const std::atomic<int>& stop) {
+SeedRunRows RunToRows(std::size_t i, const SeedRunsConfig& config, const std::atomic<int>& stop) {
     SeedRunRows rows;
     char* data = nullptr;
     std::size_t size = 0;
@@ -31,10 +31,8 @@ SeedRunRows RunToRows(uint32_t seed, const SeedRunsConfig& config, const std::at
     if (config.Csv && config.AsText) {
         if (!(f = open_memstream(&data, &size))) throw std::bad_alloc();
         sinks.Csv = f;
-    } else if (config.Csv) {
-        // Rows at Every, 2 Every, ... and at the last tick; a huge run grows as it goes.
-        rows.Csv.reserve(std::min<uint64_t>(config.Ticks / config.Every + 1, uint64_t{1} << 16));
-        sinks.CsvRows = &rows.Csv;
+    } else if (config.Csv && config.OnCsvRow) {
+        sinks.OnCsvRow = [i, &config](const CsvRow& row) { config.OnCsvRow(i, row); };
     }
     if (config.Worlds) {
         sinks.OnWorld = [&rows, &config](const WorldRow& row) {
@@ -47,7 +45,7 @@ SeedRunRows RunToRows(uint32_t seed, const SeedRunsConfig& config, const std::at
     }
     RunControl control;
     control.Stop = &stop;
-    RunResult result = RunOne(seed, config.Ticks, sinks, control);
+    RunResult result = RunOne(config.Seeds[i], config.Ticks, sinks, control);
     const bool closed = !f || std::fclose(f) == 0;
     if (data) rows.CsvText.assign(data, size);
     std::free(data);
@@ -71,7 +69,7 @@ bool RunSeeds(const SeedRunsConfig& config, std::vector<SeedRunRows>& rows) {
     auto worker = [&] {
         try {
             for (std::size_t i; (i = next.fetch_add(1)) < runs && stop.load() == 0;) {
-                SeedRunRows run = RunToRows(config.Seeds[i], config, stop);
+                SeedRunRows run = RunToRows(i, config, stop);
                 if (stop.load() != 0) break;  // stopped mid-run: the rows are not the whole run
                 rows[i] = std::move(run);
             }

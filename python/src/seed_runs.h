@@ -2,6 +2,7 @@
 // Runs for a list of seeds on several threads, each run's CSV rows and world rows kept in
 // memory, as values or as the runner's text. Results do not depend on the number of threads:
 // every run is a world of its own, and its rows are filed by its place in the list.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,13 +19,14 @@ struct SeedRunsConfig {
     bool Csv = true;      // the time series' rows
     bool Worlds = false;  // the rows of the world table
     bool AsText = false;  // the rows as the runner writes them (no headers), not as values
+    // Takes run i's CSV rows as values, on that run's thread, when not AsText.
+    std::function<void(std::size_t i, const CsvRow& row)> OnCsvRow;
     // Called on the calling thread a few times a second; false stops every run.
     std::function<bool()> KeepGoing;
 };
 
-// One run's rows of each table asked for; the others stay empty.
+// One run's rows of each table asked for and not given to OnCsvRow; the others stay empty.
 struct SeedRunRows {
-    std::vector<CsvRow> Csv;
     std::vector<WorldRow> Worlds;
     std::string CsvText, WorldsText;
 };

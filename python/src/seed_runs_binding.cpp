@@ -13,6 +13,7 @@
 
 #include "bindings.h"
 #include "csv.h"
+#include "run.h"
 #include "seed_runs.h"
 #include "world_rows.h"
 
@@ -29,61 +30,65 @@ std::vector<std::string_view> NamesOfHeader(std::string_view header) {
     return names;
 }
 
-// Name to column, in the header's order, filled straight from the rows' values: an int64 array
-// for whole numbers, a float64 array for doubles (NaN stays NaN), and for the bool "ended" a
-// list of its words.
-template <typename Row, typename Visit>
-py::dict Columns(std::string_view header, const std::vector<SeedRunRows>& runs, std::vector<Row> SeedRunRows::*rowsOf,
-                 Visit visit) {
-    const std::vector<std::string_view> names = NamesOfHeader(header);
-    std::size_t total = 0;
-    for (const SeedRunRows& run : runs) total += (run.*rowsOf).size();
+// A table's columns in the header's order: an int64 array for whole numbers, a float64 array
+// for doubles (NaN stays NaN), and for a bool ("ended") a list of its words; and where each
+// value of a row goes.
+struct Table {
+    py::dict Columns;
+    std::vector<int64_t*> Ints;
+    std::vector<double*> Floats;
+    std::vector<py::list> Texts;
+    py::str DiedOut{std::string(EndedText(true))}, Cut{std::string(EndedText(false))};
+};
 
-    py::dict out;
-    std::vector<int64_t*> ints(names.size(), nullptr);
-    std::vector<double*> floats(names.size(), nullptr);
-    std::vector<py::list> texts(names.size());
+template <typename Row, typename Visit>
+Table MakeTable(std::string_view header, std::size_t rows, Visit visit) {
+    const std::vector<std::string_view> names = NamesOfHeader(header);
+    Table t;
+    t.Ints.assign(names.size(), nullptr);
+    t.Floats.assign(names.size(), nullptr);
+    t.Texts.resize(names.size());
     std::size_t c = 0;
     visit(Row{}, [&](auto v) {
         using T = decltype(v);
         if (c >= names.size()) throw std::logic_error("a row has more values than its header names");
         py::str name(names[c].data(), names[c].size());
         if constexpr (std::is_same_v<T, bool>) {
-            out[name] = texts[c] = py::list(total);
+            t.Columns[name] = t.Texts[c] = py::list(rows);
         } else if constexpr (std::is_floating_point_v<T>) {
-            py::array_t<double> a(static_cast<py::ssize_t>(total));
-            floats[c] = a.mutable_data();
-            out[name] = a;
+            py::array_t<double> a(static_cast<py::ssize_t>(rows));
+            t.Floats[c] = a.mutable_data();
+            t.Columns[name] = a;
         } else {
-            py::array_t<int64_t> a(static_cast<py::ssize_t>(total));
-            ints[c] = a.mutable_data();
-            out[name] = a;
+            py::array_t<int64_t> a(static_cast<py::ssize_t>(rows));
+            t.Ints[c] = a.mutable_data();
+            t.Columns[name] = a;
         }
         ++c;
     });
     if (c != names.size()) throw std::logic_error("a row has fewer values than its header names");
-
-    const py::str died(EndedText(true).data(), EndedText(true).size());
-    const py::str cut(EndedText(false).data(), EndedText(false).size());
-    std::size_t r = 0;
-    for (const SeedRunRows& run : runs) {
-        for (const Row& row : run.*rowsOf) {
-            c = 0;
-            visit(row, [&](auto v) {
-                using T = decltype(v);
-                if constexpr (std::is_same_v<T, bool>)
-                    texts[c][r] = v ? died : cut;
-                else if constexpr (std::is_floating_point_v<T>)
-                    floats[c][r] = v;
-                else
-                    ints[c][r] = static_cast<int64_t>(v);
-                ++c;
-            });
-            ++r;
-        }
-    }
-    return out;
+    return t;
 }
+
+// Row r of the table. Rows without words touch only the arrays' memory, so any thread may put
+// them without the GIL.
+template <typename Row, typename Visit>
+void PutRow(Table& t, std::size_t r, const Row& row, Visit visit) {
+    std::size_t c = 0;
+    visit(row, [&](auto v) {
+        using T = decltype(v);
+        if constexpr (std::is_same_v<T, bool>)
+            t.Texts[c][r] = v ? t.DiedOut : t.Cut;
+        else if constexpr (std::is_floating_point_v<T>)
+            t.Floats[c][r] = v;
+        else
+            t.Ints[c][r] = static_cast<int64_t>(v);
+        ++c;
+    });
+}
+
+constexpr auto VisitCsv = [](const CsvRow& row, auto&& f) { VisitCsvRow(row, f); };
+constexpr auto VisitWorld = [](const WorldRow& row, auto&& f) { VisitWorldRow(row, f); };
 
 SeedRunsConfig Config(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every, unsigned jobs, bool csv,
                       bool worlds, bool asText) {
@@ -115,11 +120,32 @@ py::dict RunSeedsColumns(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t e
                          const std::string& table) {
     const bool worlds = table == "worlds";
     if (!worlds && table != "csv") throw py::value_error("table must be 'csv' or 'worlds'");
-    const std::vector<SeedRunRows> runs = Run(Config(std::move(seeds), ticks, every, jobs, !worlds, worlds, false));
-    if (worlds)
-        return Columns(WorldsHeader, runs, &SeedRunRows::Worlds,
-                       [](const WorldRow& row, auto&& f) { VisitWorldRow(row, f); });
-    return Columns(CsvHeader, runs, &SeedRunRows::Csv, [](const CsvRow& row, auto&& f) { VisitCsvRow(row, f); });
+    const std::size_t runs = seeds.size();
+    SeedRunsConfig config = Config(std::move(seeds), ticks, every, jobs, !worlds, worlds, false);
+    if (worlds) {
+        // A few hundred rows a run, as many as it has worlds: kept, then put in place.
+        const std::vector<SeedRunRows> rows = Run(config);
+        std::size_t total = 0;
+        for (const SeedRunRows& run : rows) total += run.Worlds.size();
+        Table t = MakeTable<WorldRow>(WorldsHeader, total, VisitWorld);
+        std::size_t r = 0;
+        for (const SeedRunRows& run : rows)
+            for (const WorldRow& row : run.Worlds) PutRow(t, r++, row, VisitWorld);
+        return t.Columns;
+    }
+    // Every run has the same number of rows, so each run writes its own into the arrays as it
+    // goes: no copy of the rows in between, however many there are.
+    const uint64_t perRun = CsvRowCount(ticks, every);
+    Table t = MakeTable<CsvRow>(CsvHeader, runs * perRun, VisitCsv);
+    std::vector<uint64_t> written(runs, 0);
+    config.OnCsvRow = [&](std::size_t i, const CsvRow& row) {
+        if (written[i] == perRun) throw std::logic_error("a run wrote more CSV rows than it should");
+        PutRow(t, i * perRun + written[i]++, row, VisitCsv);
+    };
+    Run(config);
+    for (uint64_t n : written)
+        if (n != perRun) throw std::logic_error("a run wrote fewer CSV rows than it should");
+    return t.Columns;
 }
 
 // The rows without headers, in seed order, of each table asked for: what the runner writes

@@ -46,11 +46,18 @@ char* PutInt(char* p, T v) {
     return std::to_chars(p, p + 24, v).ptr;
 }
 
+// Two hex digits a byte, from a table: the trace prints two hashes a tick.
+constexpr auto HexPairs = [] {
+    constexpr char digits[] = "0123456789abcdef";
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t b = 0; b < pairs.size(); ++b) pairs[b] = {digits[b >> 4], digits[b & 0xFu]};
+    return pairs;
+}();
+
 char* PutHex16(char* p, uint64_t v) {
-    static constexpr char digits[] = "0123456789abcdef";
-    for (int i = 15; i >= 0; --i) {
-        p[i] = digits[v & 0xFu];
-        v >>= 4;
+    for (int i = 14; i >= 0; i -= 2) {
+        std::memcpy(p + i, HexPairs[v & 0xFFu].data(), 2);
+        v >>= 8;
     }
     return p + 16;
 }
@@ -75,22 +82,78 @@ struct PrimePowers {
 constexpr PrimePowers Powers;
 }  // namespace
 
-uint64_t HashGrid(const WorldGrid& g) {
-    // One byte per cell: the codes are 0..3, so the low byte is the whole code. Only the cells
-    // that are set are visited; the empty ones between them are taken as a run.
-    uint64_t h = FnvOffsetBasis;
-    std::size_t next = 0;  // cells hashed so far
-    for (std::size_t s = 0; s < g.OccupiedSummary.size(); ++s)
-        for (uint64_t words = g.OccupiedSummary[s]; words != 0; words &= words - 1) {
-            const std::size_t j = s * 64 + std::size_t(std::countr_zero(words));
-            for (uint64_t cells = g.Occupied[j]; cells != 0; cells &= cells - 1) {
-                const std::size_t i = j * 64 + std::size_t(std::countr_zero(cells));
-                h *= Powers.Of(i - next);
-                h = FnvAddByte(h, static_cast<uint8_t>(g.Grid[i] & 0xFF));
-                next = i + 1;
-            }
+namespace {
+// An even block length keeps the low bits of a hash across a run of empty blocks: prime^even
+// is 1 modulo 4, so the next block's sums are picked from the bits as they stand.
+static_assert(HashBlockCells % 2 == 0);
+
+// prime^(cells of m blocks), m = 0..HashBlocks.
+constexpr auto BlockPowers = [] {
+    std::array<uint64_t, HashBlocks + 1> p{};
+    p[0] = 1;
+    for (std::size_t m = 1; m < p.size(); ++m) p[m] = p[m - 1] * Powers.Of(HashBlockCells);
+    return p;
+}();
+
+// The prime is odd, so it has an inverse modulo 2^64; Newton's step doubles the correct low
+// bits (3, 6, ..., 96).
+constexpr uint64_t PrimeInverse = [] {
+    uint64_t inverse = FnvPrime;
+    for (int k = 0; k < 5; ++k) inverse *= 2 - FnvPrime * inverse;
+    return inverse;
+}();
+static_assert(FnvPrime * PrimeInverse == 1);
+
+// The last block hashes the cells beyond the field as empty; this takes them off again.
+constexpr uint64_t BeyondFieldInverse = [] {
+    uint64_t r = 1;
+    for (int k = 0; k < HashBlocks * HashBlockCells - GridCellCount; ++k) r *= PrimeInverse;
+    return r;
+}();
+
+// The block hashed byte by byte from the four possible low bits; the sum is what it adds
+// beyond h * prime^cells. The four chains are independent, so they run side by side.
+HashBlockSums BlockSums(const WorldGrid& g, std::size_t b) {
+    const std::size_t first = b * HashBlockCells;
+    uint64_t h0 = 0, h1 = 1, h2 = 2, h3 = 3;
+    std::size_t next = first;
+    for (uint64_t cells = g.Occupied[b]; cells != 0; cells &= cells - 1) {
+        const std::size_t i = first + std::size_t(std::countr_zero(cells));
+        const uint64_t skip = Powers.Low[i - next];
+        const auto code = static_cast<uint64_t>(g.Grid[i] & 0xFF);
+        h0 = (h0 * skip ^ code) * FnvPrime;
+        h1 = (h1 * skip ^ code) * FnvPrime;
+        h2 = (h2 * skip ^ code) * FnvPrime;
+        h3 = (h3 * skip ^ code) * FnvPrime;
+        next = i + 1;
+    }
+    const uint64_t tail = Powers.Low[first + HashBlockCells - next];
+    const uint64_t whole = BlockPowers[1];
+    return {h0 * tail, h1 * tail - whole, h2 * tail - 2 * whole, h3 * tail - 3 * whole};
+}
+}  // namespace
+
+uint64_t HashGrid(WorldGrid& g) {
+    for (std::size_t s = 0; s < g.HashStale.size(); ++s) {
+        for (uint64_t blocks = g.HashStale[s]; blocks != 0; blocks &= blocks - 1) {
+            const std::size_t b = s * 64 + std::size_t(std::countr_zero(blocks));
+            // An empty block is not read, and its next write marks it stale again: the blank
+            // of a restart costs nothing here.
+            if (g.Occupied[b] != 0) g.HashSums[b] = BlockSums(g, b);
         }
-    return h * Powers.Of(GridCellCount - next);
+        g.HashStale[s] = 0;
+    }
+    // One multiply-add per block that holds a code; a run of empty blocks before it is part of
+    // the multiplication.
+    uint64_t h = FnvOffsetBasis;
+    std::size_t next = 0;  // blocks hashed so far
+    for (std::size_t s = 0; s < g.OccupiedSummary.size(); ++s)
+        for (uint64_t blocks = g.OccupiedSummary[s]; blocks != 0; blocks &= blocks - 1) {
+            const std::size_t b = s * 64 + std::size_t(std::countr_zero(blocks));
+            h = h * BlockPowers[b + 1 - next] + g.HashSums[b][h & 3];
+            next = b + 1;
+        }
+    return h * BlockPowers[HashBlocks - next] * BeyondFieldInverse;
 }
 
 uint64_t HashLists(const Population& p) {
@@ -99,7 +162,7 @@ uint64_t HashLists(const Population& p) {
     return AddList(h, p.AntEaters, p.AntEaterCount);
 }
 
-std::string_view FormatTraceLine(char* buf, const World& w) {
+std::string_view FormatTraceLine(char* buf, World& w) {
     char* p = buf;
     p = Put(p, "tick=");
     p = PutInt(p, static_cast<uint64_t>(w.Loop.Ticks));

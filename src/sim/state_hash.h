@@ -15,14 +15,16 @@ inline constexpr uint64_t FnvPrime = 0x100000001b3ull;
 
 inline uint64_t FnvAddByte(uint64_t hash, uint8_t byte) { return (hash ^ byte) * FnvPrime; }
 
-// The 40,401 cell codes, one byte each, in the order X + 201 * Y.
-uint64_t HashGrid(const WorldGrid& g);
+// The 40,401 cell codes, one byte each, in the order X + 201 * Y. Not const: the grid keeps the
+// hash's sums per block of cells, and the blocks written since the last hash are brought up to
+// date here.
+uint64_t HashGrid(WorldGrid& g);
 // Ant slots 1..AntCount, then anteater slots 1..AntEaterCount; per creature PosX, PosY, Speed,
 // Age, LifeSpan, FoodEaten, PropLevel as 16-bit little-endian, then Direction as 32-bit
 // little-endian.
 uint64_t HashLists(const Population& p);
 
 // "tick=T ants=A eaters=E food=F births=B deaths=D grid=<16 hex> lists=<16 hex>", no newline.
-// buf must hold TraceLineSize characters.
+// buf must hold TraceLineSize characters. Not const for the grid hash's sake.
 inline constexpr std::size_t TraceLineSize = 192;
-std::string_view FormatTraceLine(char* buf, const World& w);
+std::string_view FormatTraceLine(char* buf, World& w);

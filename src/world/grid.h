@@ -31,6 +31,17 @@ using ColumnBands = std::array<RowBits, RowBands>;
 inline constexpr int OccupiedWords = (GridCellCount + 63) / 64;     // 632
 inline constexpr int OccupiedSummaryWords = (OccupiedWords + 63) / 64;  // 10
 
+// The grid hash (FNV-1a, one byte per cell) taken a block of cells at a time. The codes are
+// below 4, so a byte's xor moves only the hash's low two bits and what those become depends on
+// them alone: a block turns a hash h whose low bits are L into h * prime^cells + Sums[L]. The
+// hash brings the sums of the blocks written since it last ran up to date, and skips the empty
+// blocks, which are most, with the occupied summary: a block is one occupied word (blocks of 16
+// or 32 cells recompute fewer cells but chain more blocks, and cost more in the runs measured).
+// The last block reaches beyond the field.
+inline constexpr int HashBlockCells = 64;
+inline constexpr int HashBlocks = OccupiedWords;
+using HashBlockSums = std::array<uint64_t, 4>;  // read only for blocks that hold a code
+
 struct WorldGrid {
     std::array<int32_t, GridCellCount> Grid{};  // element X + 201 * Y; all CellEmpty at start
     // Per column, the rows that hold food and those that hold an ant, kept in step with Grid by
@@ -41,6 +52,8 @@ struct WorldGrid {
     ColumnBands AntColumns{};
     std::array<uint64_t, OccupiedWords> Occupied{};
     std::array<uint64_t, OccupiedSummaryWords> OccupiedSummary{};
+    std::array<HashBlockSums, HashBlocks> HashSums{};
+    std::array<uint64_t, OccupiedSummaryWords> HashStale{};  // blocks whose sums are out of date
     int32_t FoodCells = 0;  // cells that hold CellFood
     int32_t FoodCount = 0;  // the food budget; can drift from, and fall below, the food cells shown
 };
@@ -104,7 +117,7 @@ inline void PutMark(std::array<RowBits, GridSize>& columns, ColumnBands& bands, 
 }
 
 // Every write of a cell goes through here, so that the row bits, the column bands, the occupied
-// bits and the food cell count never disagree with the grid.
+// bits, the hash's stale blocks and the food cell count never disagree with the grid.
 inline void SetCell(WorldGrid& g, int X, int Y, int32_t code) {
     const std::size_t i = CellIndex(X, Y);
     const int32_t old = g.Grid[i];
@@ -116,6 +129,7 @@ inline void SetCell(WorldGrid& g, int X, int Y, int32_t code) {
     uint64_t& summary = g.OccupiedSummary[i >> 12];
     const uint64_t wordBit = uint64_t{1} << ((i >> 6) & 63);
     summary = (summary & ~wordBit) | (word != 0 ? wordBit : 0);
+    g.HashStale[i >> 12] |= wordBit;  // the block is the occupied word
     // Only the marks of the two codes that change.
     const int aliasX = FoldAlias(X), aliasY = FoldAlias(Y);
     if (old == CellFood) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,40 @@ TEST(StateHash, GridHashSkipsEmptyRunsAndAgreesByteByByte) {
         EXPECT_EQ(HashGrid(*g), Fnv1a(CellBytes(*g))) << "density " << density;
         for (auto [x, y] : firstAndLast) SetCell(*g, x, y, CellAntEater);
         EXPECT_EQ(HashGrid(*g), Fnv1a(CellBytes(*g))) << "density " << density << ", both ends set";
+    }
+}
+
+// The hash keeps per-block sums that only the blocks written since the last hash recompute:
+// random writes (with the block edges, the short last block and rewrites of a code), blanks,
+// copies, and several rounds between hashes, against the byte-by-byte definition each time.
+TEST(StateHash, GridHashFollowsWritesBlanksAndCopies) {
+    std::mt19937_64 random(17);
+    const int edges[] = {0, 63, 64, 127, 128, 40319, 40320, 40383, 40384, 40400};
+    auto g = std::make_unique<WorldGrid>();
+    auto put = [&](int i, int32_t code) { SetCell(*g, i % GridSize, i / GridSize, code); };
+    for (int round = 0; round < 300; ++round) {
+        const int kind = int(random() % 6);
+        if (kind == 0) {
+            DrawBlank(*g);
+        } else if (kind == 1) {  // a dense patch: several writes to the same few blocks
+            const int from = int(random() % (GridCellCount - 200));
+            for (int k = 0; k < 400; ++k) put(from + int(random() % 200), int32_t(random() % 4));
+        } else if (kind == 2) {  // one block emptied, then written again before the next hash
+            const int from = int(random() % OccupiedWords) * HashBlockCells;
+            for (int i = from; i < std::min(from + HashBlockCells, GridCellCount); ++i) put(i, CellEmpty);
+            if (random() % 2) put(from + int(random() % 17), CellAntEater);
+        } else {
+            for (int k = 0; k < 30; ++k) put(int(random() % GridCellCount), int32_t(random() % 4));
+            put(edges[random() % std::size(edges)], int32_t(random() % 4));
+        }
+        if (random() % 3 == 0) continue;  // let stale blocks pile up over rounds
+        ASSERT_EQ(HashGrid(*g), Fnv1a(CellBytes(*g))) << "round " << round;
+        if (round % 50 == 0) {  // a copy hashes alike and goes its own way
+            auto copy = std::make_unique<WorldGrid>(*g);
+            SetCell(*copy, 200, 200, (Cell(*copy, 200, 200) + 1) % 4);
+            ASSERT_EQ(HashGrid(*copy), Fnv1a(CellBytes(*copy))) << "round " << round;
+            ASSERT_EQ(HashGrid(*g), Fnv1a(CellBytes(*g))) << "round " << round;
+        }
     }
 }
 

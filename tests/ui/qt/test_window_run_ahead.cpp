@@ -45,7 +45,7 @@ RunnerTrace TraceRunner(uint32_t seed, uint64_t ticks, const std::string& separa
     return t;
 }
 
-std::string TraceOf(const World& w) {
+std::string TraceOf(World& w) {
     char buf[TraceLineSize];
     return std::string(FormatTraceLine(buf, w));
 }

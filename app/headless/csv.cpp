@@ -12,7 +12,17 @@ namespace {
 char* Put(char* p, int64_t v) { return std::to_chars(p, p + 24, v).ptr; }
 
 // Shortest text that reads back as the same double: exact and locale-free. No value: nothing.
-char* Put(char* p, double v) { return std::isnan(v) ? p : std::to_chars(p, p + 32, v).ptr; }
+// A whole number below 100,000 in magnitude has no shorter scientific form (1e+04 ties with
+// 10000, and a tie goes to the fixed one), so it prints as the integer does, at a fraction of
+// the cost; with one ant alive, as in most worlds, all three averages are such numbers.
+char* Put(char* p, double v) {
+    if (v > -1e5 && v < 1e5) {
+        const auto whole = static_cast<int32_t>(v);
+        if (static_cast<double>(whole) == v && !(whole == 0 && std::signbit(v)))
+            return std::to_chars(p, p + 24, whole).ptr;
+    }
+    return std::isnan(v) ? p : std::to_chars(p, p + 32, v).ptr;
+}
 
 }  // namespace
 

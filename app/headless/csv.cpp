@@ -1,6 +1,8 @@
 #include "csv.h"
 
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -47,12 +49,25 @@ CsvRow CsvRowOf(uint32_t seed, const World& w) {
                   .World = static_cast<uint32_t>(w.Settings.Seed.RunsSeeded - 1)};
 }
 
-std::string_view FormatCsvRow(char* buf, const CsvRow& row) {
+// Each field's text is copied whole, so the last one may reach CsvFieldSize beyond its start.
+static_assert(CsvColumnCount * (CsvFieldSize + 1) <= CsvRowSize);
+
+std::string_view FormatCsvRow(char* buf, const CsvRow& row, CsvRowTexts& last) {
     char* p = buf;
-    VisitCsvRow(row, [&p](auto v) {
-        p = Put(p, v);
+    std::size_t k = 0;
+    VisitCsvRow(row, [&](auto v) {
+        // By the bits, so that -0 and 0 stay apart and a missing average equals the last one.
+        const auto bits = std::bit_cast<uint64_t>(v);
+        std::array<char, CsvFieldSize>& text = last.Texts[k];
+        if (!last.Filled || bits != last.Bits[k]) {
+            last.Bits[k] = bits;
+            last.Sizes[k] = static_cast<uint8_t>(Put(text.data(), v) - text.data());
+        }
+        std::memcpy(p, text.data(), text.size());
+        p += last.Sizes[k++];
         *p++ = ',';
     });
+    last.Filled = true;
     p[-1] = '\n';  // the last comma
     return {buf, static_cast<std::size_t>(p - buf)};
 }

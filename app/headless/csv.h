@@ -2,6 +2,7 @@
 // The time series: one row of plain numbers per sampled tick, "." as decimal separator whatever
 // the locale, so any spreadsheet, pandas or R reads it as it is. The columns are explained in
 // --help and in the README.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -36,6 +37,17 @@ void VisitCsvRow(const CsvRow& r, F&& f) {
 // seed is the run's own seed.
 CsvRow CsvRowOf(uint32_t seed, const World& w);
 
-// A row with its newline. buf must hold CsvRowSize characters.
 inline constexpr std::size_t CsvRowSize = 512;
-std::string_view FormatCsvRow(char* buf, const CsvRow& row);
+
+// The texts of the row written last, per field: a run writes a row a tick, and from one to the
+// next most fields keep their values, so those are copied instead of formatted again.
+inline constexpr std::size_t CsvFieldSize = 32;  // "-1.2345678901234567e-308" is the longest
+struct CsvRowTexts {
+    std::array<uint64_t, CsvColumnCount> Bits{};  // the value each text was made from
+    std::array<std::array<char, CsvFieldSize>, CsvColumnCount> Texts{};
+    std::array<uint8_t, CsvColumnCount> Sizes{};
+    bool Filled = false;
+};
+// A row with its newline, the fields' texts taken from and kept in last (a new CsvRowTexts for a
+// row on its own). buf must hold CsvRowSize characters.
+std::string_view FormatCsvRow(char* buf, const CsvRow& row, CsvRowTexts& last);

@@ -21,10 +21,10 @@ constexpr uint64_t ProgressStep = 256;
 bool Write(std::FILE* f, std::string_view s) { return std::fwrite(s.data(), 1, s.size(), f) == s.size(); }
 
 // One CSV row to each sink that takes them; false if the file write failed.
-bool PutCsvRow(const RunSinks& sinks, char* buf, uint32_t seed, const World& w) {
+bool PutCsvRow(const RunSinks& sinks, char* buf, CsvRowTexts& last, uint32_t seed, const World& w) {
     const CsvRow row = CsvRowOf(seed, w);
     if (sinks.OnCsvRow) sinks.OnCsvRow(row);
-    return !sinks.Csv || Write(sinks.Csv, FormatCsvRow(buf, row));
+    return !sinks.Csv || Write(sinks.Csv, FormatCsvRow(buf, row, last));
 }
 
 std::string Fixed2(double v) {
@@ -51,6 +51,7 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
     double antsSum = 0, eatersSum = 0;
     uint64_t unreported = 0;
     char line[CsvRowSize > TraceLineSize ? CsvRowSize : TraceLineSize];
+    CsvRowTexts csvTexts;
     uint64_t nextRow = sinks.Every;
     uint64_t done = 0;
     WorldWatch worlds;
@@ -78,7 +79,7 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
         }
         if (csv && (done == nextRow || done == ticks)) {
             if (done == nextRow) nextRow += sinks.Every;
-            ok = PutCsvRow(sinks, line, seed, w) && ok;
+            ok = PutCsvRow(sinks, line, csvTexts, seed, w) && ok;
         }
         if (sinks.OnWorld && WatchWorlds(worlds, seed, done, w)) ok = sinks.OnWorld(worlds.Current) && ok;
         if (sinks.Plot) sinks.Plot->Add(done, w);
@@ -97,7 +98,7 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
     // A stopped run ends like a finished one: its last tick has a row, its world is cut off.
     if (result.Interrupted && result.WriteError == 0) {
         bool ok = true;
-        if (csv && done > 0 && done != nextRow - sinks.Every) ok = PutCsvRow(sinks, line, seed, w);
+        if (csv && done > 0 && done != nextRow - sinks.Every) ok = PutCsvRow(sinks, line, csvTexts, seed, w);
         if (!ok) result.WriteError = errno ? errno : EIO;
     }
     if (sinks.OnWorld && worlds.Open && result.WriteError == 0 && !sinks.OnWorld(worlds.Current))

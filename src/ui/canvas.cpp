@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "ui/dot_surface.h"
 #include "ui/platform.h"
 #include "world/grid.h"
 #include "world_state.h"
@@ -15,27 +16,54 @@ uint32_t ColourOfCell(int32_t code) {
     }
 }
 
-void PaintDot(World& w, int16_t X, int16_t Y, uint32_t Colour) {
-    assert(InField(X, Y));
-    Platform& screen = *w.Screen;
+namespace {
+// The pen steps of a dot, on a platform through its calls or on its surface in memory.
+struct CallingPen {
+    Platform& Screen;
+    void Width(int pixels) { Screen.SetPenWidth(pixels); }
+    void Colour(uint32_t rgb) { Screen.SetPenColour(rgb); }
+    void Point(int16_t X, int16_t Y) {
+        Screen.DrawPoint(static_cast<float>(2 * X) * Screen.TwipsPerPixelX(),
+                         static_cast<float>(2 * Y) * Screen.TwipsPerPixelY());
+    }
+};
+struct SurfacePen {
+    DotSurface& Surface;
+    void Width(int pixels) { Surface.PenWidth = pixels; }
+    void Colour(uint32_t rgb) { SetDotPenColour(Surface, rgb); }
+    // The pixel that 2X times the twips per pixel comes back to on any resolution.
+    void Point(int16_t X, int16_t Y) { PaintDotPoint(Surface, 2 * X, 2 * Y); }
+};
+
+template <class Pen>
+void PenSteps(CanvasState& canvas, Pen pen, int16_t X, int16_t Y, uint32_t Colour) {
     // Food dots are one pixel, everything else two. The cached width saves a pen change per
     // dot; for food the colour goes with the width, so a run of food dots sets the pen once.
     if (Colour == ColourFood) {
-        if (w.Canvas.CurDrawWidth != 1) {
-            screen.SetPenWidth(1);
-            w.Canvas.CurDrawWidth = 1;
-            screen.SetPenColour(ColourFood);
+        if (canvas.CurDrawWidth != 1) {
+            pen.Width(1);
+            canvas.CurDrawWidth = 1;
+            pen.Colour(ColourFood);
         }
     } else {
-        if (w.Canvas.CurDrawWidth != 2) {
-            screen.SetPenWidth(2);
-            w.Canvas.CurDrawWidth = 2;
+        if (canvas.CurDrawWidth != 2) {
+            pen.Width(2);
+            canvas.CurDrawWidth = 2;
         }
-        screen.SetPenColour(Colour);
+        pen.Colour(Colour);
     }
-    float x = static_cast<float>(2 * X) * screen.TwipsPerPixelX();
-    float y = static_cast<float>(2 * Y) * screen.TwipsPerPixelY();
-    screen.DrawPoint(x, y);
+    pen.Point(X, Y);
+}
+}  // namespace
+
+void PaintDot(World& w, int16_t X, int16_t Y, uint32_t Colour) {
+    assert(InField(X, Y));
+    Platform& screen = *w.Screen;
+    if (DotSurface* surface = screen.Direct) {
+        PenSteps(w.Canvas, SurfacePen{*surface}, X, Y, Colour);
+    } else {
+        PenSteps(w.Canvas, CallingPen{screen}, X, Y, Colour);
+    }
     ProcessEvents(screen);
 }
 

@@ -7,6 +7,8 @@
 
 #include "ui/window_layout.h"
 
+struct DotSurface;
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -15,6 +17,13 @@ public:
     // tick then skip the calls, which cost more than the rest of a sparse world's turn.
     bool Draws = true;
     bool HasEvents = true;
+    // A platform that paints into memory offers that surface here: the canvas then sets its pen
+    // and paints its points itself, with the same steps, instead of calling the three below.
+    DotSurface* Direct = nullptr;
+    // A platform whose look at the event queue costs far more than a dot may ask to be called
+    // only every (EventCallMask + 1)-th time (a power of two); calls come microseconds apart.
+    uint32_t EventCallMask = 0;
+    uint32_t EventCallCount = 0;
 
     virtual void SetPenWidth(int pixels) = 0;       // 1 or 2
     virtual void SetPenColour(uint32_t rgb) = 0;    // red in the lowest byte
@@ -28,5 +37,5 @@ public:
 };
 
 inline void ProcessEvents(Platform& p) {
-    if (p.HasEvents) p.ProcessPendingEvents();
+    if (p.HasEvents && (++p.EventCallCount & p.EventCallMask) == 0) p.ProcessPendingEvents();
 }

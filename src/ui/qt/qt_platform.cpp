@@ -1,6 +1,7 @@
 #include "ui/qt/qt_platform.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,12 +14,13 @@ uint32_t ImagePixel(uint32_t rgb) {
     const uint32_t r = rgb & 0xFFu, g = (rgb >> 8) & 0xFFu, b = (rgb >> 16) & 0xFFu;
     return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
-constexpr uint32_t BlackPixel = 0xFF000000u;
 
 int RoundToPixel(float v) { return static_cast<int>(std::lrint(v)); }  // layout only, not per dot
 }  // namespace
 
 QtPlatform::QtPlatform() {
+    Direct = &surface_;
+    EventCallMask = CallsPerClockRead - 1;
     for (const LabelLayout& l : Labels) {
         std::string& text = texts_[Index(l.Id)];
         text.reserve(64);  // the longest texts the program writes fit: a write never allocates
@@ -35,12 +37,7 @@ void QtPlatform::SetLogicalDpi(double dpiX, double dpiY) {
     const QRect client = PixelRect(0, 0, ClientWidthTwips, ClientHeightTwips);
     if (image_.width() == client.width() && image_.height() == client.height()) return;
     image_ = QImage(client.size(), QImage::Format_RGB32);
-    image_.fill(BlackPixel);
-    bits_ = reinterpret_cast<uint32_t*>(image_.bits());
-    stride_ = static_cast<int>(image_.bytesPerLine() / 4);
-    widthPx_ = image_.width();
-    heightPx_ = image_.height();
-    Touch(0, 0, widthPx_ - 1, heightPx_ - 1);
+    ResizeDotSurface(surface_, client.width(), client.height());
 }
 
 QRect QtPlatform::PixelRect(int left, int top, int width, int height) const {
@@ -51,43 +48,37 @@ QRect QtPlatform::PixelRect(int left, int top, int width, int height) const {
     return QRect(x0, y0, x1 - x0, y1 - y0);
 }
 
-void QtPlatform::SetPenColour(uint32_t rgb) { penPixel_ = ImagePixel(rgb); }
-
-void QtPlatform::Touch(int x0, int y0, int x1, int y1) {
-    if (dirtyX0_ > dirtyX1_) {
-        dirtyX0_ = x0, dirtyY0_ = y0, dirtyX1_ = x1, dirtyY1_ = y1;
-        return;
-    }
-    dirtyX0_ = std::min(dirtyX0_, x0);
-    dirtyY0_ = std::min(dirtyY0_, y0);
-    dirtyX1_ = std::max(dirtyX1_, x1);
-    dirtyY1_ = std::max(dirtyY1_, y1);
-}
-
 void QtPlatform::DrawPoint(float xTwips, float yTwips) {
     // Cells arrive as whole pixels times the twips per pixel; rounding only absorbs the float
     // error of that product. Coordinates are never negative.
     const int x = static_cast<int>(xTwips * pixelsPerTwipX_ + 0.5f);
     const int y = static_cast<int>(yTwips * pixelsPerTwipY_ + 0.5f);
-    if (x >= widthPx_ || y >= heightPx_ || x < 0 || y < 0) return;
-    erasing_ = penPixel_ == BlackPixel;
-    uint32_t* p = bits_ + static_cast<std::ptrdiff_t>(y) * stride_ + x;
-    *p = penPixel_;
-    int x1 = x, y1 = y;
-    if (penWidth_ >= 2) {
-        // A wide point covers the pixel and its right, lower and lower-right neighbours.
-        const bool right = x + 1 < widthPx_, down = y + 1 < heightPx_;
-        if (right) p[1] = penPixel_, x1 = x + 1;
-        if (down) p[stride_] = penPixel_, y1 = y + 1;
-        if (right && down) p[stride_ + 1] = penPixel_;
-    }
-    Touch(x, y, x1, y1);
+    PaintDotPoint(surface_, x, y);
 }
 
-void QtPlatform::ClearSurface() {
-    image_.fill(BlackPixel);
-    erasing_ = false;
-    Touch(0, 0, widthPx_ - 1, heightPx_ - 1);
+void QtPlatform::ClearSurface() { ClearDotSurface(surface_); }
+
+void QtPlatform::SyncImage() {
+    const uint64_t bands = TakeDirtyBands(surface_);
+    if (bands == 0) return;
+    unshown_ |= bands;
+    std::array<uint32_t, 256> pixel;
+    for (std::size_t i = 0; i < pixel.size(); ++i) pixel[i] = ImagePixel(surface_.Palette[i]);
+    const int w = surface_.Width, h = surface_.Height;
+    for (uint64_t b = bands; b != 0; b &= b - 1) {
+        const int y0 = std::countr_zero(b) << surface_.BandShift;
+        const int y1 = std::min(h, y0 + (1 << surface_.BandShift));
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* from = surface_.Pixels.data() + static_cast<std::ptrdiff_t>(y) * w;
+            auto* to = reinterpret_cast<uint32_t*>(image_.scanLine(y));
+            for (int x = 0; x < w; ++x) to[x] = pixel[from[x]];
+        }
+    }
+}
+
+const QImage& QtPlatform::Image() {
+    SyncImage();
+    return image_;
 }
 
 void QtPlatform::SetLabelText(LabelId label, std::string_view text) {
@@ -97,10 +88,9 @@ void QtPlatform::SetLabelText(LabelId label, std::string_view text) {
 
 void QtPlatform::ProcessPendingEvents() {
     // Asking the toolkit costs about a microsecond even with nothing pending, and a clock read
-    // some 20-30 ns, several times the rest of a dot. So the clock is read every 64th call only;
-    // calls come after every dot and every turn, microseconds apart at most, so events still
-    // run nested here well within a millisecond of their arrival.
-    if ((++calls_ & (CallsPerClockRead - 1)) != 0) return;
+    // some 20-30 ns, several times the rest of a dot. So only every 64th call gets here (the
+    // EventCallMask); calls come after every dot and every turn, microseconds apart at most, so
+    // events still run nested there well within a millisecond of their arrival.
     const auto now = std::chrono::steady_clock::now();
     if (now < nextPoll_) return;
     nextPoll_ = now + PollInterval;  // before processing: handlers draw and poll too
@@ -112,11 +102,20 @@ void QtPlatform::EndProgram() {
     std::_Exit(0);  // at once, from wherever the close request is handled; nothing to save
 }
 
-QRect QtPlatform::TakeDirtyField() {
-    if (dirtyX0_ > dirtyX1_) return {};
-    QRect r(QPoint(dirtyX0_, dirtyY0_), QPoint(dirtyX1_, dirtyY1_));
-    dirtyX0_ = 0, dirtyY0_ = 0, dirtyX1_ = -1, dirtyY1_ = -1;
-    return r;
+QRegion QtPlatform::TakeDirtyField() {
+    SyncImage();
+    QRegion changed;
+    const int bandRows = 1 << surface_.BandShift;
+    for (uint64_t b = unshown_; b != 0;) {
+        // Neighbouring bands as one rectangle: a region of few rectangles paints faster.
+        const int first = std::countr_zero(b);
+        const int end = first + std::countr_one(b >> first);
+        const int y0 = first * bandRows, y1 = std::min(surface_.Height, end * bandRows);
+        changed += QRect(0, y0, surface_.Width, y1 - y0);
+        b = end >= 64 ? 0 : b & ~((uint64_t{1} << end) - 1);
+    }
+    unshown_ = 0;
+    return changed;
 }
 
 uint32_t QtPlatform::TakeDirtyLabels() {

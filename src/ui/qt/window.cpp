@@ -124,6 +124,7 @@ void FrmLife::ShowCentred() {
 }
 
 void FrmLife::WaitForSlot() {
+    if (pace_.Unpaced) return;  // no slot to wait for or to book: two clock reads a tick saved
     for (;;) {
         const auto wait = TickWait(pacer_, PaceClock::now(), pace_, world_.Canvas.DrawPause);
         if (wait <= PaceClock::duration::zero()) break;
@@ -150,9 +151,7 @@ void FrmLife::Refresh() {
     }
     refreshDelays_ = 0;
 
-    QRegion changed;
-    const QRect field = platform_.TakeDirtyField();
-    if (!field.isEmpty()) changed += field;
+    QRegion changed = platform_.TakeDirtyField();
     ShowWrittenLabels(world_);  // the texts are made here, once per refresh at most
     for (uint32_t dirty = platform_.TakeDirtyLabels(); dirty != 0; dirty &= dirty - 1) {
         const auto i = static_cast<std::size_t>(std::countr_zero(dirty));

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+
+#include "ui/dot_surface.h"
+
+namespace {
+
+uint8_t EntryOf(DotSurface& s, uint32_t rgb) {
+    SetDotPenColour(s, rgb);
+    return s.Pen;
+}
+
+TEST(DotSurface, EachColourKeepsItsOwnEntryAlsoWhenTheirRecentSlotsCollide) {
+    DotSurface s;
+    ResizeDotSurface(s, 8, 8);
+    // Two colours that share a slot of the recent-colour lookup.
+    const uint32_t a = 0x00C000;
+    uint32_t b = a + 1;
+    while (RecentSlot(b) != RecentSlot(a)) ++b;
+
+    EXPECT_EQ(EntryOf(s, 0x000000), 0);
+    const uint8_t ea = EntryOf(s, a), eb = EntryOf(s, b);
+    EXPECT_NE(ea, 0);
+    EXPECT_NE(eb, ea);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(EntryOf(s, a), ea);
+        EXPECT_EQ(EntryOf(s, b), eb);
+        EXPECT_EQ(EntryOf(s, 0x000000), 0);
+    }
+    EXPECT_EQ(s.Palette[ea], a);
+    EXPECT_EQ(s.Palette[eb], b);
+}
+
+TEST(DotSurface, AFullPaletteGivesANewColourTheNearestEntry) {
+    DotSurface s;
+    ResizeDotSurface(s, 8, 8);
+    for (uint32_t i = 1; i < 256; ++i) EntryOf(s, i * 0x010101u);  // greys 1..255
+    ASSERT_EQ(s.PaletteSize, 256);
+    EXPECT_EQ(s.Palette[EntryOf(s, 0x0A0B0A)], 0x0A0A0Au);
+    EXPECT_EQ(s.Palette[EntryOf(s, 0xFF00FF)], 0xAAAAAAu);
+}
+
+TEST(DotSurface, PointsMarkTheBandsOfTheRowsTheyCoverAndStopAtTheEdges) {
+    DotSurface s;
+    ResizeDotSurface(s, 10, 486);  // bands of 8 rows
+    ASSERT_EQ(s.BandShift, 3);
+    EXPECT_EQ(TakeDirtyBands(s), ~uint64_t{0}) << "a new surface is to be shown whole";
+    EXPECT_EQ(TakeDirtyBands(s), 0u);
+
+    SetDotPenColour(s, 0xFFFFFF);
+    s.PenWidth = 2;
+    PaintDotPoint(s, 3, 7);  // rows 7 and 8: bands 0 and 1
+    EXPECT_EQ(TakeDirtyBands(s), 0b11u);
+    const uint8_t white = s.Pen;
+    for (auto [x, y] : {std::pair{3, 7}, {4, 7}, {3, 8}, {4, 8}}) EXPECT_EQ(s.Pixels[y * 10 + x], white);
+    EXPECT_EQ(s.Pixels[7 * 10 + 5], 0);
+    EXPECT_EQ(s.Pixels[6 * 10 + 3], 0);
+
+    // At the right and lower edges only what lies on the surface; off it, nothing.
+    PaintDotPoint(s, 9, 485);
+    EXPECT_EQ(s.Pixels[485 * 10 + 9], white);
+    EXPECT_EQ(TakeDirtyBands(s), uint64_t{1} << 60);
+    PaintDotPoint(s, 10, 3);
+    PaintDotPoint(s, -1, 3);
+    PaintDotPoint(s, 3, 486);
+    EXPECT_EQ(TakeDirtyBands(s), 0u);
+
+    // A narrow black point changes one pixel and says the pen erases.
+    SetDotPenColour(s, 0x000000);
+    s.PenWidth = 1;
+    PaintDotPoint(s, 3, 7);
+    EXPECT_TRUE(s.Erasing);
+    EXPECT_EQ(s.Pixels[7 * 10 + 3], 0);
+    EXPECT_EQ(s.Pixels[7 * 10 + 4], white);
+}
+
+}  // namespace

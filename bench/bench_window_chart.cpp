@@ -3,6 +3,7 @@
 // CPU time at the default pace with the chart over 10 s of a first world. Offscreen unless the
 // environment names a Qt platform.
 //   bench_window_chart --benchmark_counters_tabular=true
+// BM_ChartRedraw times one redraw by itself.
 // Targets: ticks_ratio (with / without the chart) >= 0.9; cpu_percent <= 15 (of one core).
 #include <benchmark/benchmark.h>
 
@@ -104,5 +105,23 @@ void BM_DefaultPaceCpuWithChart(benchmark::State& state) {
         std::chrono::duration<double, std::milli>(c.Chart->LastRedrawCost()).count();
 }
 BENCHMARK(BM_DefaultPaceCpuWithChart)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// One redraw of a full span of a populated first world (seed 1, 3000 ticks in), the chart
+// moved on by one tick before each, as at the default pace.
+void BM_ChartRedraw(benchmark::State& state) {
+    ChartedWindow c(1, Pace{.Unpaced = true}, true);
+    c.Samples.Unpaced = false;  // every tick sampled
+    while (c.W.Loop.Ticks < 3000) {
+        RunTick(c.W);
+        RecordChartSample(c.Samples, c.W);
+    }
+    for (auto _ : state) {
+        RunTick(c.W);
+        RecordChartSample(c.Samples, c.W);
+        c.Chart->Redraw();
+        c.Chart->repaint();  // the showing of the image, part of a redraw's cost
+    }
+}
+BENCHMARK(BM_ChartRedraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace

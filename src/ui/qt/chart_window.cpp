@@ -5,6 +5,7 @@
 
 #include <QChart>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QLegend>
 #include <QLegendMarker>
@@ -20,6 +21,7 @@ constexpr int TickBand = 40;  // the tick axis's labels and title under the last
 constexpr int PopulationHeight = 240;
 constexpr int AverageHeight = (ChartWindow::ClientHeight - PopulationHeight - TickBand) / 3;
 constexpr int Gap = 8;  // between the two windows' frames
+constexpr double TickStep = 250;  // of the tick axis's labels and grid
 
 const QColor Background(0, 0, 0);
 const QColor Grid(60, 60, 60);
@@ -33,6 +35,22 @@ double NiceStep(double span, int parts) {
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
     const double f = raw / magnitude;
     return (f < 1.5 ? 1 : f < 3.5 ? 2 : f < 7.5 ? 5 : 10) * magnitude;
+}
+
+// One pixel wide whatever the transformation: drawn as plain lines, without the stroker that
+// turns a wide pen's path into polygons.
+QPen CosmeticPen(QColor colour, Qt::PenStyle style = Qt::SolidLine) {
+    QPen pen(colour, 0, style);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+// Each x a full-height stroke from a to b; between strokes the line runs along the bottom.
+QList<QPointF> Comb(const std::vector<double>& xs, double a, double b) {
+    QList<QPointF> comb;
+    comb.reserve(static_cast<qsizetype>(xs.size() * 3));
+    for (double x : xs) comb.append({QPointF(x, a), QPointF(x, b), QPointF(x, a)});
+    return comb;
 }
 
 QString OneDecimal(double v, const std::string& separator) {
@@ -89,18 +107,23 @@ void ChartWindow::BuildPanel(Panel& p, const QString& yTitle, int top, int heigh
     chart->setBackgroundBrush(Background);
     chart->setBackgroundPen(Qt::NoPen);
     chart->setPlotAreaBackgroundVisible(false);
-    chart->setMargins(QMargins(4, 0, 14, 0));
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setGeometry(0, top, width(), height);
 
     QLegend* legend = chart->legend();
     legend->setAlignment(Qt::AlignTop);
     legend->setLabelColor(Text);
+    // Out of the chart's layout, in a strip of its own above the plot: the values in the
+    // legend change with every tick, and in the layout each change laid out every axis again.
+    p.LegendHeight = QFontMetrics(legend->font()).height() + 6;
+    legend->detachFromChart();
+    legend->setBackgroundVisible(false);
+    chart->setMargins(QMargins(4, p.LegendHeight, 14, 0));
 
     p.X = new QValueAxis;
     p.X->setTickType(QValueAxis::TicksDynamic);
     p.X->setTickAnchor(0);
-    p.X->setTickInterval(250);
+    p.X->setTickInterval(TickStep);
     p.X->setLabelFormat(QStringLiteral("%.0f"));
     p.X->setLabelsVisible(tickLabels);
     p.Y = new QValueAxis;
@@ -115,9 +138,22 @@ void ChartWindow::BuildPanel(Panel& p, const QString& yTitle, int top, int heigh
         chart->addAxis(a, a == p.X ? Qt::AlignBottom : Qt::AlignLeft);
     }
 
+    // The tick axis's labels show under the last panel only. Above it, the vertical grid is a
+    // series of strokes, moved only when a grid tick enters or leaves: an axis whose range
+    // moves lays out every label again, hidden or not, which cost most of a redraw.
+    if (!tickLabels) {
+        p.X->setVisible(false);
+        p.TickGrid = new QLineSeries;
+        p.TickGrid->setPen(CosmeticPen(Grid));
+        chart->addSeries(p.TickGrid);
+        p.TickGrid->attachAxis(p.X);
+        p.TickGrid->attachAxis(p.Y);
+        for (QLegendMarker* m : chart->legend()->markers(p.TickGrid)) m->setVisible(false);
+    }
+
     p.Starts = new QLineSeries;
     p.Starts->setName(QStringLiteral("world"));
-    p.Starts->setPen(QPen(StartColour, 1, Qt::DashLine));
+    p.Starts->setPen(CosmeticPen(StartColour, Qt::DashLine));
     chart->addSeries(p.Starts);
     p.Starts->attachAxis(p.X);
     p.Starts->attachAxis(p.Y);
@@ -127,7 +163,7 @@ void ChartWindow::BuildPanel(Panel& p, const QString& yTitle, int top, int heigh
 
 QLineSeries* ChartWindow::AddLine(Panel& p, ChartLine line, QColor colour) {
     auto* s = new QLineSeries;
-    s->setPen(QPen(colour, 1));
+    s->setPen(CosmeticPen(colour));
     p.Chart->addSeries(s);
     s->attachAxis(p.X);
     s->attachAxis(p.Y);
@@ -236,10 +272,9 @@ void ChartWindow::Redraw() {
     const double hi = static_cast<double>(std::max(newest, ChartSpanTicks));
     const double lo = hi - static_cast<double>(ChartSpanTicks);
 
-    // Qt Charts maps and strokes every point of a series again whenever one of its axes
-    // changes: emptied first, each series is worked out once, with its new points.
+    // Qt Charts maps every point of a series again whenever one of its axes changes: emptied
+    // first, each line is worked out once, with its new points.
     for (QLineSeries* l : lines_) l->clear();
-    for (Panel& p : panels_) p.Starts->clear();
 
     // Groups are counted from tick 0, not from the left edge, so that a line keeps its shape
     // while it scrolls.
@@ -269,19 +304,29 @@ void ChartWindow::Redraw() {
         if (vhi - vlo < 1) vhi = vlo + 1;
         const double step = NiceStep(vhi - vlo, parts);
         const double a = std::floor(vlo / step) * step, b = std::ceil(vhi / step) * step;
-        p.Y->setTickInterval(step);  // before the range: a fine step over a wide range is costly
-        p.Y->setTickAnchor(a);
-        p.Y->setRange(a, b);
-        p.Y->setLabelFormat(step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
-        p.X->setRange(lo, hi);
-        // Each start a full-height stroke; between strokes the line runs along the bottom.
-        QList<QPointF> comb;
-        comb.reserve(static_cast<qsizetype>(starts_.size() * 3));
-        for (const WorldStart& w : starts_) {
-            const double x = static_cast<double>(w.Tick);
-            comb.append({QPointF(x, a), QPointF(x, b), QPointF(x, a)});
+        // Set only when they change: each setting lays the chart out again.
+        if (a != p.ShownLow || b != p.ShownHigh || step != p.ShownStep) {
+            p.ShownStep = step;
+            p.Y->setTickInterval(step);  // before the range: a fine step over a wide range is costly
+            p.Y->setTickAnchor(a);
+            p.Y->setRange(a, b);
+            const QString format = step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f");
+            if (p.Y->labelFormat() != format) p.Y->setLabelFormat(format);
         }
-        p.Starts->replace(comb);
+        p.X->setRange(lo, hi);
+        // The strokes are worked out again only when they move: a replace() redraws even
+        // when the points are the same.
+        std::vector<double> starts;
+        for (const WorldStart& w : starts_) starts.push_back(static_cast<double>(w.Tick));
+        if (starts != p.ShownStarts || a != p.ShownLow || b != p.ShownHigh) p.Starts->replace(Comb(starts, a, b));
+        if (p.TickGrid) {
+            std::vector<double> grid;
+            for (double x = std::ceil(lo / TickStep) * TickStep; x <= hi; x += TickStep) grid.push_back(x);
+            if (grid != p.ShownGrid || a != p.ShownLow || b != p.ShownHigh) p.TickGrid->replace(Comb(grid, a, b));
+            p.ShownGrid = std::move(grid);
+        }
+        p.ShownStarts = std::move(starts);
+        p.ShownLow = a, p.ShownHigh = b;
     };
     range(panels_[0], std::min(low[0], low[1]), std::max(high[0], high[1]), true, 4);
     range(panels_[1], low[2], high[2], false, 2);
@@ -315,7 +360,7 @@ void ChartWindow::Redraw() {
 void ChartWindow::AlignPlotAreas() {
     // Each panel lays itself out around its own value labels; widened left margins then put
     // the plot areas' left edges under each other, so that a tick is at one x in all four.
-    // The legends post their new sizes; laid out now, they show this redraw's texts.
+    // The legends post their new texts' sizes; laid out now, they show this redraw's texts.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     for (Panel& p : panels_) p.Chart->layout()->activate();
     qreal left = 0, right = width();
@@ -332,6 +377,11 @@ void ChartWindow::AlignPlotAreas() {
         m.setRight(m.right() + std::max(0, moreRight));
         p.Chart->setMargins(m);
         p.Chart->layout()->activate();
+    }
+    // Each legend over its plot area, from the left edge of it.
+    for (Panel& p : panels_) {
+        const QRectF strip(left, 0, right - left, p.LegendHeight);
+        if (p.Chart->legend()->geometry() != strip) p.Chart->legend()->setGeometry(strip);
     }
 }
 

@@ -11,6 +11,7 @@
 // they run unpaced, where every bit of time the chart takes is a tick not run.
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,13 +35,13 @@ class ChartWindow final : public QWidget {
 
 public:
     static constexpr double RedrawShare = 0.06;          // of the wall time, at most
-    static constexpr double UnpacedRedrawShare = 0.04;
+    static constexpr double UnpacedRedrawShare = 0.02;
     // Narrower where the screen leaves less room beside frmLife, down to MinClientWidth.
     static constexpr int ClientWidth = 600, ClientHeight = 660, MinClientWidth = 360;  // pixels
     // A line is drawn through the lowest and the highest value of each group of this many
-    // ticks (tick / TicksPerPoint): a pixel column holds about that many, and Qt Charts' cost
-    // grows with the points it is given.
-    static constexpr uint64_t TicksPerPoint = 4;
+    // ticks (tick / TicksPerPoint): one point a pixel column or so (two columns a group), and
+    // Qt Charts' cost grows with the points it is given.
+    static constexpr uint64_t TicksPerPoint = 8;
 
     // decimalSeparator: the window's, for the values in the legend.
     explicit ChartWindow(const ChartSamples& samples, std::string decimalSeparator = ".");
@@ -72,6 +73,11 @@ private:
         QValueAxis* X = nullptr;
         QValueAxis* Y = nullptr;
         QLineSeries* Starts = nullptr;
+        QLineSeries* TickGrid = nullptr;
+        int LegendHeight = 0;  // the vertical grid where the tick axis is hidden
+        // What the two comb series show, so that an unchanged comb is not replaced.
+        std::vector<double> ShownStarts, ShownGrid;
+        double ShownLow = NAN, ShownHigh = NAN, ShownStep = NAN;  // the value axis too
     };
 
     void OnRefresh();

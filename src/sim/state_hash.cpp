@@ -134,22 +134,18 @@ HashBlockSums BlockSums(const WorldGrid& g, std::size_t b) {
 }  // namespace
 
 uint64_t HashGrid(WorldGrid& g) {
-    for (std::size_t s = 0; s < g.HashStale.size(); ++s) {
-        for (uint64_t blocks = g.HashStale[s]; blocks != 0; blocks &= blocks - 1) {
-            const std::size_t b = s * 64 + std::size_t(std::countr_zero(blocks));
-            // An empty block is not read, and its next write marks it stale again: the blank
-            // of a restart costs nothing here.
-            if (g.Occupied[b] != 0) g.HashSums[b] = BlockSums(g, b);
-        }
-        g.HashStale[s] = 0;
-    }
-    // One multiply-add per block that holds a code; a run of empty blocks before it is part of
-    // the multiplication.
+    // One multiply-add per block that holds a code, its sums made again first if it was written
+    // since; a run of empty blocks before it is part of the multiplication. An empty block's
+    // flag may stay set: its sums are not read, and it is stale when it holds a code again.
     uint64_t h = FnvOffsetBasis;
     std::size_t next = 0;  // blocks hashed so far
     for (std::size_t s = 0; s < g.OccupiedSummary.size(); ++s)
         for (uint64_t blocks = g.OccupiedSummary[s]; blocks != 0; blocks &= blocks - 1) {
             const std::size_t b = s * 64 + std::size_t(std::countr_zero(blocks));
+            if (g.HashStale[b] != 0) {
+                g.HashSums[b] = BlockSums(g, b);
+                g.HashStale[b] = 0;
+            }
             h = h * BlockPowers[b + 1 - next] + g.HashSums[b][h & 3];
             next = b + 1;
         }

@@ -52,10 +52,12 @@ struct WorldGrid {
     ColumnBands AntColumns{};
     std::array<uint64_t, OccupiedWords> Occupied{};
     std::array<uint64_t, OccupiedSummaryWords> OccupiedSummary{};
-    std::array<HashBlockSums, HashBlocks> HashSums{};
-    std::array<uint64_t, OccupiedSummaryWords> HashStale{};  // blocks whose sums are out of date
+    // Blocks whose sums are out of date, a byte each: SetCell only stores, which costs a plain
+    // run less than setting a bit.
+    std::array<uint8_t, HashBlocks> HashStale{};
     int32_t FoodCells = 0;  // cells that hold CellFood
     int32_t FoodCount = 0;  // the food budget; can drift from, and fall below, the food cells shown
+    std::array<HashBlockSums, HashBlocks> HashSums{};  // last: only the hash reads them
 };
 
 inline bool InField(int X, int Y) { return X >= 0 && X <= GridMax && Y >= 0 && Y <= GridMax; }
@@ -129,7 +131,7 @@ inline void SetCell(WorldGrid& g, int X, int Y, int32_t code) {
     uint64_t& summary = g.OccupiedSummary[i >> 12];
     const uint64_t wordBit = uint64_t{1} << ((i >> 6) & 63);
     summary = (summary & ~wordBit) | (word != 0 ? wordBit : 0);
-    g.HashStale[i >> 12] |= wordBit;  // the block is the occupied word
+    g.HashStale[i >> 6] = 1;  // the block is the occupied word
     // Only the marks of the two codes that change.
     const int aliasX = FoldAlias(X), aliasY = FoldAlias(Y);
     if (old == CellFood) {

@@ -378,10 +378,13 @@ void ChartWindow::AlignPlotAreas() {
         p.Chart->setMargins(m);
         p.Chart->layout()->activate();
     }
-    // Each legend over its plot area, from the left edge of it.
+    // Each legend over its plot area, from the left edge of it; placed again only when that
+    // moves, as a placing lays the legend out.
     for (Panel& p : panels_) {
         const QRectF strip(left, 0, right - left, p.LegendHeight);
-        if (p.Chart->legend()->geometry() != strip) p.Chart->legend()->setGeometry(strip);
+        if (strip == p.LegendStrip) continue;
+        p.LegendStrip = strip;
+        p.Chart->legend()->setGeometry(strip);
     }
 }
 

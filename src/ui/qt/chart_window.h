@@ -18,6 +18,7 @@
 
 #include <QGraphicsScene>
 #include <QImage>
+#include <QRectF>
 #include <QTimer>
 #include <QWidget>
 
@@ -74,7 +75,8 @@ private:
         QValueAxis* Y = nullptr;
         QLineSeries* Starts = nullptr;
         QLineSeries* TickGrid = nullptr;
-        int LegendHeight = 0;  // the vertical grid where the tick axis is hidden
+        int LegendHeight = 0;
+        QRectF LegendStrip;  // the vertical grid where the tick axis is hidden
         // What the two comb series show, so that an unchanged comb is not replaced.
         std::vector<double> ShownStarts, ShownGrid;
         double ShownLow = NAN, ShownHigh = NAN, ShownStep = NAN;  // the value axis too

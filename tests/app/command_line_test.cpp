@@ -16,6 +16,7 @@ namespace {
 struct BadLine {
     std::vector<std::string> Args;  // "{dir}" is replaced by a scratch folder
     std::string Message;            // the first line of standard error, after "plorvane-headless: "
+    bool PlotTarget = false;        // about the picture's file, which a build without Qt never reaches
 };
 
 const std::vector<BadLine> BadLines = {
@@ -63,9 +64,9 @@ const std::vector<BadLine> BadLines = {
     {{"--seed", "1", "--ticks", "5", "--plot", "-"}, "--plot: a picture cannot go to standard output"},
     {{"--seed", "1", "--ticks", "5", "--plot", "{dir}/a.png", "--runs", "3"},
      "--plot: draws one run; not with --runs > 1"},
-    {{"--seed", "1", "--ticks", "5", "--csv", "{dir}/a.png", "--plot", "{dir}/a.png"}, "--plot: same file as --csv"},
+    {{"--seed", "1", "--ticks", "5", "--csv", "{dir}/a.png", "--plot", "{dir}/a.png"}, "--plot: same file as --csv", true},
     {{"--seed", "1", "--ticks", "5", "--csv", "{dir}/a.csv", "--plot", "{dir}/missing/a.png"},
-     "--plot: cannot write in '{dir}/missing': No such file or directory"},
+     "--plot: cannot write in '{dir}/missing': No such file or directory", true},
 };
 
 std::string Expand(std::string s, const std::string& dir) {
@@ -96,7 +97,12 @@ TEST(CommandLine, BadLinesAreRefusedBeforeAnyWork) {
         EXPECT_EQ(r.ExitCode, 2);
         std::vector<std::string> err = SplitLines(r.Err);
         ASSERT_EQ(err.size(), 2u) << r.Err;
-        EXPECT_EQ(err[0], "plorvane-headless: " + Expand(bad.Message, dir.Path().string()));
+        std::string message = Expand(bad.Message, dir.Path().string());
+#ifndef PLORVANE_TEST_PLOT
+        // Without picture support --plot is refused as soon as the parser has passed it.
+        if (bad.PlotTarget) message = "--plot: not available, this build has no picture support (built without Qt)";
+#endif
+        EXPECT_EQ(err[0], "plorvane-headless: " + message);
         EXPECT_EQ(err[1], std::string(UsageHint()));
         EXPECT_EQ(r.Out, "");
         EXPECT_TRUE(dir.Names().empty()) << "left behind: " << Joined(dir.Names());

@@ -11,6 +11,34 @@ void SeedTwister(Twister& t, uint32_t seed) {
         t.State[i] = 1812433253u * (prev ^ (prev >> 30)) + static_cast<uint32_t>(i);
     }
     t.Next = 0;
+    t.Renewed = 0;
+}
+
+namespace {
+// Word i renewed from the old words i and i + 1 and word m: the step of the whole-block renewal.
+inline uint32_t Twist(uint32_t wi, uint32_t wi1, uint32_t wm) {
+    const uint32_t y = (wi & 0x80000000u) | (wi1 & 0x7fffffffu);
+    return wm ^ (y >> 1) ^ ((0u - (y & 1u)) & 0x9908b0dfu);
+}
+}  // namespace
+
+void RenewTwister(Twister& t) {
+    constexpr int N = Twister::StateSize, Shift = 397;
+    uint32_t* s = t.State.data();
+    if (t.Next == N) t.Next = t.Renewed = 0;
+    const int from = t.Renewed, end = from + TwisterRenewRun;
+    // Below 227 word i takes the old word i + 397, from there the word i - 227 renewed in this
+    // block, and word 623 the renewed word 0: the same values, in the same order, as the
+    // whole-block renewal. A run never ends past the block; only the last reaches word 623.
+    const int split = end < N - Shift ? end : (from > N - Shift ? from : N - Shift);
+    const int last = end == N ? N - 1 : end;
+    int i = from;
+#pragma GCC unroll 4
+    for (; i < split; ++i) s[i] = Twist(s[i], s[i + 1], s[i + Shift]);
+#pragma GCC unroll 4
+    for (; i < last; ++i) s[i] = Twist(s[i], s[i + 1], s[i + Shift - N]);
+    if (end == N) s[N - 1] = Twist(s[N - 1], s[0], s[Shift - 1]);
+    t.Renewed = end;
 }
 
 namespace {
@@ -73,4 +101,5 @@ void SeedTwisterFromPair(Twister& t, uint32_t a, uint32_t b) {
     for (std::size_t i = 1; zero && i < N; ++i) zero = w[i] == 0;
     if (zero) w[0] = 0x80000000u;
     t.Next = 0;
+    t.Renewed = 0;
 }

@@ -27,7 +27,7 @@ namespace {
 
 // Half of a span times a step, ties to even, in integers; the literal search rounds the same
 // value in double and the tests hold the two together.
-inline int16_t HalfToEven(int span, int step) {
+constexpr int16_t HalfToEven(int span, int step) {
     const int half = span / 2;  // spans are positive
     const int rounded = span % 2 == 0 || half % 2 == 0 ? half : half + 1;
     return static_cast<int16_t>(rounded * step);
@@ -40,7 +40,7 @@ inline int FoldNear(int x) { return x > GridMax ? x - GridSize : (x < 0 ? x + Gr
 inline int FoldWide(int x) { return FoldNear(x < -GridMax ? x + GridSize : x); }
 
 // Inline here: the search places a view every time, the tests through PlaceSearchView.
-inline SearchView PlaceView(int16_t XCo, int16_t YCo, int16_t S, int32_t Heading, int16_t Sign) {
+constexpr SearchView PlaceView(int16_t XCo, int16_t YCo, int16_t S, int32_t Heading, int16_t Sign) {
     SearchView v;
     v.X = {static_cast<int16_t>(XCo - S), static_cast<int16_t>(XCo + S), 0, 0};
     v.Y = {static_cast<int16_t>(YCo - S), static_cast<int16_t>(YCo + S), 0, 0};
@@ -82,10 +82,12 @@ inline SearchView PlaceView(int16_t XCo, int16_t YCo, int16_t S, int32_t Heading
 //   rows    99..102, step -1, off -2, n 4: Start = (102 - 4) mod 4 = 2, so 101, 100, 99, 102
 // The literal loops agree: for u = 101, (101 + 2) rem 103 = 0 is below 101 and folds to
 // WrapValue(98, 102, 0) = 98, the second column.
-struct AxisCells {
+struct AxisRun {
     int Low = 0, N = 0;
     bool Rotated = false;
     int Start = 0, Step = 1;
+};
+struct AxisCells : AxisRun {
     int32_t At[SearchAxisCapacity];  // only when not rotated
 };
 
@@ -130,13 +132,13 @@ inline void PlanAxis(const SearchAxis& a, AxisCells& cells) {
 }
 
 // The place in the scan order of position p, and the position at place k.
-inline int OrderOf(const AxisCells& a, int p) {
+inline int OrderOf(const AxisRun& a, int p) {
     if (!a.Rotated) return p;
     const int k = a.Step > 0 ? p - a.Start : a.Start - p;
     return k < 0 ? k + a.N : k;
 }
 
-inline int PositionOf(const AxisCells& a, int k) {
+inline int PositionOf(const AxisRun& a, int k) {
     if (!a.Rotated) return k;
     const int p = a.Step > 0 ? a.Start + k : a.Start - k;
     return p >= a.N ? p - a.N : (p < 0 ? p + a.N : p);
@@ -149,7 +151,7 @@ inline int AtPosition(const AxisCells& a, int p) {
 
 // Of the positions set in the mask (bit p for position p), the one that comes first in the scan
 // order, as its place in that order.
-inline int FirstInOrder(const AxisCells& a, uint32_t positions) {
+inline int FirstInOrder(const AxisRun& a, uint32_t positions) {
     assert(positions != 0 && "no position to pick: the caller tests for a hit first");
     if (!a.Rotated) return std::countr_zero(positions);
     int p;
@@ -217,6 +219,91 @@ inline uint32_t HitRows(const RowBits& column, const AxisCells& rows) {
     return hits;
 }
 
+
+// One axis of the view as placed from coordinate 0, with what its run needs worked out once:
+// the axis is a rotation from coordinate From on (IsRotation at From + Low .. From + High),
+// and an ascending rotation starts at the same position everywhere.
+struct AxisShape {
+    int8_t Low, High, Step, Off;
+    int8_t From;
+    int8_t Start;  // ascending only; a descending start depends on the coordinate
+};
+
+constexpr AxisShape ShapeOf(const SearchAxis& a) {
+    const int n = a.High - a.Low + 1, twice = 2 * a.Off;
+    const int from = a.Step > 0 ? twice - a.High - 1 : -twice - a.Low;
+    const int start = a.Step > 0 ? (twice >= n ? twice - n : twice) : 0;
+    return {int8_t(a.Low), int8_t(a.High), int8_t(a.Step), int8_t(a.Off), int8_t(from), int8_t(start)};
+}
+
+struct ViewShape {
+    AxisShape X, Y;
+};
+
+// Every view the fast search places, by heading, reach and drawn sign (index 0 for -1).
+constexpr auto ViewShapes = [] {
+    std::array<std::array<std::array<ViewShape, 2>, SearchFastMaxReach + 1>, 4> t{};
+    for (int h = 0; h < 4; ++h)
+        for (int r = 1; r <= SearchFastMaxReach; ++r)
+            for (int sg = 0; sg < 2; ++sg) {
+                const SearchView v = PlaceView(0, 0, int16_t(r), h, int16_t(sg == 0 ? -1 : 1));
+                t[std::size_t(h)][std::size_t(r)][std::size_t(sg)] = {ShapeOf(v.X), ShapeOf(v.Y)};
+            }
+    return t;
+}();
+
+// The axis placed at coordinate c.
+inline SearchAxis AxisAt(const AxisShape& a, int c) {
+    return {int16_t(c + a.Low), int16_t(c + a.High), a.Step, a.Off};
+}
+
+// Its run: IsRotation and the start of PlanAxis, from the shape.
+inline AxisRun RunAt(const AxisShape& a, int c) {
+    AxisRun r;
+    r.Low = c + a.Low;
+    r.N = a.High - a.Low + 1;
+    r.Step = a.Step;
+    r.Rotated = c >= a.From;
+    r.Start = a.Step > 0 ? a.Start : (c + a.High + 2 * a.Off) % r.N;  // >= 0 once rotated
+    return r;
+}
+
+// Near a low edge an axis is listed: each column of the view tested at once against its row
+// bits, and then the first hit in scan order picked from the mask. Out of line: it is rare,
+// and its lists would crowd the common path.
+[[gnu::noinline]] bool SearchListed(World& w, const std::array<RowBits, GridSize>& marks,
+                                    const ViewShape& shape, int16_t& XCo, int16_t& YCo) {
+    AxisCells cols, rows;
+    PlanAxis(AxisAt(shape.X, XCo), cols);
+    PlanAxis(AxisAt(shape.Y, YCo), rows);
+    const int nx = cols.N, ny = rows.N;
+    uint32_t hitColumns = 0;
+    RowRun run;
+    if (rows.Rotated) {
+        run = RunOf(rows);
+        for (int p = 0; p < nx; ++p)
+            hitColumns |= uint32_t{HitRows(marks[std::size_t(AtPosition(cols, p))], run) != 0}
+                          << p;
+    } else {
+        const RowBits set = RowSet(rows);
+        for (int p = 0; p < nx; ++p)
+            hitColumns |= uint32_t{AnyHit(marks[std::size_t(AtPosition(cols, p))], set)} << p;
+    }
+    if (hitColumns != 0) {
+        const int i = FirstInOrder(cols, hitColumns);
+        const int x = AtPosition(cols, PositionOf(cols, i));
+        const RowBits& column = marks[std::size_t(x)];
+        const int j =
+            FirstInOrder(rows, rows.Rotated ? HitRows(column, run) : HitRows(column, rows));
+        w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
+        XCo = static_cast<int16_t>(x);
+        YCo = static_cast<int16_t>(AtPosition(rows, PositionOf(rows, j)));
+        return true;
+    }
+    w.Counters.CellsTested += static_cast<uint64_t>(nx * ny);
+    return false;
+}
+
 }  // namespace
 
 SearchView PlaceSearchView(int16_t XCo, int16_t YCo, int16_t S, int32_t Heading, int16_t Sign) {
@@ -242,18 +329,17 @@ bool SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32_t&
     if (MyDirection < 0) return false;  // no heading case applies: nothing to scan, nothing drawn
 
     const int16_t sign = RndBool(w.Random);
-    const SearchView view = PlaceView(XCo, YCo, Speed, MyDirection, sign);
-
-    AxisCells cols, rows;
-    PlanAxis(view.X, cols);
-    PlanAxis(view.Y, rows);
-    const int nx = cols.N, ny = rows.N;
+    const ViewShape& shape =
+        ViewShapes[std::size_t(MyDirection)][std::size_t(Speed)][sign > 0 ? 1 : 0];
 
     const bool food = FoodType == SearchTarget::Food;
     const std::array<RowBits, GridSize>& marks = food ? w.Field.FoodRows : w.Field.AntRows;
     ++w.Counters.Searches;
 
-    if (rows.Rotated && cols.Rotated) {
+    const AxisRun cols = RunAt(shape.X, XCo), rows = RunAt(shape.Y, YCo);
+    if (!cols.Rotated || !rows.Rotated) return SearchListed(w, marks, shape, XCo, YCo);
+    const int nx = cols.N, ny = rows.N;
+    {
         // Both axes are runs of bits: the column bands of the view's rows say which columns can
         // hold a hit, and only those are read, in scan order, until the first one that does.
         const ColumnBands& bands = food ? w.Field.FoodColumns : w.Field.AntColumns;
@@ -284,32 +370,4 @@ bool SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32_t&
         w.Counters.CellsTested += static_cast<uint64_t>(nx * ny);
         return false;
     }
-
-    // Near a low edge an axis is listed: each column of the view tested at once against its row
-    // bits, and then the first hit in scan order picked from the mask.
-    uint32_t hitColumns = 0;
-    RowRun run;
-    if (rows.Rotated) {
-        run = RunOf(rows);
-        for (int p = 0; p < nx; ++p)
-            hitColumns |= uint32_t{HitRows(marks[std::size_t(AtPosition(cols, p))], run) != 0}
-                          << p;
-    } else {
-        const RowBits set = RowSet(rows);
-        for (int p = 0; p < nx; ++p)
-            hitColumns |= uint32_t{AnyHit(marks[std::size_t(AtPosition(cols, p))], set)} << p;
-    }
-    if (hitColumns != 0) {
-        const int i = FirstInOrder(cols, hitColumns);
-        const int x = AtPosition(cols, PositionOf(cols, i));
-        const RowBits& column = marks[std::size_t(x)];
-        const int j =
-            FirstInOrder(rows, rows.Rotated ? HitRows(column, run) : HitRows(column, rows));
-        w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
-        XCo = static_cast<int16_t>(x);
-        YCo = static_cast<int16_t>(AtPosition(rows, PositionOf(rows, j)));
-        return true;
-    }
-    w.Counters.CellsTested += static_cast<uint64_t>(nx * ny);
-    return false;
 }

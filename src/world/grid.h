@@ -127,10 +127,15 @@ inline void SetCell(WorldGrid& g, int X, int Y, int32_t code) {
     g.Grid[i] = code;
     uint64_t& word = g.Occupied[i >> 6];
     const uint64_t bit = uint64_t{1} << (i & 63);
-    word = (word & ~bit) | (code != CellEmpty ? bit : 0);
     uint64_t& summary = g.OccupiedSummary[i >> 12];
     const uint64_t wordBit = uint64_t{1} << ((i >> 6) & 63);
-    summary = (summary & ~wordBit) | (word != 0 ? wordBit : 0);
+    // Only a clear can empty the word.
+    if (code != CellEmpty) {
+        word |= bit;
+        summary |= wordBit;
+    } else if ((word &= ~bit) == 0) {
+        summary &= ~wordBit;
+    }
     g.HashStale[i >> 6] = 1;  // the block is the occupied word
     // Only the marks of the two codes that change.
     const int aliasX = FoldAlias(X), aliasY = FoldAlias(Y);

@@ -41,7 +41,8 @@ inline uint32_t DrawEngineBits(RandomSource& r) {
     return DrawTwister(r.Engine) >> 8;
 }
 
-inline bool Scripted(const RandomSource& r) { return r.ScriptPos < r.Script.size(); }
+// An empty script, the simulation's case, is told by two pointers alone.
+inline bool Scripted(const RandomSource& r) { return !r.Script.empty() && r.ScriptPos < r.Script.size(); }
 
 // One uniform value in [0, 1).
 inline float DrawUniform(RandomSource& r) {

@@ -268,15 +268,74 @@ inline AxisRun RunAt(const AxisShape& a, int c) {
     return r;
 }
 
+// Of a rotated column axis's candidate positions, the first in scan order whose column passes
+// the test, or -1. The scan runs from position Start on, wrapping: up through the positions for
+// an ascending axis, down for a descending one; the candidates are turned so that their bits
+// come in that order.
+template <class Test>
+inline int FirstColumn(const AxisRun& cols, uint32_t candidates, Test&& test) {
+    const int n = cols.N, s = cols.Start;
+    const uint32_t all = (uint32_t{1} << n) - 1;
+    if (cols.Step > 0) {
+        // Bit k: the position k places after Start, lowest first.
+        for (uint32_t o = ((candidates >> s) | (candidates << (n - s))) & all; o != 0; o &= o - 1) {
+            int p = s + std::countr_zero(o);
+            if (p >= n) p -= n;
+            if (test(p)) return p;
+        }
+    } else {
+        // Bit t: position Start + 1 + t folded, highest first (Start itself is bit n - 1).
+        const uint64_t twice = uint64_t{candidates} | (uint64_t{candidates} << n);
+        for (uint32_t o = static_cast<uint32_t>(twice >> (s + 1)) & all; o != 0;) {
+            const int t = 31 - std::countl_zero(o);
+            o &= ~(uint32_t{1} << t);
+            int p = s + 1 + t;
+            if (p >= n) p -= n;
+            if (test(p)) return p;
+        }
+    }
+    return -1;
+}
+
 // Near a low edge an axis is listed: each column of the view tested at once against its row
 // bits, and then the first hit in scan order picked from the mask. Out of line: it is rare,
 // and its lists would crowd the common path.
 [[gnu::noinline]] bool SearchListed(World& w, const std::array<RowBits, GridSize>& marks,
-                                    const ViewShape& shape, int16_t& XCo, int16_t& YCo) {
+                                    const ColumnBands& bands, const ViewShape& shape,
+                                    int16_t& XCo, int16_t& YCo) {
     AxisCells cols, rows;
     PlanAxis(AxisAt(shape.X, XCo), cols);
     PlanAxis(AxisAt(shape.Y, YCo), rows);
     const int nx = cols.N, ny = rows.N;
+    if (cols.Rotated) {
+        // Only the rows are listed (near the top edge): the bands of the listed rows still say
+        // which columns can hold a hit, and the columns are read in scan order as above.
+        RowBits set{};
+        uint32_t touched = 0;  // bit k: band k holds a listed row
+        for (int p = 0; p < ny; ++p) {
+            const int b = rows.At[p] + RowBitsShift;
+            set[std::size_t(b >> 6)] |= uint64_t{1} << (b & 63);
+            touched |= uint32_t{1} << (b / RowBandBits);
+        }
+        const int colBit = cols.Low + RowBitsShift;
+        uint32_t candidates = 0;
+        for (; touched != 0; touched &= touched - 1)
+            candidates |= BitsFrom(bands[std::size_t(std::countr_zero(touched))], colBit);
+        candidates &= (uint32_t{1} << nx) - 1;
+        const int p = FirstColumn(cols, candidates, [&](int q) {
+            return AnyHit(marks[std::size_t(FoldNear(cols.Low + q))], set);
+        });
+        if (p < 0) {
+            w.Counters.CellsTested += static_cast<uint64_t>(nx * ny);
+            return false;
+        }
+        const int x = FoldNear(cols.Low + p);
+        const int i = OrderOf(cols, p), j = FirstInOrder(rows, HitRows(marks[std::size_t(x)], rows));
+        w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
+        XCo = static_cast<int16_t>(x);
+        YCo = static_cast<int16_t>(rows.At[j]);
+        return true;
+    }
     uint32_t hitColumns = 0;
     RowRun run;
     if (rows.Rotated) {
@@ -337,35 +396,31 @@ bool SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32_t&
     ++w.Counters.Searches;
 
     const AxisRun cols = RunAt(shape.X, XCo), rows = RunAt(shape.Y, YCo);
-    if (!cols.Rotated || !rows.Rotated) return SearchListed(w, marks, shape, XCo, YCo);
+    const ColumnBands& bands = food ? w.Field.FoodColumns : w.Field.AntColumns;
+    if (!cols.Rotated || !rows.Rotated) return SearchListed(w, marks, bands, shape, XCo, YCo);
     const int nx = cols.N, ny = rows.N;
     {
         // Both axes are runs of bits: the column bands of the view's rows say which columns can
         // hold a hit, and only those are read, in scan order, until the first one that does.
-        const ColumnBands& bands = food ? w.Field.FoodColumns : w.Field.AntColumns;
         const int rowBit = rows.Low + RowBitsShift, colBit = cols.Low + RowBitsShift;
         const uint32_t rowMask = (uint32_t{1} << ny) - 1, colMask = (uint32_t{1} << nx) - 1;
         const uint32_t candidates =
             (BitsFrom(bands[std::size_t(rowBit) / RowBandBits], colBit) |
              BitsFrom(bands[std::size_t(rowBit + ny - 1) / RowBandBits], colBit)) &
             colMask;
-        // The scan runs from position Start on, wrapping: up through the positions for an
-        // ascending axis, down for a descending one.
-        const uint32_t fromStart = cols.Step > 0 ? candidates & (~uint32_t{0} << cols.Start)
-                                                 : candidates & ((uint32_t{2} << cols.Start) - 1);
-        for (uint32_t part : {fromStart, candidates & ~fromStart}) {
-            while (part != 0) {
-                const int p = cols.Step > 0 ? std::countr_zero(part) : 31 - std::countl_zero(part);
-                part &= ~(uint32_t{1} << p);
-                const int x = FoldNear(cols.Low + p);
-                const uint32_t hits = BitsFrom(marks[std::size_t(x)], rowBit) & rowMask;
-                if (hits == 0) continue;
-                const int i = OrderOf(cols, p), j = FirstInOrder(rows, hits);
-                w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
-                XCo = static_cast<int16_t>(x);
-                YCo = static_cast<int16_t>(FoldNear(rows.Low + PositionOf(rows, j)));
-                return true;
-            }
+        uint32_t hits = 0;
+        int x = 0;
+        const int p = FirstColumn(cols, candidates, [&](int q) {
+            x = FoldNear(cols.Low + q);
+            hits = BitsFrom(marks[std::size_t(x)], rowBit) & rowMask;
+            return hits != 0;
+        });
+        if (p >= 0) {
+            const int i = OrderOf(cols, p), j = FirstInOrder(rows, hits);
+            w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
+            XCo = static_cast<int16_t>(x);
+            YCo = static_cast<int16_t>(FoldNear(rows.Low + PositionOf(rows, j)));
+            return true;
         }
         w.Counters.CellsTested += static_cast<uint64_t>(nx * ny);
         return false;

@@ -53,7 +53,8 @@ def _run(client, task, parts, *args, on_progress=None):
     """The task's results for every part, in the order of the parts."""
     # Not pure: every call computes its tasks, rather than reusing the results of an equal call
     # that may still be held on the cluster.
-    futures = [client.submit(task, part, *args, pure=False) for part in parts]
+    # One map rather than a submit per part: the scheduler hears of every task in one message.
+    futures = client.map(task, parts, *[[a] * len(parts) for a in args], pure=False)
     if on_progress is not None:
         done = 0
         on_progress(done, len(futures))

@@ -34,10 +34,10 @@ constexpr int16_t HalfToEven(int span, int step) {
 }
 
 // WrapValue(0, 200, x) for x in -201..401.
-inline int FoldNear(int x) { return x > GridMax ? x - GridSize : (x < 0 ? x + GridMax : x); }
+constexpr int FoldNear(int x) { return x > GridMax ? x - GridSize : (x < 0 ? x + GridMax : x); }
 
 // WrapValue(0, 200, x) for x in -401..401.
-inline int FoldWide(int x) { return FoldNear(x < -GridMax ? x + GridSize : x); }
+constexpr int FoldWide(int x) { return FoldNear(x < -GridMax ? x + GridSize : x); }
 
 // Inline here: the search places a view every time, the tests through PlaceSearchView.
 constexpr SearchView PlaceView(int16_t XCo, int16_t YCo, int16_t S, int32_t Heading, int16_t Sign) {
@@ -88,16 +88,16 @@ struct AxisRun {
     int Start = 0, Step = 1;
 };
 struct AxisCells : AxisRun {
-    int32_t At[SearchAxisCapacity];  // only when not rotated
+    std::array<uint8_t, SearchAxisCapacity> At{};  // only when not rotated
 };
 
 // The rotation holds for an ascending axis while 2 off <= high + 1, for a descending one while
 // low >= 2|off|; the tests check both limits against the literal mapping at every place.
-inline bool IsRotation(const SearchAxis& a) {
+constexpr bool IsRotation(const SearchAxis& a) {
     return a.Step > 0 ? 2 * a.Off <= a.High + 1 : a.Low >= -2 * a.Off;
 }
 
-inline void PlanAxis(const SearchAxis& a, AxisCells& cells) {
+constexpr void PlanAxis(const SearchAxis& a, AxisCells& cells) {
     const int low = a.Low, high = a.High, off = a.Off;
     const int n = high - low + 1, step = a.Step;
     assert(n >= 2 && n <= SearchAxisMaxCells && "axis wider than the fast search's arrays");
@@ -127,7 +127,7 @@ inline void PlanAxis(const SearchAxis& a, AxisCells& cells) {
         const int r = (u + off) % m;  // remainders truncate, as in OffsetRange and WrapValue
         const int q = r % n;
         const int x = r >= u ? r : (q >= 0 ? low + q : high + q);
-        cells.At[step > 0 ? e : n - 1 - e] = FoldWide(x);
+        cells.At[std::size_t(step > 0 ? e : n - 1 - e)] = static_cast<uint8_t>(FoldWide(x));
     }
 }
 
@@ -224,16 +224,18 @@ inline uint32_t HitRows(const RowBits& column, const AxisCells& rows) {
 // the axis is a rotation from coordinate From on (IsRotation at From + Low .. From + High),
 // and an ascending rotation starts at the same position everywhere.
 struct AxisShape {
-    int8_t Low, High, Step, Off;
+    int8_t Low, High, Step, Off, N;
     int8_t From;
-    int8_t Start;  // ascending only; a descending start depends on the coordinate
+    // Ascending: the start. Descending: the start is (coordinate + Start) mod N.
+    int8_t Start;
 };
 
 constexpr AxisShape ShapeOf(const SearchAxis& a) {
     const int n = a.High - a.Low + 1, twice = 2 * a.Off;
     const int from = a.Step > 0 ? twice - a.High - 1 : -twice - a.Low;
-    const int start = a.Step > 0 ? (twice >= n ? twice - n : twice) : 0;
-    return {int8_t(a.Low), int8_t(a.High), int8_t(a.Step), int8_t(a.Off), int8_t(from), int8_t(start)};
+    const int start = a.Step > 0 ? (twice >= n ? twice - n : twice) : a.High + twice;
+    return {int8_t(a.Low), int8_t(a.High), int8_t(a.Step), int8_t(a.Off), int8_t(n), int8_t(from),
+            int8_t(start)};
 }
 
 struct ViewShape {
@@ -253,18 +255,41 @@ constexpr auto ViewShapes = [] {
 }();
 
 // The axis placed at coordinate c.
-inline SearchAxis AxisAt(const AxisShape& a, int c) {
+constexpr SearchAxis AxisAt(const AxisShape& a, int c) {
     return {int16_t(c + a.Low), int16_t(c + a.High), a.Step, a.Off};
 }
+
+// The listed axes of every view, made at compile time by PlanAxis: by heading, reach, sign,
+// axis (0 the columns, 1 the rows) and coordinate, for the coordinates below the axis's From.
+inline constexpr int ListedBelow = 3 * SearchFastMaxReach + 1;  // From never exceeds 3 reach
+using ListedCells = std::array<uint8_t, SearchAxisCapacity>;
+using ListedByCoordinate = std::array<ListedCells, ListedBelow>;
+constexpr auto ListedOrders = [] {
+    std::array<std::array<std::array<std::array<ListedByCoordinate, 2>, 2>, SearchFastMaxReach + 1>, 4> t{};
+    for (std::size_t h = 0; h < 4; ++h)
+        for (std::size_t r = 1; r <= SearchFastMaxReach; ++r)
+            for (std::size_t sg = 0; sg < 2; ++sg)
+                for (std::size_t axis = 0; axis < 2; ++axis) {
+                    const ViewShape& v = ViewShapes[h][r][sg];
+                    const AxisShape& a = axis == 0 ? v.X : v.Y;
+                    if (a.From > ListedBelow) throw "an axis listed too far from its edge";
+                    for (int c = 0; c < a.From; ++c) {
+                        AxisCells cells;
+                        PlanAxis(AxisAt(a, c), cells);
+                        t[h][r][sg][axis][std::size_t(c)] = cells.At;
+                    }
+                }
+    return t;
+}();
 
 // Its run: IsRotation and the start of PlanAxis, from the shape.
 inline AxisRun RunAt(const AxisShape& a, int c) {
     AxisRun r;
     r.Low = c + a.Low;
-    r.N = a.High - a.Low + 1;
+    r.N = a.N;
     r.Step = a.Step;
     r.Rotated = c >= a.From;
-    r.Start = a.Step > 0 ? a.Start : (c + a.High + 2 * a.Off) % r.N;  // >= 0 once rotated
+    r.Start = a.Step > 0 ? a.Start : (c + a.Start) % a.N;  // >= 0 once rotated
     return r;
 }
 
@@ -301,11 +326,16 @@ inline int FirstColumn(const AxisRun& cols, uint32_t candidates, Test&& test) {
 // bits, and then the first hit in scan order picked from the mask. Out of line: it is rare,
 // and its lists would crowd the common path.
 [[gnu::noinline]] bool SearchListed(World& w, const std::array<RowBits, GridSize>& marks,
-                                    const ColumnBands& bands, const ViewShape& shape,
-                                    int16_t& XCo, int16_t& YCo) {
+                                    const ColumnBands& bands, std::size_t heading,
+                                    std::size_t reach, std::size_t sign, int16_t& XCo,
+                                    int16_t& YCo) {
+    const ViewShape& shape = ViewShapes[heading][reach][sign];
+    const auto& listed = ListedOrders[heading][reach][sign];
     AxisCells cols, rows;
-    PlanAxis(AxisAt(shape.X, XCo), cols);
-    PlanAxis(AxisAt(shape.Y, YCo), rows);
+    static_cast<AxisRun&>(cols) = RunAt(shape.X, XCo);
+    static_cast<AxisRun&>(rows) = RunAt(shape.Y, YCo);
+    if (!cols.Rotated) cols.At = listed[0][std::size_t(XCo)];
+    if (!rows.Rotated) rows.At = listed[1][std::size_t(YCo)];
     const int nx = cols.N, ny = rows.N;
     if (cols.Rotated) {
         // Only the rows are listed (near the top edge): the bands of the listed rows still say
@@ -315,7 +345,7 @@ inline int FirstColumn(const AxisRun& cols, uint32_t candidates, Test&& test) {
         for (int p = 0; p < ny; ++p) {
             const int b = rows.At[p] + RowBitsShift;
             set[std::size_t(b >> 6)] |= uint64_t{1} << (b & 63);
-            touched |= uint32_t{1} << (b / RowBandBits);
+            touched |= uint32_t{1} << (unsigned(b) / RowBandBits);
         }
         const int colBit = cols.Low + RowBitsShift;
         uint32_t candidates = 0;
@@ -388,8 +418,9 @@ bool SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32_t&
     if (MyDirection < 0) return false;  // no heading case applies: nothing to scan, nothing drawn
 
     const int16_t sign = RndBool(w.Random);
-    const ViewShape& shape =
-        ViewShapes[std::size_t(MyDirection)][std::size_t(Speed)][sign > 0 ? 1 : 0];
+    const std::size_t heading = std::size_t(MyDirection), reach = std::size_t(Speed);
+    const std::size_t signIndex = sign > 0 ? 1 : 0;
+    const ViewShape& shape = ViewShapes[heading][reach][signIndex];
 
     const bool food = FoodType == SearchTarget::Food;
     const std::array<RowBits, GridSize>& marks = food ? w.Field.FoodRows : w.Field.AntRows;
@@ -397,7 +428,8 @@ bool SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32_t&
 
     const AxisRun cols = RunAt(shape.X, XCo), rows = RunAt(shape.Y, YCo);
     const ColumnBands& bands = food ? w.Field.FoodColumns : w.Field.AntColumns;
-    if (!cols.Rotated || !rows.Rotated) return SearchListed(w, marks, bands, shape, XCo, YCo);
+    if (!cols.Rotated || !rows.Rotated)
+        return SearchListed(w, marks, bands, heading, reach, signIndex, XCo, YCo);
     const int nx = cols.N, ny = rows.N;
     {
         // Both axes are runs of bits: the column bands of the view's rows say which columns can

@@ -113,9 +113,9 @@ struct Twin {
     std::unique_ptr<World> Fast = std::make_unique<World>();
     std::unique_ptr<World> Literal = std::make_unique<World>();
 
-    void Fill(std::mt19937& gen) {
+    void Fill(std::mt19937& gen, double leastDensity = 0.0) {
         // From nearly empty to crowded, so that hits come early, late and not at all.
-        std::uniform_real_distribution<double> density(0.0, 0.05);
+        std::uniform_real_distribution<double> density(leastDensity, 0.05);
         const double pFood = density(gen), pAnt = density(gen) / 4.0, pEater = density(gen) / 8.0;
         std::uniform_real_distribution<double> u(0.0, 1.0);
         for (int Y = 0; Y < GridSize; ++Y)
@@ -142,6 +142,25 @@ int16_t Coordinate(std::mt19937& gen) {
     return static_cast<int16_t>(gen() % 2 ? near : GridMax - near);
 }
 
+// One search by both twins from the same place; they must agree in all that a search touches.
+::testing::AssertionResult SameSearch(Twin& t, int16_t x, int16_t y, int16_t speed,
+                                      int32_t heading, SearchTarget target, bool& found) {
+    int16_t fx = x, fy = y, lx = x, ly = y;
+    int32_t fd = heading, ld = heading;
+    found = SearchForFood(*t.Fast, fx, fy, speed, fd, target);
+    const bool literal = SearchForFoodLiteral(*t.Literal, lx, ly, speed, ld, target);
+    const World &f = *t.Fast, &l = *t.Literal;
+    if (found != literal || CellXY(fx, fy) != CellXY(lx, ly) || fd != ld ||
+        f.Counters.CellsTested != l.Counters.CellsTested || f.Counters.Searches != l.Counters.Searches ||
+        f.Random.Draws != l.Random.Draws || !(f.Random.Engine == l.Random.Engine))
+        return ::testing::AssertionFailure()
+               << "from (" << x << ", " << y << ") reach " << speed << " heading " << heading
+               << " target " << int(target) << ": found " << found << " / " << literal << " at ("
+               << fx << ", " << fy << ") / (" << lx << ", " << ly << "), cells tested "
+               << f.Counters.CellsTested << " / " << l.Counters.CellsTested;
+    return ::testing::AssertionSuccess();
+}
+
 TEST(SearchForFood, AgreesWithTheLiteralSearchOnRandomFields) {
     std::mt19937 gen(20240611);
     Twin t;
@@ -155,30 +174,34 @@ TEST(SearchForFood, AgreesWithTheLiteralSearchOnRandomFields) {
                 static_cast<int16_t>(std::uniform_int_distribution<int>(-2, 22)(gen));
             const int32_t heading = std::uniform_int_distribution<int32_t>(-9, 13)(gen);
             const SearchTarget target = gen() % 3 == 0 ? SearchTarget::Food : SearchTarget::Ant;
-
-            int16_t fx = x, fy = y, lx = x, ly = y;
-            int32_t fd = heading, ld = heading;
-            const bool fr = SearchForFood(*t.Fast, fx, fy, speed, fd, target);
-            const bool lr = SearchForFoodLiteral(*t.Literal, lx, ly, speed, ld, target);
-
-            const auto where = [&] {
-                return ::testing::Message() << "field " << field << " search " << i << " from ("
-                                            << x << ", " << y << ") reach " << speed
-                                            << " heading " << heading << " target " << int(target);
-            };
-            ASSERT_EQ(fr, lr) << where();
-            ASSERT_EQ(CellXY(fx, fy), CellXY(lx, ly)) << where();
-            ASSERT_EQ(fd, ld) << where();
-            ASSERT_EQ(t.Fast->Counters.CellsTested, t.Literal->Counters.CellsTested) << where();
-            ASSERT_EQ(t.Fast->Counters.Searches, t.Literal->Counters.Searches) << where();
-            ASSERT_EQ(t.Fast->Random.Draws, t.Literal->Random.Draws) << where();
-            ASSERT_TRUE(t.Fast->Random.Engine == t.Literal->Random.Engine) << where();
-            (fr ? hits : misses)++;
+            bool found = false;
+            ASSERT_TRUE(SameSearch(t, x, y, speed, heading, target, found)) << "field " << field;
+            (found ? hits : misses)++;
         }
     }
     // Both outcomes must have been exercised for the comparison to mean anything.
     EXPECT_GT(hits, 1000);
     EXPECT_GT(misses, 1000);
+}
+
+// An axis is listed (its cells taken from a table made for each view) only within three reaches
+// of a low edge: every such place, with every reach and heading, on a crowded field.
+TEST(SearchForFood, AgreesWithTheLiteralSearchWhereverAnAxisIsListed) {
+    std::mt19937 gen(777);
+    Twin t;
+    t.Fill(gen, 0.03);
+    int hits = 0, misses = 0;
+    for (int16_t x = 0; x <= 3 * SearchFastMaxReach + 2; ++x)
+        for (int16_t y = 0; y <= 3 * SearchFastMaxReach + 2; ++y)
+            for (int16_t speed = 1; speed <= SearchFastMaxReach; ++speed)
+                for (int32_t heading = 0; heading < 4; ++heading)
+                    for (SearchTarget target : {SearchTarget::Food, SearchTarget::Ant}) {
+                        bool found = false;
+                        ASSERT_TRUE(SameSearch(t, x, y, speed, heading, target, found));
+                        (found ? hits : misses)++;
+                    }
+    EXPECT_GT(hits, 10000);
+    EXPECT_GT(misses, 10000);
 }
 
 }  // namespace

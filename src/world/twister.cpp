@@ -49,38 +49,55 @@ constexpr std::size_t Q = P + 11;        // 317
 
 inline uint32_t Mix(uint32_t x) { return x ^ (x >> 27); }
 
-// One step of either pass at word k (k + P and k + Q reduced below N by the caller, and
-// prev = k - 1 reduced likewise), with the amount that the first pass adds and the second
-// subtracts.
+// One step of either pass on word *k, with *kp and *kq the words P and Q after it (wrapped) and
+// prev the word before it. add is what the first pass adds (k, and the seed words at first);
+// the second pass subtracts k, so it is handed 0 - k. Returns the new word k, the next prev.
+// Word k is written first: to the compiler the three may be one word, so it must read *kp
+// again for its update, and both updates become one instruction on memory each.
 template <bool First>
-inline void Step(uint32_t* b, std::size_t k, std::size_t kp, std::size_t kq, std::size_t prev,
-                 uint32_t add) {
+inline uint32_t Step(uint32_t* k, uint32_t* kp, uint32_t* kq, uint32_t prev, uint32_t add) {
     if constexpr (First) {
-        const uint32_t r1 = 1664525u * Mix(b[k] ^ b[kp] ^ b[prev]);
+        const uint32_t r1 = 1664525u * Mix(prev ^ *k ^ *kp);
         const uint32_t r2 = r1 + add;
-        b[kp] += r1;
-        b[kq] += r2;
-        b[k] = r2;
+        *k = r2;
+        *kp += r1;
+        *kq += r2;
+        return r2;
     } else {
-        const uint32_t r3 = 1566083941u * Mix(b[k] + b[kp] + b[prev]);
-        const uint32_t r4 = r3 - add;
-        b[kp] ^= r3;
-        b[kq] ^= r4;
-        b[k] = r4;
+        const uint32_t r3 = 1566083941u * Mix(prev + *k + *kp);
+        const uint32_t r4 = r3 + add;
+        *k = r4;
+        *kp ^= r3;
+        *kq ^= r4;
+        return r4;
     }
 }
 
-// Words 1..N-1 of one pass in three stretches, so that no index needs a division: k + Q wraps
-// from k = N - Q, k + P from k = N - P.
+// n steps from word k on, with words k + P and k + Q not wrapping within them; add is the first
+// step's amount and moves by one each step. Out of line, so that the three pointers stay
+// unrelated to the compiler (see Step). Unrolled: the steps are a chain of ten instructions,
+// and the loop's own count, pointers and jump were a tenth of them at four steps a round.
 template <bool First>
-inline void Pass(uint32_t* b, std::size_t from) {
-    std::size_t k = from;
-    // Unrolled: the steps are a chain, and the loop's own count and jump were a fifth of them.
-#pragma GCC unroll 4
-    for (; k < N - Q; ++k) Step<First>(b, k, k + P, k + Q, k - 1, static_cast<uint32_t>(k));
-    for (; k < N - P; ++k) Step<First>(b, k, k + P, k + Q - N, k - 1, static_cast<uint32_t>(k));
-#pragma GCC unroll 4
-    for (; k < N; ++k) Step<First>(b, k, k + P - N, k + Q - N, k - 1, static_cast<uint32_t>(k));
+[[gnu::noinline]] uint32_t Stretch(uint32_t* k, uint32_t* kp, uint32_t* kq, uint32_t n, uint32_t add,
+                                   uint32_t prev) {
+    constexpr uint32_t Round = 16;
+    constexpr uint32_t Move = First ? 1u : 0u - 1u;
+    for (; n >= Round; n -= Round, k += Round, kp += Round, kq += Round, add += Round * Move) {
+#pragma GCC unroll 16
+        for (uint32_t j = 0; j < Round; ++j) prev = Step<First>(k + j, kp + j, kq + j, prev, add + j * Move);
+    }
+    for (; n > 0; --n, add += Move) prev = Step<First>(k++, kp++, kq++, prev, add);
+    return prev;
+}
+
+// Words from..N-1 of one pass in three stretches, so that no index needs a division: k + Q
+// wraps from k = N - Q, k + P from k = N - P.
+template <bool First>
+uint32_t Pass(uint32_t* b, std::size_t from, uint32_t prev) {
+    const auto amount = [](std::size_t k) { return First ? uint32_t(k) : 0u - uint32_t(k); };
+    prev = Stretch<First>(b + from, b + from + P, b + from + Q, uint32_t(N - Q - from), amount(from), prev);
+    prev = Stretch<First>(b + N - Q, b + N - Q + P, b, uint32_t(Q - P), amount(N - Q), prev);
+    return Stretch<First>(b + N - P, b, b + Q - P, uint32_t(P), amount(N - P), prev);
 }
 }  // namespace
 
@@ -89,13 +106,13 @@ void SeedTwisterFromPair(Twister& t, uint32_t a, uint32_t b) {
     for (std::size_t i = 0; i < N; ++i) w[i] = 0x8b8b8b8bu;
     // First pass, m = N steps. Step 0 adds the number of seed words; steps 1 and 2 add k and
     // the seed words themselves. (Step 0's "k - 1" word is a filler word like all the others.)
-    Step<true>(w, 0, P, Q, N - 1, 2u);
-    Step<true>(w, 1, 1 + P, 1 + Q, 0, 1u + a);
-    Step<true>(w, 2, 2 + P, 2 + Q, 1, 2u + b);
-    Pass<true>(w, 3);
+    uint32_t prev = Step<true>(w, w + P, w + Q, 0x8b8b8b8bu, 2u);
+    prev = Step<true>(w + 1, w + 1 + P, w + 1 + Q, prev, 1u + a);
+    prev = Step<true>(w + 2, w + 2 + P, w + 2 + Q, prev, 2u + b);
+    prev = Pass<true>(w, 3, prev);
     // Second pass, steps N..2N-1, on word k - N; its first step's "k - 1" is word N - 1.
-    Step<false>(w, 0, P, Q, N - 1, 0u);
-    Pass<false>(w, 1);
+    prev = Step<false>(w, w + P, w + Q, prev, 0u);
+    Pass<false>(w, 1, prev);
     // An all-zero state (top bit of word 0 aside) would repeat zeros: the engine then sets it.
     bool zero = (w[0] & 0x80000000u) == 0;
     for (std::size_t i = 1; zero && i < N; ++i) zero = w[i] == 0;

@@ -137,7 +137,8 @@ TEST(Twister, GivesTheStandardSequenceAcrossBlocks) {
         std::mt19937 expected(seed);
         expectSame(t, expected, "seed " + std::to_string(seed));
     }
-    const std::pair<uint32_t, uint32_t> pairs[] = {{0, 0}, {1, 2}, {777777, 41}, {4294967295u, 4294967295u}};
+    const std::pair<uint32_t, uint32_t> pairs[] = {
+        {0, 0}, {1, 2}, {777777, 41}, {1, 1995}, {2463534242u, 88675123u}, {4294967295u, 4294967295u}};
     for (auto [a, b] : pairs) {
         Twister t;
         DrawTwister(t);  // reseeding mid-block starts the sequence afresh

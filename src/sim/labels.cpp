@@ -87,17 +87,51 @@ std::string_view Compose(char* text, std::string_view literal, std::string_view 
     return {text, n};
 }
 
-// Keeps the value; the text is made when the screen takes it.
-void Write(World& w, LabelId id, const LabelValue& v) {
-    const auto i = static_cast<std::size_t>(id);
-    w.Labels.Values[i] = v;
+// Out of line: only tests format at every write, and the writers then need no stack frame.
+[[gnu::noinline]] void ShowNow(World& w, LabelId id) {
+    char text[LabelTextSize];
+    w.Screen->SetLabelText(id, FormatLabel(text, w, id));
+}
+
+// Tells of a write: to the screen at once, or by marking the label unread.
+void Announce(World& w, LabelId id) {
     if (w.Labels.Eager) {
-        char text[LabelTextSize];
-        w.Screen->SetLabelText(id, FormatLabel(text, w, id));
+        ShowNow(w, id);
     } else {
-        w.Labels.Unread |= uint32_t{1} << i;
+        w.Labels.Unread |= uint32_t{1} << static_cast<std::size_t>(id);
     }
 }
+
+// Keeps the value; the text is made when the screen takes it.
+void Write(World& w, LabelId id, const LabelValue& v) {
+    w.Labels.Values[static_cast<std::size_t>(id)] = v;
+    Announce(w, id);
+}
+
+// The labels written every tick have one writer each, with one literal (a constant, so one
+// address), one format and no suffix: once a label holds its literal, a write stores only the
+// number, one field instead of the whole value.
+LabelValue& Holding(World& w, LabelId id, LabelFormat format, std::string_view literal) {
+    LabelValue& v = w.Labels.Values[static_cast<std::size_t>(id)];
+    if (v.Literal.data() != literal.data()) v = {format, literal, {}, 0, 0};
+    return v;
+}
+
+void WriteEveryTickDecimal(World& w, LabelId id, std::string_view literal, int64_t value) {
+    Holding(w, id, LabelFormat::Decimal, literal).Int = value;
+    Announce(w, id);
+}
+
+void WriteEveryTickReal(World& w, LabelId id, LabelFormat format, std::string_view literal, double value) {
+    Holding(w, id, format, literal).Real = value;
+    Announce(w, id);
+}
+
+constexpr std::string_view AverageSpeedText = "Average Speed : ";
+constexpr std::string_view AverageLifeText = "Average Life Span : ";
+constexpr std::string_view AveragePropText = "Average Prop. Rate : ";
+constexpr std::string_view PopulationText = "Population : ";
+constexpr std::string_view TicksText = "Ticks : ";
 }  // namespace
 
 std::string_view FormatLabel(char* text, const World& w, LabelId id) {
@@ -166,15 +200,15 @@ void WriteLowestPropRecord(World& w) {
 
 void WriteAverages(World& w) {
     double n = static_cast<double>(w.Pop.AntCount);
-    WriteLabelOneDecimal(w, LabelId::lblASpeed, "Average Speed : ", w.Stats.TotalSpeed / n);
-    WriteLabelOneDecimal(w, LabelId::lblALife, "Average Life Span : ", w.Stats.TotalLife / n);
-    WriteLabelOneDecimal(w, LabelId::lblAProp, "Average Prop. Rate : ", w.Stats.TotalProp / n);
+    WriteEveryTickReal(w, LabelId::lblASpeed, LabelFormat::OneDecimal, AverageSpeedText, w.Stats.TotalSpeed / n);
+    WriteEveryTickReal(w, LabelId::lblALife, LabelFormat::OneDecimal, AverageLifeText, w.Stats.TotalLife / n);
+    WriteEveryTickReal(w, LabelId::lblAProp, LabelFormat::OneDecimal, AveragePropText, w.Stats.TotalProp / n);
 }
 
 void WriteEaterNumber(World& w) {
     WriteLabelDecimal(w, LabelId::lblEaterNum, "Ant Eater Number : ", w.Pop.AntEaterCount);
 }
 
-void WritePopulation(World& w) { WriteLabelDecimal(w, LabelId::lblCount, "Population : ", w.Pop.AntCount); }
+void WritePopulation(World& w) { WriteEveryTickDecimal(w, LabelId::lblCount, PopulationText, w.Pop.AntCount); }
 
-void WriteTicks(World& w) { WriteLabelWhole(w, LabelId::lblTick, "Ticks : ", w.Loop.Ticks); }
+void WriteTicks(World& w) { WriteEveryTickReal(w, LabelId::lblTick, LabelFormat::Whole, TicksText, w.Loop.Ticks); }

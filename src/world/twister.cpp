@@ -22,6 +22,14 @@ inline uint32_t Twist(uint32_t wi, uint32_t wi1, uint32_t wm) {
 }
 }  // namespace
 
+namespace {
+// One run of words at p, word i taking the word at i + m: a fixed count, which the compiler
+// lays out with no count or remainder to work out.
+inline void RenewRun(uint32_t* p, int m) {
+    for (int j = 0; j < TwisterRenewRun; ++j) p[j] = Twist(p[j], p[j + 1], p[j + m]);
+}
+}  // namespace
+
 void RenewTwister(Twister& t) {
     constexpr int N = Twister::StateSize, Shift = 397;
     uint32_t* s = t.State.data();
@@ -30,14 +38,19 @@ void RenewTwister(Twister& t) {
     // Below 227 word i takes the old word i + 397, from there the word i - 227 renewed in this
     // block, and word 623 the renewed word 0: the same values, in the same order, as the
     // whole-block renewal. A run never ends past the block; only the last reaches word 623.
-    const int split = end < N - Shift ? end : (from > N - Shift ? from : N - Shift);
-    const int last = end == N ? N - 1 : end;
-    int i = from;
-#pragma GCC unroll 4
-    for (; i < split; ++i) s[i] = Twist(s[i], s[i + 1], s[i + Shift]);
-#pragma GCC unroll 4
-    for (; i < last; ++i) s[i] = Twist(s[i], s[i + 1], s[i + Shift - N]);
-    if (end == N) s[N - 1] = Twist(s[N - 1], s[0], s[Shift - 1]);
+    // All runs but the one across 227 and the last lie on one side.
+    if (end <= N - Shift) {
+        RenewRun(s + from, Shift);
+    } else if (from >= N - Shift && end < N) {
+        RenewRun(s + from, Shift - N);
+    } else {
+        const int split = from > N - Shift ? from : N - Shift;
+        const int last = end == N ? N - 1 : end;
+        int i = from;
+        for (; i < split; ++i) s[i] = Twist(s[i], s[i + 1], s[i + Shift]);
+        for (; i < last; ++i) s[i] = Twist(s[i], s[i + 1], s[i + Shift - N]);
+        if (end == N) s[N - 1] = Twist(s[N - 1], s[0], s[Shift - 1]);
+    }
     t.Renewed = end;
 }
 

@@ -12,12 +12,13 @@ inline void StraightStep(int16_t X, int16_t Y, int16_t reach, int32_t heading, i
     int x = X, y = Y;
     switch (heading) {
         case 0: y -= reach; if (y < 0) y += GridSize; break;
-        case 1: x = (x + reach) % GridSize; break;
-        case 2: y = (y + reach) % GridSize; break;
+        case 1: x += reach; if (x > GridMax) x -= GridSize; break;
+        case 2: y += reach; if (y > GridMax) y -= GridSize; break;
         case 3: x -= reach; if (x < 0) x += GridSize; break;
         default: break;
     }
-    // The fold leaves 0..200 as it is: only a step that left the field pays for the divisions.
+    // Stepping over one edge is undone above; only a reach past the whole field, or one that
+    // ran the other way, pays for the divisions of the fold, which leaves 0..200 as it is.
     if (x < 0 || x > GridMax) x = ((x % GridSize) + GridSize) % GridSize;
     if (y < 0 || y > GridMax) y = ((y % GridSize) + GridSize) % GridSize;
     toX = static_cast<int16_t>(x);

@@ -4,6 +4,7 @@
 
 #include "creature_helpers.h"
 #include "creatures/ants.h"
+#include "creatures/step.h"
 
 namespace {
 constexpr float RndPlus = 0.75f;  // any sign does for a lone target in the middle of the field
@@ -90,6 +91,26 @@ TEST(MoveAnt, NothingFoundStepsStraightAgesFiftyMoreAndSpeedsUpToEight) {
         EXPECT_EQ(t.ScriptLeft(), 0u);
         ExpectSumsInStep(t.W);
     }
+}
+
+// Whatever the reach, a straight step lands where the cyclic field puts it: one edge crossed,
+// the whole field and more, or a parent's speed worn far below 0 by breeding.
+TEST(StraightStep, LandsOnTheCyclicPlaceForAnyReach) {
+    const auto cyclic = [](int v) { return int16_t(((v % GridSize) + GridSize) % GridSize); };
+    const int16_t reaches[] = {0, 1, 3, 8, 200, 201, 202, 403, 32767, -1, -3, -201, -202, -32768};
+    const int16_t places[] = {0, 1, 100, 199, 200};
+    for (int16_t reach : reaches)
+        for (int16_t p : places)
+            for (int32_t heading = 0; heading < 4; ++heading) {
+                const int16_t q = 57;  // the other coordinate, which must not move
+                const bool horizontal = heading == 1 || heading == 3;
+                const int sign = heading == 1 || heading == 2 ? 1 : -1;
+                int16_t toX = -1, toY = -1;
+                StraightStep(horizontal ? p : q, horizontal ? q : p, reach, heading, toX, toY);
+                const int16_t moved = cyclic(p + sign * reach);
+                EXPECT_EQ(toX, horizontal ? moved : q) << "from " << p << " reach " << reach << " heading " << heading;
+                EXPECT_EQ(toY, horizontal ? q : moved) << "from " << p << " reach " << reach << " heading " << heading;
+            }
 }
 
 TEST(MoveAnt, AStepOntoAnotherAntIsBlockedButStillCostsAgeAndChangesSpeedAndHeading) {

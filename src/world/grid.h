@@ -76,51 +76,75 @@ inline bool HasRow(const RowBits& rows, int Y) {
     return (rows[std::size_t(b >> 6)] >> (b & 63)) & 1;
 }
 
-// The coordinate outside the field that folds onto v, if there is one (else v again): -1 stands
-// for 199, 201 for 0. Rows and columns fold alike. From a table: every write of a cell asks twice.
-inline constexpr std::array<int16_t, GridSize> FoldAliases = [] {
-    std::array<int16_t, GridSize> a{};
-    for (int v = 0; v < GridSize; ++v)
-        a[std::size_t(v)] = static_cast<int16_t>(
-            v < RowBitsShift ? v + GridSize : v >= GridMax - RowBitsShift && v < GridMax ? v - GridMax : v);
-    return a;
+// Where coordinate v (0..200) puts its bit in a column's rows or in a band's columns: bit
+// v + RowBitsShift, and that of the coordinate outside the field that folds onto v, if there
+// is one: -1 stands for 199, 201 for 0. Rows and columns fold alike. From a table: every write
+// of a cell places two coordinates, and the loads cost fewer instructions than the shifts.
+struct BitPlace {
+    uint64_t Bit = 0;       // in word Word
+    uint64_t BandBits = 0;  // the 32 bits of that word in Bit's band
+    uint64_t AliasBit = 0;  // in word AliasWord; 0 when nothing folds onto v
+    uint64_t AliasBandBits = 0;
+    uint8_t Word = 0, Band = 0, AliasWord = 0, AliasBand = 0;
+};
+
+inline constexpr std::array<BitPlace, GridSize> BitPlaces = [] {
+    std::array<BitPlace, GridSize> t{};
+    for (int v = 0; v < GridSize; ++v) {
+        const int alias =
+            v < RowBitsShift ? v + GridSize : v >= GridMax - RowBitsShift && v < GridMax ? v - GridMax : v;
+        const int b = v + RowBitsShift, a = alias + RowBitsShift;
+        BitPlace& p = t[std::size_t(v)];
+        p.Bit = uint64_t{1} << (b & 63);
+        p.BandBits = uint64_t{0xFFFFFFFF} << (b & RowBandBits);
+        p.Word = uint8_t(b >> 6);
+        p.Band = uint8_t(b / RowBandBits);
+        if (alias != v) {
+            p.AliasBit = uint64_t{1} << (a & 63);
+            p.AliasBandBits = uint64_t{0xFFFFFFFF} << (a & RowBandBits);
+            p.AliasWord = uint8_t(a >> 6);
+            p.AliasBand = uint8_t(a / RowBandBits);
+        }
+    }
+    return t;
 }();
-inline int FoldAlias(int v) { return FoldAliases[std::size_t(v)]; }
 
-// Sets (On) or clears bit v + RowBitsShift of the bits.
+// Sets (On) or clears bits of a word; for a clear, tells whether none of bandBits is left.
 template <bool On>
-inline void PutBit(RowBits& bits, int v) {
-    const int b = v + RowBitsShift;
-    assert(b >= 0 && b <= GridMax + 2 * RowBitsShift && "row beyond the rows a search can fold");
-    const uint64_t bit = uint64_t{1} << (b & 63);
-    uint64_t& word = bits[std::size_t(b >> 6)];
-    if constexpr (On) word |= bit;
-    else word &= ~bit;
+inline bool PutBits(uint64_t& word, uint64_t bits, uint64_t bandBits = 0) {
+    if constexpr (On) {
+        word |= bits;
+        return true;
+    } else {
+        word &= ~bits;
+        return (word & bandBits) == 0;
+    }
 }
 
-// One row's bit in a column of a code's marks, and the column's bit (and that of the column's
-// copy beyond the other edge) in the row's band. A band is cleared only once no row of it is set.
+// The column's bit, and its alias's, in a band.
 template <bool On>
-inline void PutMarkRow(RowBits& rows, ColumnBands& bands, int X, int aliasX, int row) {
-    PutBit<On>(rows, row);
-    const int b = row + RowBitsShift;
-    if (!On && static_cast<uint32_t>(rows[std::size_t(b >> 6)] >> (b & RowBandBits)) != 0) return;
-    RowBits& band = bands[std::size_t(b) / RowBandBits];
-    PutBit<On>(band, X);
-    if (aliasX != X) PutBit<On>(band, aliasX);
+inline void PutColumn(RowBits& band, const BitPlace& x) {
+    PutBits<On>(band[x.Word], x.Bit);
+    if (x.AliasBit != 0) PutBits<On>(band[x.AliasWord], x.AliasBit);
 }
 
+// The row's bits (its own and its alias's) in a column of a code's marks, and the column's bits
+// in the bands of those rows. A band keeps the column until no row of the band is set there.
 template <bool On>
-inline void PutMark(std::array<RowBits, GridSize>& columns, ColumnBands& bands, int X, int aliasX,
-                    int Y, int aliasY) {
+inline void PutMark(std::array<RowBits, GridSize>& columns, ColumnBands& bands, int X, int Y) {
+    const BitPlace& x = BitPlaces[std::size_t(X)];
+    const BitPlace& y = BitPlaces[std::size_t(Y)];
     RowBits& rows = columns[std::size_t(X)];
-    PutMarkRow<On>(rows, bands, X, aliasX, Y);
-    if (aliasY != Y) PutMarkRow<On>(rows, bands, X, aliasX, aliasY);
+    if (PutBits<On>(rows[y.Word], y.Bit, y.BandBits)) PutColumn<On>(bands[y.Band], x);
+    if (y.AliasBit != 0 && PutBits<On>(rows[y.AliasWord], y.AliasBit, y.AliasBandBits))
+        PutColumn<On>(bands[y.AliasBand], x);
 }
 
 // Every write of a cell goes through here, so that the row bits, the column bands, the occupied
-// bits, the hash's stale blocks and the food cell count never disagree with the grid.
-inline void SetCell(WorldGrid& g, int X, int Y, int32_t code) {
+// bits, the hash's stale blocks and the food cell count never disagree with the grid. Always
+// inline: an ant's step writes two cells, and the call, with the tests of a code known at the
+// call site, cost it more than the copy of the body.
+[[gnu::always_inline]] inline void SetCell(WorldGrid& g, int X, int Y, int32_t code) {
     const std::size_t i = CellIndex(X, Y);
     const int32_t old = g.Grid[i];
     if (old == code) return;  // everything kept beside the grid follows from the codes
@@ -138,18 +162,17 @@ inline void SetCell(WorldGrid& g, int X, int Y, int32_t code) {
     }
     g.HashStale[i >> 6] = 1;  // the block is the occupied word
     // Only the marks of the two codes that change.
-    const int aliasX = FoldAlias(X), aliasY = FoldAlias(Y);
     if (old == CellFood) {
         --g.FoodCells;
-        PutMark<false>(g.FoodRows, g.FoodColumns, X, aliasX, Y, aliasY);
+        PutMark<false>(g.FoodRows, g.FoodColumns, X, Y);
     } else if (old == CellAnt) {
-        PutMark<false>(g.AntRows, g.AntColumns, X, aliasX, Y, aliasY);
+        PutMark<false>(g.AntRows, g.AntColumns, X, Y);
     }
     if (code == CellFood) {
         ++g.FoodCells;
-        PutMark<true>(g.FoodRows, g.FoodColumns, X, aliasX, Y, aliasY);
+        PutMark<true>(g.FoodRows, g.FoodColumns, X, Y);
     } else if (code == CellAnt) {
-        PutMark<true>(g.AntRows, g.AntColumns, X, aliasX, Y, aliasY);
+        PutMark<true>(g.AntRows, g.AntColumns, X, Y);
     }
 }
 

@@ -5,6 +5,26 @@
 #include "world/random.h"
 #include "world_state.h"
 
+namespace {
+// The columns and rows a scatter draws from, 0..199.
+constexpr int ScatterSide = 200;
+
+// The placements of a scatter that nothing can watch or interrupt: no handler runs between
+// the dots and none is painted, so the script, empty now, stays empty and every draw is the
+// engine's. The same draws and cells as the loop below, without asking at every draw.
+void ScatterUnwatched(World& w, int32_t amount) {
+    for (int32_t i = 0; i < amount; ++i) {
+        int X, Y;
+        do {
+            X = DrawEngineBelow(w.Random, ScatterSide);  // RandomInt(0, 199) from the engine
+            Y = DrawEngineBelow(w.Random, ScatterSide);
+        } while (Cell(w.Field, X, Y) == CellAnt || Cell(w.Field, X, Y) == CellAntEater);
+        // Food on food changes nothing; an empty cell is the only other code left.
+        if (Cell(w.Field, X, Y) == CellEmpty) SetCell(w.Field, X, Y, CellFood);
+    }
+}
+}  // namespace
+
 void CreateFood(World& w, int32_t Multiply, Scatter shown) {
     int32_t amount = Multiply != RandomTopUp ? Multiply * 50 : RandomInt(w.Random, 0, 53);
     if (static_cast<double>(w.Field.FoodCount) + static_cast<double>(amount) > FoodCapacity) return;
@@ -12,14 +32,21 @@ void CreateFood(World& w, int32_t Multiply, Scatter shown) {
     // the dots below already sees it.
     w.Field.FoodCount += amount;
 
-    for (int32_t i = 0; i < amount; ++i) {
-        int16_t X, Y;
-        do {
-            X = RandomInt(w.Random, 0, 199);
-            Y = RandomInt(w.Random, 0, 199);
-        } while (Cell(w.Field, X, Y) == CellAnt || Cell(w.Field, X, Y) == CellAntEater);
-        if (shown == Scatter::EachDot) DrawDot(w, X, Y, ColourFood);  // painted before it is marked
-        SetCell(w.Field, X, Y, CellFood);
+    const bool dots = shown == Scatter::EachDot;
+    if (!Scripted(w.Random) && (!dots || DotsUnseen(w))) {
+        ScatterUnwatched(w, amount);
+        // What the skipped dots would have left: the pen cache, unless drawing is paused.
+        if (dots && amount > 0 && w.Canvas.DrawPause <= 0) CacheDotPen(w, ColourFood);
+    } else {
+        for (int32_t i = 0; i < amount; ++i) {
+            int16_t X, Y;
+            do {
+                X = RandomInt(w.Random, 0, ScatterSide - 1);
+                Y = RandomInt(w.Random, 0, ScatterSide - 1);
+            } while (Cell(w.Field, X, Y) == CellAnt || Cell(w.Field, X, Y) == CellAntEater);
+            if (dots) DrawDot(w, X, Y, ColourFood);  // painted before it is marked
+            SetCell(w.Field, X, Y, CellFood);
+        }
     }
     if (shown == Scatter::Start) DrawFrame(w);
 }

@@ -67,6 +67,11 @@ inline int16_t WrapValue(int16_t Lo, int16_t Hi, int16_t Num) {
     return static_cast<int16_t>(r >= 0 ? Lo + r : Hi + r);
 }
 
+// floor(n u) for u = k / 2^24 from the engine, in integers: (n k) >> 24.
+inline int DrawEngineBelow(RandomSource& r, int n) {
+    return static_cast<int>((static_cast<uint64_t>(n) * DrawEngineBits(r)) >> 24);
+}
+
 // A random integer in Lo..Hi (bounds exchanged when reversed); draws nothing when Lo == Hi.
 inline int16_t RandomInt(RandomSource& r, int16_t Lo, int16_t Hi) {
     if (Lo == Hi) return Lo;
@@ -78,8 +83,7 @@ inline int16_t RandomInt(RandomSource& r, int16_t Lo, int16_t Hi) {
         double u = static_cast<double>(DrawUniform(r));
         v = static_cast<int>(std::floor(static_cast<double>(n) * u + static_cast<double>(Lo)));
     } else {
-        // u = k / 2^24, so the same value in integers is Lo + (n k >> 24).
-        v = Lo + static_cast<int>((static_cast<uint64_t>(n) * DrawEngineBits(r)) >> 24);
+        v = Lo + DrawEngineBelow(r, n);
     }
     if (Lo == 0) return static_cast<int16_t>(v);  // already in range: the fold would not move it
     return WrapValue(Lo, Hi, static_cast<int16_t>(v));

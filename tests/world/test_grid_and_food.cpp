@@ -169,3 +169,47 @@ TEST(CreateFood, ANestedScatterSeesTheOuterAmount) {
     CreateFood(t.W, LargeScatter, Scatter::EachDot);
     EXPECT_EQ(t.W.Field.FoodCount, 26400);
 }
+
+// A scatter that no platform can watch skips its dots and the script's test at every draw; it
+// must leave what a watched one leaves: the same cells and marks, the same draws, and the pen
+// cache of the dots it did not paint.
+TEST(CreateFood, AnUnwatchedScatterLeavesWhatAWatchedOneLeaves) {
+    struct Case {
+        const char* What;
+        int32_t Multiply;
+        int32_t Pause;
+    };
+    const Case cases[] = {{"a top-up", RandomTopUp, 0},
+                          {"a large scatter", LargeScatter, 0},
+                          {"a large scatter while drawing is paused", LargeScatter, 3}};
+    for (const Case& c : cases) {
+        TestWorld watched(31), unwatched(31);
+        for (TestWorld* t : {&watched, &unwatched}) {
+            for (int X = 0; X < 200; X += 3) t->Put(X, (X * 7) % 200, X % 2 ? CellAnt : CellAntEater);
+            for (int X = 1; X < 200; X += 5) t->Put(X, (X * 11) % 200, CellFood);
+            t->W.Canvas.DrawPause = c.Pause;
+            t->Screen.Draws = false;
+            t->Screen.RecordCalls = false;
+        }
+        unwatched.Screen.HasEvents = false;  // the watched one delivers events, to no handler
+        const int32_t before = watched.W.Field.FoodCells;
+        CreateFood(watched.W, c.Multiply, Scatter::EachDot);
+        CreateFood(unwatched.W, c.Multiply, Scatter::EachDot);
+        const WorldGrid& a = watched.W.Field;
+        const WorldGrid& b = unwatched.W.Field;
+        EXPECT_GT(a.FoodCells, before) << c.What;
+        EXPECT_TRUE(a.Grid == b.Grid) << c.What;
+        EXPECT_EQ(a.FoodRows, b.FoodRows) << c.What;
+        EXPECT_EQ(a.FoodColumns, b.FoodColumns) << c.What;
+        EXPECT_EQ(a.AntRows, b.AntRows) << c.What;
+        EXPECT_EQ(a.Occupied, b.Occupied) << c.What;
+        EXPECT_EQ(a.OccupiedSummary, b.OccupiedSummary) << c.What;
+        EXPECT_EQ(a.HashStale, b.HashStale) << c.What;
+        EXPECT_EQ(a.FoodCells, b.FoodCells) << c.What;
+        EXPECT_EQ(a.FoodCount, b.FoodCount) << c.What;
+        EXPECT_EQ(watched.W.Random.Draws, unwatched.W.Random.Draws) << c.What;
+        EXPECT_EQ(DrawEngineBits(watched.W.Random), DrawEngineBits(unwatched.W.Random)) << c.What;
+        EXPECT_EQ(watched.W.Canvas.CurDrawWidth, c.Pause > 0 ? 0 : 1) << c.What;
+        EXPECT_EQ(unwatched.W.Canvas.CurDrawWidth, watched.W.Canvas.CurDrawWidth) << c.What;
+    }
+}

@@ -228,6 +228,7 @@ struct AxisShape {
     int8_t From;
     // Ascending: the start. Descending: the start is (coordinate + Start) mod N.
     int8_t Start;
+    uint32_t Mask;  // 2^N - 1: the positions
 };
 
 constexpr AxisShape ShapeOf(const SearchAxis& a) {
@@ -235,11 +236,12 @@ constexpr AxisShape ShapeOf(const SearchAxis& a) {
     const int from = a.Step > 0 ? twice - a.High - 1 : -twice - a.Low;
     const int start = a.Step > 0 ? (twice >= n ? twice - n : twice) : a.High + twice;
     return {int8_t(a.Low), int8_t(a.High), int8_t(a.Step), int8_t(a.Off), int8_t(n), int8_t(from),
-            int8_t(start)};
+            int8_t(start), (uint32_t{1} << n) - 1};
 }
 
 struct ViewShape {
     AxisShape X, Y;
+    int32_t Cells;  // X.N * Y.N: what a scan that finds nothing has tested
 };
 
 // Every view the fast search places, by heading, reach and drawn sign (index 0 for -1).
@@ -249,7 +251,8 @@ constexpr auto ViewShapes = [] {
         for (int r = 1; r <= SearchFastMaxReach; ++r)
             for (int sg = 0; sg < 2; ++sg) {
                 const SearchView v = PlaceView(0, 0, int16_t(r), h, int16_t(sg == 0 ? -1 : 1));
-                t[std::size_t(h)][std::size_t(r)][std::size_t(sg)] = {ShapeOf(v.X), ShapeOf(v.Y)};
+                const AxisShape x = ShapeOf(v.X), y = ShapeOf(v.Y);
+                t[std::size_t(h)][std::size_t(r)][std::size_t(sg)] = {x, y, x.N * y.N};
             }
     return t;
 }();
@@ -426,35 +429,39 @@ bool SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32_t&
     const std::array<RowBits, GridSize>& marks = food ? w.Field.FoodRows : w.Field.AntRows;
     ++w.Counters.Searches;
 
-    const AxisRun cols = RunAt(shape.X, XCo), rows = RunAt(shape.Y, YCo);
     const ColumnBands& bands = food ? w.Field.FoodColumns : w.Field.AntColumns;
-    if (!cols.Rotated || !rows.Rotated)
+    if (XCo < shape.X.From || YCo < shape.Y.From)
         return SearchListed(w, marks, bands, heading, reach, signIndex, XCo, YCo);
-    const int nx = cols.N, ny = rows.N;
-    {
-        // Both axes are runs of bits: the column bands of the view's rows say which columns can
-        // hold a hit, and only those are read, in scan order, until the first one that does.
-        const int rowBit = rows.Low + RowBitsShift, colBit = cols.Low + RowBitsShift;
-        const uint32_t rowMask = (uint32_t{1} << ny) - 1, colMask = (uint32_t{1} << nx) - 1;
-        const uint32_t candidates =
-            (BitsFrom(bands[std::size_t(rowBit) / RowBandBits], colBit) |
-             BitsFrom(bands[std::size_t(rowBit + ny - 1) / RowBandBits], colBit)) &
-            colMask;
-        uint32_t hits = 0;
-        int x = 0;
-        const int p = FirstColumn(cols, candidates, [&](int q) {
-            x = FoldNear(cols.Low + q);
-            hits = BitsFrom(marks[std::size_t(x)], rowBit) & rowMask;
-            return hits != 0;
-        });
-        if (p >= 0) {
-            const int i = OrderOf(cols, p), j = FirstInOrder(rows, hits);
-            w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
-            XCo = static_cast<int16_t>(x);
-            YCo = static_cast<int16_t>(FoldNear(rows.Low + PositionOf(rows, j)));
-            return true;
-        }
-        w.Counters.CellsTested += static_cast<uint64_t>(nx * ny);
+
+    // Both axes are runs of bits: the column bands of the view's rows say which columns can
+    // hold a hit, and only those are read, in scan order, until the first one that does. Most
+    // views have no such column: they are told by the bands alone, before the scan order is
+    // worked out.
+    const int rowBit = YCo + shape.Y.Low + RowBitsShift, colBit = XCo + shape.X.Low + RowBitsShift;
+    const uint32_t candidates =
+        (BitsFrom(bands[std::size_t(rowBit) / RowBandBits], colBit) |
+         BitsFrom(bands[std::size_t(rowBit + shape.Y.N - 1) / RowBandBits], colBit)) &
+        shape.X.Mask;
+    if (candidates == 0) {
+        w.Counters.CellsTested += static_cast<uint64_t>(shape.Cells);
         return false;
     }
+    const AxisRun cols = RunAt(shape.X, XCo);
+    uint32_t hits = 0;
+    int x = 0;
+    const int p = FirstColumn(cols, candidates, [&](int q) {
+        x = FoldNear(cols.Low + q);
+        hits = BitsFrom(marks[std::size_t(x)], rowBit) & shape.Y.Mask;
+        return hits != 0;
+    });
+    if (p < 0) {
+        w.Counters.CellsTested += static_cast<uint64_t>(shape.Cells);
+        return false;
+    }
+    const AxisRun rows = RunAt(shape.Y, YCo);
+    const int i = OrderOf(cols, p), j = FirstInOrder(rows, hits);
+    w.Counters.CellsTested += static_cast<uint64_t>(i * rows.N + j + 1);
+    XCo = static_cast<int16_t>(x);
+    YCo = static_cast<int16_t>(FoldNear(rows.Low + PositionOf(rows, j)));
+    return true;
 }

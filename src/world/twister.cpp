@@ -12,46 +12,7 @@ void SeedTwister(Twister& t, uint32_t seed) {
     }
     t.Next = 0;
     t.Renewed = 0;
-}
-
-namespace {
-// Word i renewed from the old words i and i + 1 and word m: the step of the whole-block renewal.
-inline uint32_t Twist(uint32_t wi, uint32_t wi1, uint32_t wm) {
-    const uint32_t y = (wi & 0x80000000u) | (wi1 & 0x7fffffffu);
-    return wm ^ (y >> 1) ^ ((0u - (y & 1u)) & 0x9908b0dfu);
-}
-}  // namespace
-
-namespace {
-// One run of words at p, word i taking the word at i + m: a fixed count, which the compiler
-// lays out with no count or remainder to work out.
-inline void RenewRun(uint32_t* p, int m) {
-    for (int j = 0; j < TwisterRenewRun; ++j) p[j] = Twist(p[j], p[j + 1], p[j + m]);
-}
-}  // namespace
-
-void RenewTwister(Twister& t) {
-    constexpr int N = Twister::StateSize, Shift = 397;
-    uint32_t* s = t.State.data();
-    if (t.Next == N) t.Next = t.Renewed = 0;
-    const int from = t.Renewed, end = from + TwisterRenewRun;
-    // Below 227 word i takes the old word i + 397, from there the word i - 227 renewed in this
-    // block, and word 623 the renewed word 0: the same values, in the same order, as the
-    // whole-block renewal. A run never ends past the block; only the last reaches word 623.
-    // All runs but the one across 227 and the last lie on one side.
-    if (end <= N - Shift) {
-        RenewRun(s + from, Shift);
-    } else if (from >= N - Shift && end < N) {
-        RenewRun(s + from, Shift - N);
-    } else {
-        const int split = from > N - Shift ? from : N - Shift;
-        const int last = end == N ? N - 1 : end;
-        int i = from;
-        for (; i < split; ++i) s[i] = Twist(s[i], s[i + 1], s[i + Shift]);
-        for (; i < last; ++i) s[i] = Twist(s[i], s[i + 1], s[i + Shift - N]);
-        if (end == N) s[N - 1] = Twist(s[N - 1], s[0], s[Shift - 1]);
-    }
-    t.Renewed = end;
+    t.Mixed = Twister::StateSize;
 }
 
 namespace {
@@ -103,14 +64,42 @@ template <bool First>
     return prev;
 }
 
-// Words from..N-1 of one pass in three stretches, so that no index needs a division: k + Q
-// wraps from k = N - Q, k + P from k = N - P.
+// The amount of step k: the first pass adds k, the second subtracts it.
+constexpr uint32_t Amount(bool first, std::size_t k) { return first ? uint32_t(k) : 0u - uint32_t(k); }
+
+// Steps from..to-1 of one pass in three stretches, so that no index needs a division: k + Q
+// wraps from k = N - Q, k + P from k = N - P. (from < N - Q, to >= N - P.)
 template <bool First>
-uint32_t Pass(uint32_t* b, std::size_t from, uint32_t prev) {
-    const auto amount = [](std::size_t k) { return First ? uint32_t(k) : 0u - uint32_t(k); };
-    prev = Stretch<First>(b + from, b + from + P, b + from + Q, uint32_t(N - Q - from), amount(from), prev);
-    prev = Stretch<First>(b + N - Q, b + N - Q + P, b, uint32_t(Q - P), amount(N - Q), prev);
-    return Stretch<First>(b + N - P, b, b + Q - P, uint32_t(P), amount(N - P), prev);
+uint32_t Pass(uint32_t* b, std::size_t from, std::size_t to, uint32_t prev) {
+    prev = Stretch<First>(b + from, b + from + P, b + from + Q, uint32_t(N - Q - from), Amount(First, from), prev);
+    prev = Stretch<First>(b + N - Q, b + N - Q + P, b, uint32_t(Q - P), Amount(First, N - Q), prev);
+    return Stretch<First>(b + N - P, b, b + Q - P, uint32_t(to - (N - P)), Amount(First, N - P), prev);
+}
+
+// Word j of the state is final after the second pass's step j + 318 (j < 306, its last
+// update as word k + P), j + 307 (j < 317, as word k + Q) or j. A renewal up to word e reads
+// the old words up to e and e + 396, so it needs steps up to e + 396 made, and past word 227
+// all of them. Seeding makes the steps up to 400; each renewal then makes sixteen more, while
+// there are any: 400 + e, never less than it needs, and N when it reaches word 224.
+constexpr int MixRun = 16;
+constexpr int SeedMixed = 400;
+static_assert(MixRun == TwisterRenewRun && SeedMixed >= 397 && (int(N) - SeedMixed) % MixRun == 0,
+              "a renewal's steps cover its words, and the runs of steps end at N");
+
+// Sixteen steps of the second pass past N - P, where both of a step's other words wrap. Out of
+// line for the same reason as Stretch.
+[[gnu::noinline]] void MixSixteen(uint32_t* k, uint32_t* kp, uint32_t* kq, uint32_t add, uint32_t prev) {
+#pragma GCC unroll 16
+    for (int j = 0; j < MixRun; ++j) prev = Step<false>(k + j, kp + j, kq + j, prev, add - uint32_t(j));
+}
+
+// The next sixteen steps. They touch no word below Mixed - 318: none that a renewal has taken
+// yet. The word before the next step is still as its step left it.
+void MixNextRun(Twister& t) {
+    const auto k = std::size_t(t.Mixed);
+    uint32_t* w = t.State.data();
+    MixSixteen(w + k, w + k + P - N, w + k + Q - N, Amount(false, k), w[k - 1]);
+    t.Mixed += MixRun;
 }
 }  // namespace
 
@@ -122,14 +111,73 @@ void SeedTwisterFromPair(Twister& t, uint32_t a, uint32_t b) {
     uint32_t prev = Step<true>(w, w + P, w + Q, 0x8b8b8b8bu, 2u);
     prev = Step<true>(w + 1, w + 1 + P, w + 1 + Q, prev, 1u + a);
     prev = Step<true>(w + 2, w + 2 + P, w + 2 + Q, prev, 2u + b);
-    prev = Pass<true>(w, 3, prev);
-    // Second pass, steps N..2N-1, on word k - N; its first step's "k - 1" is word N - 1.
+    prev = Pass<true>(w, 3, N, prev);
+    // Second pass, steps N..2N-1, on word k - N; its first step's "k - 1" is word N - 1. The
+    // renewals make the steps past SeedMixed.
     prev = Step<false>(w, w + P, w + Q, prev, 0u);
-    Pass<false>(w, 1, prev);
+    Pass<false>(w, 1, SeedMixed, prev);
+    t.Mixed = SeedMixed;
     // An all-zero state (top bit of word 0 aside) would repeat zeros: the engine then sets it.
-    bool zero = (w[0] & 0x80000000u) == 0;
-    for (std::size_t i = 1; zero && i < N; ++i) zero = w[i] == 0;
-    if (zero) w[0] = 0x80000000u;
+    // Words 0 and 1 are final already and tell at once for all but a vanishing share of seeds;
+    // otherwise the mixing is finished and every word looked at.
+    if ((w[0] & 0x80000000u) == 0 && w[1] == 0) {
+        while (t.Mixed < int(N)) MixNextRun(t);
+        bool zero = true;
+        for (std::size_t i = 2; zero && i < N; ++i) zero = w[i] == 0;
+        if (zero) w[0] = 0x80000000u;
+    }
     t.Next = 0;
     t.Renewed = 0;
 }
+
+namespace {
+// Word i renewed from the old words i and i + 1 and word m: the step of the whole-block renewal.
+inline uint32_t Twist(uint32_t wi, uint32_t wi1, uint32_t wm) {
+    const uint32_t y = (wi & 0x80000000u) | (wi1 & 0x7fffffffu);
+    return wm ^ (y >> 1) ^ ((0u - (y & 1u)) & 0x9908b0dfu);
+}
+
+// One run of words at p, word i taking the word at i + m: a fixed count, which the compiler
+// lays out with no count or remainder to work out.
+inline void RenewRun(uint32_t* p, int m) {
+    for (int j = 0; j < TwisterRenewRun; ++j) p[j] = Twist(p[j], p[j + 1], p[j + m]);
+}
+
+// Renews the next run of words.
+inline void Renew(Twister& t) {
+    constexpr int N = Twister::StateSize, Shift = 397;
+    uint32_t* s = t.State.data();
+    if (t.Next == N) t.Next = t.Renewed = 0;
+    const int from = t.Renewed, end = from + TwisterRenewRun;
+    // Below 227 word i takes the old word i + 397, from there the word i - 227 renewed in this
+    // block, and word 623 the renewed word 0: the same values, in the same order, as the
+    // whole-block renewal. A run never ends past the block; only the last reaches word 623.
+    // All runs but the one across 227 and the last lie on one side.
+    if (end <= N - Shift) {
+        RenewRun(s + from, Shift);
+    } else if (from >= N - Shift && end < N) {
+        RenewRun(s + from, Shift - N);
+    } else {
+        const int split = from > N - Shift ? from : N - Shift;
+        const int last = end == N ? N - 1 : end;
+        int i = from;
+        for (; i < split; ++i) s[i] = Twist(s[i], s[i + 1], s[i + Shift]);
+        for (; i < last; ++i) s[i] = Twist(s[i], s[i + 1], s[i + Shift - N]);
+        if (end == N) s[N - 1] = Twist(s[N - 1], s[0], s[Shift - 1]);
+    }
+    t.Renewed = end;
+}
+
+[[gnu::noinline]] void MixAndRenew(Twister& t) {
+    MixNextRun(t);
+    Renew(t);
+}
+}  // namespace
+
+void RenewTwister(Twister& t) {
+    // While the seed mixing is unfinished each renewal first makes its steps, out of line, so
+    // that the renewals after it need no stack frame.
+    if (t.Mixed < Twister::StateSize) return MixAndRenew(t);
+    Renew(t);
+}
+

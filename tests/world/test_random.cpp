@@ -149,6 +149,28 @@ TEST(Twister, GivesTheStandardSequenceAcrossBlocks) {
     }
 }
 
+// A pair seeding leaves the end of its mixing to the renewals. Reseeding before they have
+// finished it, by a pair or by an integer, at any run of the block, must start afresh all the same.
+TEST(Twister, ReseedingBeforeThePairMixingIsFinishedStartsAfresh) {
+    for (int drawn : {0, 1, 16, 17, 100, 223, 224, 240, 700}) {
+        Twister t;
+        SeedTwisterFromPair(t, 12345, 67);
+        for (int i = 0; i < drawn; ++i) DrawTwister(t);
+        SeedTwisterFromPair(t, 89, 10);
+        std::seed_seq seq{89u, 10u};
+        std::mt19937 byPair(seq);
+        for (int i = 0; i < 2 * Twister::StateSize; ++i)
+            ASSERT_EQ(DrawTwister(t), static_cast<uint32_t>(byPair())) << "pair after " << drawn << ", draw " << i;
+
+        SeedTwisterFromPair(t, 12345, 67);
+        for (int i = 0; i < drawn; ++i) DrawTwister(t);
+        SeedTwister(t, 31337);
+        std::mt19937 byInteger(31337u);
+        for (int i = 0; i < 2 * Twister::StateSize; ++i)
+            ASSERT_EQ(DrawTwister(t), static_cast<uint32_t>(byInteger())) << "integer after " << drawn << ", draw " << i;
+    }
+}
+
 TEST(DrawBreedHeading, RoundsHalfToEven) {
     RandomSource r;
     r.Script = {0.0f, 0.124f, 0.125f, 0.126f, 0.375f, 0.625f, 0.874f, 0.875f, 0.99f};

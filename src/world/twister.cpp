@@ -21,6 +21,8 @@ constexpr std::size_t N = Twister::StateSize;
 constexpr std::size_t P = (N - 11) / 2;  // 306
 constexpr std::size_t Q = P + 11;        // 317
 
+constexpr uint32_t FillerWord = 0x8b8b8b8bu;
+
 inline uint32_t Mix(uint32_t x) { return x ^ (x >> 27); }
 
 // One step of either pass on word *k, with *kp and *kq the words P and Q after it (wrapped) and
@@ -28,10 +30,11 @@ inline uint32_t Mix(uint32_t x) { return x ^ (x >> 27); }
 // the second pass subtracts k, so it is handed 0 - k. Returns the new word k, the next prev.
 // Word k is written first: to the compiler the three may be one word, so it must read *kp
 // again for its update, and both updates become one instruction on memory each.
-template <bool First>
+// Filler: word k is still the filler word, as it is for k < P in the first pass, and is not read.
+template <bool First, bool Filler = false>
 inline uint32_t Step(uint32_t* k, uint32_t* kp, uint32_t* kq, uint32_t prev, uint32_t add) {
     if constexpr (First) {
-        const uint32_t r1 = 1664525u * Mix(prev ^ *k ^ *kp);
+        const uint32_t r1 = 1664525u * Mix(prev ^ (Filler ? FillerWord : *k) ^ *kp);
         const uint32_t r2 = r1 + add;
         *k = r2;
         *kp += r1;
@@ -51,16 +54,17 @@ inline uint32_t Step(uint32_t* k, uint32_t* kp, uint32_t* kq, uint32_t prev, uin
 // step's amount and moves by one each step. Out of line, so that the three pointers stay
 // unrelated to the compiler (see Step). Unrolled: the steps are a chain of ten instructions,
 // and the loop's own count, pointers and jump were a tenth of them at four steps a round.
-template <bool First>
+template <bool First, bool Filler = false>
 [[gnu::noinline]] uint32_t Stretch(uint32_t* k, uint32_t* kp, uint32_t* kq, uint32_t n, uint32_t add,
                                    uint32_t prev) {
     constexpr uint32_t Round = 16;
     constexpr uint32_t Move = First ? 1u : 0u - 1u;
     for (; n >= Round; n -= Round, k += Round, kp += Round, kq += Round, add += Round * Move) {
 #pragma GCC unroll 16
-        for (uint32_t j = 0; j < Round; ++j) prev = Step<First>(k + j, kp + j, kq + j, prev, add + j * Move);
+        for (uint32_t j = 0; j < Round; ++j)
+            prev = Step<First, Filler>(k + j, kp + j, kq + j, prev, add + j * Move);
     }
-    for (; n > 0; --n, add += Move) prev = Step<First>(k++, kp++, kq++, prev, add);
+    for (; n > 0; --n, add += Move) prev = Step<First, Filler>(k++, kp++, kq++, prev, add);
     return prev;
 }
 
@@ -68,10 +72,17 @@ template <bool First>
 constexpr uint32_t Amount(bool first, std::size_t k) { return first ? uint32_t(k) : 0u - uint32_t(k); }
 
 // Steps from..to-1 of one pass in three stretches, so that no index needs a division: k + Q
-// wraps from k = N - Q, k + P from k = N - P. (from < N - Q, to >= N - P.)
+// wraps from k = N - Q, k + P from k = N - P. (from < N - Q, to >= N - P.) In the first pass
+// word k is still the filler word below P; the one step between P and N - Q is on its own.
 template <bool First>
 uint32_t Pass(uint32_t* b, std::size_t from, std::size_t to, uint32_t prev) {
-    prev = Stretch<First>(b + from, b + from + P, b + from + Q, uint32_t(N - Q - from), Amount(First, from), prev);
+    static_assert(N - Q == P + 1);
+    if constexpr (First) {
+        prev = Stretch<true, true>(b + from, b + from + P, b + from + Q, uint32_t(P - from), Amount(true, from), prev);
+        prev = Step<true>(b + P, b + 2 * P, b + P + Q, prev, Amount(true, P));
+    } else {
+        prev = Stretch<false>(b + from, b + from + P, b + from + Q, uint32_t(N - Q - from), Amount(false, from), prev);
+    }
     prev = Stretch<First>(b + N - Q, b + N - Q + P, b, uint32_t(Q - P), Amount(First, N - Q), prev);
     return Stretch<First>(b + N - P, b, b + Q - P, uint32_t(to - (N - P)), Amount(First, N - P), prev);
 }
@@ -105,12 +116,14 @@ void MixNextRun(Twister& t) {
 
 void SeedTwisterFromPair(Twister& t, uint32_t a, uint32_t b) {
     uint32_t* w = t.State.data();
-    for (std::size_t i = 0; i < N; ++i) w[i] = 0x8b8b8b8bu;
+    // Words below P are written by their first-pass step before anything reads them; until
+    // then they are taken as filler words without being filled.
+    for (std::size_t i = P; i < N; ++i) w[i] = FillerWord;
     // First pass, m = N steps. Step 0 adds the number of seed words; steps 1 and 2 add k and
     // the seed words themselves. (Step 0's "k - 1" word is a filler word like all the others.)
-    uint32_t prev = Step<true>(w, w + P, w + Q, 0x8b8b8b8bu, 2u);
-    prev = Step<true>(w + 1, w + 1 + P, w + 1 + Q, prev, 1u + a);
-    prev = Step<true>(w + 2, w + 2 + P, w + 2 + Q, prev, 2u + b);
+    uint32_t prev = Step<true, true>(w, w + P, w + Q, FillerWord, 2u);
+    prev = Step<true, true>(w + 1, w + 1 + P, w + 1 + Q, prev, 1u + a);
+    prev = Step<true, true>(w + 2, w + 2 + P, w + 2 + Q, prev, 2u + b);
     prev = Pass<true>(w, 3, N, prev);
     // Second pass, steps N..2N-1, on word k - N; its first step's "k - 1" is word N - 1. The
     // renewals make the steps past SeedMixed.

@@ -29,6 +29,15 @@ constexpr int16_t ChildSpeedChangeMin = -2, ChildSpeedChangeMax = 2;
 constexpr int ChildLifeSpanGain = 100;
 
 Creature& Ant(World& w, int16_t index) { return w.Pop.Ants[static_cast<std::size_t>(index)]; }
+
+// A turn's new speed, the sum kept in step. A hungry ant mostly stays at its cap: the sum is
+// left alone then rather than given 0.0, which changes no sum that is not -0.0, and a sum of
+// whole numbers started from one never is.
+void SetSpeed(World& w, Creature& ant, int16_t speed) {
+    if (speed == ant.Speed) return;
+    w.Stats.TotalSpeed += speed - ant.Speed;
+    ant.Speed = speed;
+}
 }  // namespace
 
 void SeedAnts(World& w) {
@@ -166,15 +175,11 @@ void MoveAnt(World& w, int16_t index) {
     if (found) {
         toX = XCo;
         toY = YCo;
-        int16_t speed = ant.Speed + 1 > MaxFedSpeed ? MaxFedSpeed : AddSat16(ant.Speed, 1);
-        w.Stats.TotalSpeed += speed - ant.Speed;
-        ant.Speed = speed;
+        SetSpeed(w, ant, ant.Speed + 1 > MaxFedSpeed ? MaxFedSpeed : AddSat16(ant.Speed, 1));
     } else {
         StraightStep(curX, curY, reach, ant.Direction, toX, toY);
         ant.Age = AddSat16(ant.Age, HungerAge);
-        int16_t speed = ant.Speed + 2 > MaxHungrySpeed ? MaxHungrySpeed : AddSat16(ant.Speed, 2);
-        w.Stats.TotalSpeed += speed - ant.Speed;
-        ant.Speed = speed;
+        SetSpeed(w, ant, ant.Speed + 2 > MaxHungrySpeed ? MaxHungrySpeed : AddSat16(ant.Speed, 2));
         ant.Direction = RandomInt(w.Random, 0, 3);
     }
 

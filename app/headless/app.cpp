@@ -220,11 +220,18 @@ int RunnerMain(int argc, char** argv) {
     if (plotFile) {
         char why[256] = "";
         // The module encodes; the bytes go through the output file like every other output.
-        std::string picture;
+        struct PictureWrite {
+            std::FILE* Stream;
+            bool Failed = false;
+        } write{plotFile->Stream()};
+        const PlotSink sink = [](void* context, const char* data, std::size_t size) {
+            auto* w = static_cast<PictureWrite*>(context);
+            if (std::fwrite(data, 1, size, w->Stream) != size) w->Failed = true;
+        };
         const PlotFormat format = PlotFormatFor(o.PlotPath).value_or(PlotFormat::Png);
-        if (!plotter(series.get(), o.Seed, format, &picture, why, sizeof why))
+        if (!plotter(series.get(), o.Seed, format, sink, &write, why, sizeof why))
             return RunError("--plot: " + std::string(why) + "; no file was replaced");
-        if (std::fwrite(picture.data(), 1, picture.size(), plotFile->Stream()) != picture.size())
+        if (write.Failed)
             return RunError("writing the picture failed: " + std::string(std::strerror(errno)) + "; no file was replaced");
     }
     errno = 0;

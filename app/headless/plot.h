@@ -32,11 +32,15 @@ inline std::optional<PlotFormat> PlotFormatFor(std::string_view path) {
     return std::nullopt;
 }
 
+// Where the module hands the encoded bytes; called once, with the whole picture.
+using PlotSink = void (*)(void* context, const char* data, std::size_t size);
+
 // The module's entry point: encodes the picture (PlotWidth x PlotHeight) in the format asked
-// for into *bytes; the module opens no files, the runner writes them. On failure returns
-// false with a reason in error. Must be called on the main thread.
-using PlotEntry = bool (*)(const PlotSeries* series, uint32_t seed, PlotFormat format, std::string* bytes,
-                           char* error, std::size_t errorSize);
+// for and hands it to sink; the module opens no files, the runner writes them. On failure
+// returns false with a reason in error. Must be called on the main thread. Only plain data
+// crosses: the runner and the module may each carry a C++ runtime of their own.
+using PlotEntry = bool (*)(const PlotSeries* series, uint32_t seed, PlotFormat format, PlotSink sink,
+                           void* sinkContext, char* error, std::size_t errorSize);
 
 // Loads the module from the program's own folder or, for an installed program, from
 // ../lib/plorvane beside it; never from anywhere a build or the environment names. Null,

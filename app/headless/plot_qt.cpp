@@ -355,13 +355,14 @@ bool Encode(const PlotSeries& series, uint32_t seed, PlotFormat format, QByteArr
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) bool PlorvaneEncodePlot(const PlotSeries* series, uint32_t seed,
-                                                                       PlotFormat format, std::string* bytes,
-                                                                       char* error, std::size_t errorSize) {
+                                                                       PlotFormat format, PlotSink sink,
+                                                                       void* sinkContext, char* error,
+                                                                       std::size_t errorSize) {
     static_assert(std::is_same_v<decltype(&PlorvaneEncodePlot), PlotEntry>);
     std::string why;
     QByteArray encoded;
     if (Encode(*series, seed, format, &encoded, &why)) {
-        bytes->assign(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+        sink(sinkContext, encoded.constData(), static_cast<std::size_t>(encoded.size()));
         return true;
     }
     std::snprintf(error, errorSize, "%s", why.c_str());

@@ -48,7 +48,10 @@ std::string Encode(const PlotSeries& series, PlotFormat format) {
     if (!plot) return {};
     std::string bytes;
     char error[256] = "";
-    EXPECT_TRUE(plot(&series, 77, format, &bytes, error, sizeof error)) << error;
+    const PlotSink append = [](void* context, const char* data, std::size_t size) {
+        static_cast<std::string*>(context)->append(data, size);
+    };
+    EXPECT_TRUE(plot(&series, 77, format, append, &bytes, error, sizeof error)) << error;
     return bytes;
 }
 

@@ -80,7 +80,8 @@ inline bool HasRow(const RowBits& rows, int Y) {
 // v + RowBitsShift, and that of the coordinate outside the field that folds onto v, if there
 // is one: -1 stands for 199, 201 for 0. Rows and columns fold alike. From a table: every write
 // of a cell places two coordinates, and the loads cost fewer instructions than the shifts.
-struct BitPlace {
+// Padded to 64 bytes, so that an entry is found with a shift.
+struct alignas(64) BitPlace {
     uint64_t Bit = 0;       // in word Word
     uint64_t BandBits = 0;  // the 32 bits of that word in Bit's band
     uint64_t AliasBit = 0;  // in word AliasWord; 0 when nothing folds onto v
@@ -153,11 +154,11 @@ inline void PutMark(std::array<RowBits, GridSize>& columns, ColumnBands& bands, 
     const uint64_t bit = uint64_t{1} << (i & 63);
     uint64_t& summary = g.OccupiedSummary[i >> 12];
     const uint64_t wordBit = uint64_t{1} << ((i >> 6) & 63);
-    // Only a clear can empty the word.
-    if (code != CellEmpty) {
+    // The bit changes only between empty and not; only a clear can empty the word.
+    if (old == CellEmpty) {
         word |= bit;
         summary |= wordBit;
-    } else if ((word &= ~bit) == 0) {
+    } else if (code == CellEmpty && (word &= ~bit) == 0) {
         summary &= ~wordBit;
     }
     g.HashStale[i >> 6] = 1;  // the block is the occupied word

@@ -239,7 +239,9 @@ constexpr AxisShape ShapeOf(const SearchAxis& a) {
             int8_t(start), (uint32_t{1} << n) - 1};
 }
 
-struct ViewShape {
+// Padded to 32 bytes: every search indexes the table, and a shift costs fewer instructions
+// than the multiplication by 28.
+struct alignas(32) ViewShape {
     AxisShape X, Y;
     int32_t Cells;  // X.N * Y.N: what a scan that finds nothing has tested
 };

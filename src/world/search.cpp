@@ -150,19 +150,22 @@ inline int AtPosition(const AxisCells& a, int p) {
 }
 
 // Of the positions set in the mask (bit p for position p), the one that comes first in the scan
-// order, as its place in that order.
-inline int FirstInOrder(const AxisRun& a, uint32_t positions) {
+// order.
+inline int FirstPosition(const AxisRun& a, uint32_t positions) {
     assert(positions != 0 && "no position to pick: the caller tests for a hit first");
     if (!a.Rotated) return std::countr_zero(positions);
-    int p;
     if (a.Step > 0) {  // the first at or after Start, else the first of all
         const uint32_t fromStart = positions & (~uint32_t{0} << a.Start);
-        p = std::countr_zero(fromStart != 0 ? fromStart : positions);
-    } else {  // the last at or before Start, else the last of all
-        const uint32_t toStart = positions & ((uint32_t{2} << a.Start) - 1);
-        p = 31 - std::countl_zero(toStart != 0 ? toStart : positions);
+        return std::countr_zero(fromStart != 0 ? fromStart : positions);
     }
-    return OrderOf(a, p);
+    // The last at or before Start, else the last of all.
+    const uint32_t toStart = positions & ((uint32_t{2} << a.Start) - 1);
+    return 31 - std::countl_zero(toStart != 0 ? toStart : positions);
+}
+
+// The same as its place in that order.
+inline int FirstInOrder(const AxisRun& a, uint32_t positions) {
+    return OrderOf(a, FirstPosition(a, positions));
 }
 
 // For a rotation the rows of the view, low .. low + n - 1, are one run of each column's bits:
@@ -461,9 +464,10 @@ bool SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32_t&
         return false;
     }
     const AxisRun rows = RunAt(shape.Y, YCo);
-    const int i = OrderOf(cols, p), j = FirstInOrder(rows, hits);
+    const int row = FirstPosition(rows, hits);
+    const int i = OrderOf(cols, p), j = OrderOf(rows, row);
     w.Counters.CellsTested += static_cast<uint64_t>(i * rows.N + j + 1);
     XCo = static_cast<int16_t>(x);
-    YCo = static_cast<int16_t>(FoldNear(rows.Low + PositionOf(rows, j)));
+    YCo = static_cast<int16_t>(FoldNear(rows.Low + row));
     return true;
 }

@@ -290,16 +290,19 @@ constexpr auto ListedOrders = [] {
     return t;
 }();
 
-// Its run: IsRotation and the start of PlanAxis, from the shape.
-inline AxisRun RunAt(const AxisShape& a, int c) {
+// Its run: IsRotation and the start of PlanAxis, from the shape. The fast search, which has
+// tested both axes already, says itself that they are rotations: told so, the compiler drops
+// the listed case from the order's helpers.
+inline AxisRun RunAt(const AxisShape& a, int c, bool rotated) {
     AxisRun r;
     r.Low = c + a.Low;
     r.N = a.N;
     r.Step = a.Step;
-    r.Rotated = c >= a.From;
+    r.Rotated = rotated;
     r.Start = a.Step > 0 ? a.Start : (c + a.Start) % a.N;  // >= 0 once rotated
     return r;
 }
+inline AxisRun RunAt(const AxisShape& a, int c) { return RunAt(a, c, c >= a.From); }
 
 // Of a rotated column axis's candidate positions, the first in scan order whose column passes
 // the test, or -1. The scan runs from position Start on, wrapping: up through the positions for
@@ -451,7 +454,7 @@ bool SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32_t&
         w.Counters.CellsTested += static_cast<uint64_t>(shape.Cells);
         return false;
     }
-    const AxisRun cols = RunAt(shape.X, XCo);
+    const AxisRun cols = RunAt(shape.X, XCo, true);
     uint32_t hits = 0;
     int x = 0;
     const int p = FirstColumn(cols, candidates, [&](int q) {
@@ -463,7 +466,7 @@ bool SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32_t&
         w.Counters.CellsTested += static_cast<uint64_t>(shape.Cells);
         return false;
     }
-    const AxisRun rows = RunAt(shape.Y, YCo);
+    const AxisRun rows = RunAt(shape.Y, YCo, true);
     const int row = FirstPosition(rows, hits);
     const int i = OrderOf(cols, p), j = OrderOf(rows, row);
     w.Counters.CellsTested += static_cast<uint64_t>(i * rows.N + j + 1);

@@ -455,10 +455,12 @@ bool SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32_t&
         return false;
     }
     const AxisRun cols = RunAt(shape.X, XCo, true);
+    // Away from the left and right edges no column of the view folds.
+    const bool inside = cols.Low >= 0 && cols.Low + cols.N - 1 <= GridMax;
     uint32_t hits = 0;
     int x = 0;
     const int p = FirstColumn(cols, candidates, [&](int q) {
-        x = FoldNear(cols.Low + q);
+        x = inside ? cols.Low + q : FoldNear(cols.Low + q);
         hits = BitsFrom(marks[std::size_t(x)], rowBit) & shape.Y.Mask;
         return hits != 0;
     });

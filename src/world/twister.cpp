@@ -156,7 +156,16 @@ inline void RenewRun(uint32_t* p, int m) {
     for (int j = 0; j < TwisterRenewRun; ++j) p[j] = Twist(p[j], p[j + 1], p[j + m]);
 }
 
-// Renews the next run of words.
+// std::mt19937's tempering of a word into its output.
+inline uint32_t Temper(uint32_t x) {
+    x ^= x >> 11;
+    x ^= (x << 7) & 0x9d2c5680u;
+    x ^= (x << 15) & 0xefc60000u;
+    return x ^ (x >> 18);
+}
+
+// Renews the next run of words and tempers them, a fixed count that the compiler does four at
+// a time.
 inline void Renew(Twister& t) {
     constexpr int N = Twister::StateSize, Shift = 397;
     uint32_t* s = t.State.data();
@@ -178,6 +187,7 @@ inline void Renew(Twister& t) {
         for (; i < last; ++i) s[i] = Twist(s[i], s[i + 1], s[i + Shift - N]);
         if (end == N) s[N - 1] = Twist(s[N - 1], s[0], s[Shift - 1]);
     }
+    for (int j = 0; j < TwisterRenewRun; ++j) t.Outputs[std::size_t(j)] = Temper(s[from + j]);
     t.Renewed = end;
 }
 

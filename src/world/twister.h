@@ -9,6 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// Words renewed at once: a number that divides the block, small enough that a restart after
+// a few draws wastes little.
+inline constexpr int TwisterRenewRun = 16;
+
 struct Twister {
     static constexpr int StateSize = 624;
     static constexpr uint32_t DefaultSeed = 5489u;  // std::mt19937's default
@@ -16,6 +20,10 @@ struct Twister {
     // Words before Renewed belong to the current block, words from Renewed on to the previous
     // one; Next <= Renewed.
     std::array<uint32_t, StateSize> State{};
+    // The outputs of the run renewed last, words Renewed - 16 .. Renewed - 1, at their word's
+    // place modulo 16 (runs start at multiples of 16): tempered at the renewal, a few words at
+    // once, so that a draw is a load.
+    std::array<uint32_t, TwisterRenewRun> Outputs{};
     int Next = 0;     // the word drawn next, 0..624 (624: the block is used up)
     int Renewed = 0;  // 0..624
     // Steps of seed_seq's second mixing pass made, 400..624: each renewal first makes the
@@ -32,9 +40,6 @@ void SeedTwister(Twister& t, uint32_t seed);
 // As std::mt19937::seed(q) with std::seed_seq q{a, b}.
 void SeedTwisterFromPair(Twister& t, uint32_t a, uint32_t b);
 
-// Words renewed at once: a number that divides the block, small enough that a restart after
-// a few draws wastes little.
-inline constexpr int TwisterRenewRun = 16;
 static_assert(Twister::StateSize % TwisterRenewRun == 0, "runs must tile the block");
 
 // Renews the next run of words, starting a new block once the last one is used up.
@@ -43,9 +48,5 @@ void RenewTwister(Twister& t);
 // One output, the same as std::mt19937's at the same place in the sequence.
 inline uint32_t DrawTwister(Twister& t) {
     if (t.Next == t.Renewed) RenewTwister(t);
-    uint32_t x = t.State[std::size_t(t.Next++)];
-    x ^= x >> 11;
-    x ^= (x << 7) & 0x9d2c5680u;
-    x ^= (x << 15) & 0xefc60000u;
-    return x ^ (x >> 18);
+    return t.Outputs[std::size_t(t.Next++) % TwisterRenewRun];
 }

@@ -7,6 +7,7 @@
 #include "creatures/step.h"
 #include "sim/labels.h"
 #include "ui/canvas.h"
+#include "ui/platform.h"
 #include "world/food.h"
 #include "world/grid.h"
 #include "world/random.h"
@@ -162,7 +163,13 @@ bool CheckAnt(World& w, int16_t index) {
     return false;
 }
 
-void MoveAnt(World& w, int16_t index) {
+namespace {
+// The turn, inlined into the phase's loop: the call's saved registers and the list's base
+// were a tenth of a crowded world's turn. Watched is false where no platform can see a dot
+// (DotsUnseen): a dot then leaves only the pen cache and no handler runs between two of them,
+// so a step's first dot is left out and its second sets the pen as both would have. Only a
+// handler could change that, so it holds for a whole phase.
+[[gnu::always_inline]] inline void TakeTurn(World& w, int16_t index, bool watched) {
     if (!CheckAnt(w, index)) return;
 
     const int16_t curX = Ant(w, index).PosX, curY = Ant(w, index).PosY;
@@ -187,7 +194,7 @@ void MoveAnt(World& w, int16_t index) {
     // at, and the target is read again after the dot: a click may have dropped food there.
     if (Cell(w.Field, toX, toY) != CellAnt) {
         SetCell(w.Field, curX, curY, CellEmpty);
-        DrawDot(w, curX, curY, ColourBlack);
+        if (watched) DrawDot(w, curX, curY, ColourBlack);
         if (Cell(w.Field, toX, toY) == CellFood) {
             Ant(w, index).FoodEaten = AddSat16(Ant(w, index).FoodEaten, 1);
             w.Field.FoodCount = AddSat32(w.Field.FoodCount, -1);
@@ -195,7 +202,20 @@ void MoveAnt(World& w, int16_t index) {
         Ant(w, index).PosX = toX;
         Ant(w, index).PosY = toY;
         SetCell(w.Field, toX, toY, CellAnt);
-        DrawDot(w, toX, toY, ColourWhite);
+        if (watched) DrawDot(w, toX, toY, ColourWhite);
+        else if (w.Canvas.DrawPause <= 0) CacheDotPen(w, ColourWhite);
     }
     Ant(w, index).Age = AddSat16(Ant(w, index).Age, 1);
+}
+}  // namespace
+
+void MoveAnt(World& w, int16_t index) { TakeTurn(w, index, !DotsUnseen(w)); }
+
+void MoveAnts(World& w) {
+    const bool watched = !DotsUnseen(w);
+    const int16_t n = w.Pop.AntCount;
+    for (int16_t i = 1; i <= n && i <= w.Pop.AntCount; ++i) {
+        TakeTurn(w, i, watched);
+        if (watched) ProcessEvents(*w.Screen);
+    }
 }

@@ -17,3 +17,6 @@ void BreedAnt(World& w, int16_t index);
 bool CheckAnt(World& w, int16_t index);
 // One ant's whole turn.
 void MoveAnt(World& w, int16_t index);
+// Every ant's turn of a tick, in list order, with pending events processed after each. The
+// handlers may change the list: its count is read again before every turn.
+void MoveAnts(World& w);

@@ -17,14 +17,6 @@
 namespace {
 constexpr int16_t AntsBeforeFirstAntEater = 20;  // more than this many ants bring an anteater
 
-void AntPhase(World& w) {
-    const int16_t n = w.Pop.AntCount;
-    for (int16_t i = 1; i <= n && i <= w.Pop.AntCount; ++i) {
-        MoveAnt(w, i);
-        ProcessEvents(*w.Screen);
-    }
-}
-
 void AntEaterPhase(World& w) {
     const int a = w.Pop.AntCount;
     const int e = w.Pop.AntEaterCount;
@@ -52,7 +44,7 @@ void StartRun(World& w) {
 void RunTick(World& w) {
     if (!w.Loop.Started) StartRun(w);
     CreateFood(w, RandomTopUp, Scatter::EachDot);
-    AntPhase(w);
+    MoveAnts(w);
     AntEaterPhase(w);
 
     if (w.Pop.AntCount >= 1 && w.Canvas.DrawPause == 0) WriteAverages(w);

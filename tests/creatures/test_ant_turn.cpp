@@ -280,3 +280,52 @@ TEST(MoveAnt, AgeSaturatesInsteadOfWrapping) {
     EXPECT_EQ(t.W.Pop.AntCount, 0);
     EXPECT_EQ(t.At(102, 100), CellFood);
 }
+
+// A phase that no platform can watch leaves out its steps' first dots and the event calls; it
+// must leave what a watched one leaves: the same lists, cells, marks, sums, draws and pen
+// cache, tick after tick, while drawing runs and while it is paused. The crowd has blocked
+// steps, food to eat, ants due to breed and ants due to die.
+TEST(MoveAnts, AnUnwatchedPhaseLeavesWhatAWatchedOneLeaves) {
+    for (int32_t pause : {0, 3}) {
+        TestWorld watched, unwatched;
+        for (TestWorld* t : {&watched, &unwatched}) {
+            for (int i = 0; i < 64; ++i) {
+                const bool dies = i % 7 == 0, breeds = i % 3 == 0;
+                t->AddAnt(MakeCreature(int16_t(90 + i % 8), int16_t(90 + i / 8), int16_t(1 + i % 5), i % 4,
+                                       dies ? 0 : 3000, breeds ? 0 : 20));
+            }
+            for (int X = 70; X < 130; X += 2)
+                for (int Y = 70; Y < 130; Y += 3)
+                    if (t->At(X, Y) == CellEmpty) t->Put(X, Y, CellFood);
+            SyncSums(t->W);
+            t->W.Canvas.DrawPause = pause;
+            t->W.Canvas.CurDrawWidth = 0;
+            t->Screen.Draws = false;
+            t->Screen.RecordCalls = false;
+        }
+        unwatched.Screen.HasEvents = false;  // the watched one delivers events, to no handler
+        for (int tick = 1; tick <= 12; ++tick) {
+            MoveAnts(watched.W);
+            MoveAnts(unwatched.W);
+            const World& a = watched.W;
+            const World& b = unwatched.W;
+            ASSERT_EQ(a.Pop.AntCount, b.Pop.AntCount) << "tick " << tick << ", pause " << pause;
+            EXPECT_EQ(a.Pop.Ants, b.Pop.Ants) << "tick " << tick << ", pause " << pause;
+            EXPECT_TRUE(a.Field.Grid == b.Field.Grid) << "tick " << tick << ", pause " << pause;
+            EXPECT_EQ(a.Field.FoodRows, b.Field.FoodRows) << "tick " << tick;
+            EXPECT_EQ(a.Field.AntRows, b.Field.AntRows) << "tick " << tick;
+            EXPECT_EQ(a.Field.Occupied, b.Field.Occupied) << "tick " << tick;
+            EXPECT_EQ(a.Field.FoodCount, b.Field.FoodCount) << "tick " << tick;
+            EXPECT_EQ(a.Stats.TotalSpeed, b.Stats.TotalSpeed) << "tick " << tick;
+            EXPECT_EQ(a.Stats.TotalLife, b.Stats.TotalLife) << "tick " << tick;
+            EXPECT_EQ(a.Stats.TotalProp, b.Stats.TotalProp) << "tick " << tick;
+            EXPECT_EQ(a.Stats.Births, b.Stats.Births) << "tick " << tick;
+            EXPECT_EQ(a.Stats.Deaths, b.Stats.Deaths) << "tick " << tick;
+            EXPECT_EQ(a.Random.Draws, b.Random.Draws) << "tick " << tick;
+            EXPECT_EQ(b.Canvas.CurDrawWidth, a.Canvas.CurDrawWidth) << "tick " << tick << ", pause " << pause;
+            EXPECT_EQ(a.Canvas.CurDrawWidth == 0, pause > 0) << "tick " << tick;
+        }
+        EXPECT_GT(watched.W.Stats.Births, 1) << pause;
+        EXPECT_GT(watched.W.Stats.Deaths, 0) << pause;
+    }
+}

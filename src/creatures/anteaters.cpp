@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 
 #include "creatures/ants.h"
@@ -31,6 +32,18 @@ constexpr MutationRange ChildLifeSpanChange{150, 150};
 constexpr MutationRange ChildSpeedChange{-3, 3};
 
 Creature& Eater(World& w, int16_t index) { return w.Pop.AntEaters[static_cast<std::size_t>(index)]; }
+
+// A record's place, its first two fields, read as one word.
+struct Place {
+    int16_t X, Y;
+};
+static_assert(offsetof(Creature, PosX) == offsetof(Place, X) && offsetof(Creature, PosY) == offsetof(Place, Y),
+              "a record starts with its place");
+uint32_t PlaceWord(const void* record) {
+    uint32_t word;
+    std::memcpy(&word, record, sizeof word);
+    return word;
+}
 
 bool AnyEmptyCell(const WorldGrid& g) {
     return std::find(g.Grid.begin(), g.Grid.end(), CellEmpty) != g.Grid.end();
@@ -77,11 +90,14 @@ void KillAntEater(World& w, int16_t index) {
 }
 
 int16_t FindAnt(const Population& p, int16_t X, int16_t Y) {
-    const int16_t n = p.AntCount;
-    for (int16_t i = 1; i <= n; ++i) {
-        const Creature& ant = p.Ants[static_cast<std::size_t>(i)];
-        if (ant.PosX == X && ant.PosY == Y) return i;
-    }
+    // One compare of a record's place instead of two, over a pointer: the scan of a crowded
+    // list was half the cost of a catch.
+    const Place wanted{X, Y};
+    const uint32_t place = PlaceWord(&wanted);
+    const Creature* const first = p.Ants.data() + 1;
+    const Creature* const end = first + p.AntCount;
+    for (const Creature* ant = first; ant != end; ++ant)
+        if (PlaceWord(ant) == place) return static_cast<int16_t>(ant - first + 1);
     return 0;
 }
 
@@ -131,7 +147,12 @@ bool CheckAntEater(World& w, int16_t index) {
     return false;
 }
 
-void MoveAntEater(World& w, int16_t index) {
+namespace {
+// The turn, inlined into the phase's loop. Watched is false where no platform can see a dot
+// (DotsUnseen): a dot then leaves only the pen cache and no handler runs between two of them,
+// so a step's first dot is left out and its second sets the pen as both would have; the same
+// holds for a whole phase.
+[[gnu::always_inline]] inline void TakeTurn(World& w, int16_t index, bool watched) {
     if (!CheckAntEater(w, index)) return;
 
     const int16_t curX = Eater(w, index).PosX, curY = Eater(w, index).PosY;
@@ -149,16 +170,29 @@ void MoveAntEater(World& w, int16_t index) {
     } else {
         int16_t toX, toY;
         StraightStep(curX, curY, reach, Eater(w, index).Direction, toX, toY);
-        DrawDot(w, curX, curY, ColourBlack);
+        if (watched) DrawDot(w, curX, curY, ColourBlack);
         SetCell(w.Field, curX, curY, CellEmpty);  // whatever it held
         Creature& e = Eater(w, index);
         if (e.Speed < MaxSpeed) e.Speed = AddSat16(e.Speed, 1);
         SetCell(w.Field, toX, toY, CellAntEater);  // food or a mark there is overwritten
         e.PosX = toX;
         e.PosY = toY;
-        DrawDot(w, toX, toY, ColourMagenta);
+        if (watched) DrawDot(w, toX, toY, ColourMagenta);
+        else if (w.Canvas.DrawPause <= 0) CacheDotPen(w, ColourMagenta);
         Eater(w, index).Direction = RandomInt(w.Random, 0, 3);
     }
-    ProcessEvents(*w.Screen);
+    if (watched) ProcessEvents(*w.Screen);
     Eater(w, index).Age = AddSat16(Eater(w, index).Age, 1);
+}
+}  // namespace
+
+void MoveAntEater(World& w, int16_t index) { TakeTurn(w, index, !DotsUnseen(w)); }
+
+void MoveAntEaters(World& w) {
+    const bool watched = !DotsUnseen(w);
+    const int16_t m = w.Pop.AntEaterCount;
+    for (int16_t j = 1; j <= m && j <= w.Pop.AntEaterCount; ++j) {
+        TakeTurn(w, j, watched);
+        if (watched) ProcessEvents(*w.Screen);
+    }
 }

@@ -16,3 +16,6 @@ void BreedAntEater(World& w, int16_t index);
 bool CheckAntEater(World& w, int16_t index);
 // One anteater's whole turn.
 void MoveAntEater(World& w, int16_t index);
+// Every anteater's turn of a tick, in list order, with pending events processed after each;
+// the count is read again before every turn.
+void MoveAntEaters(World& w);

@@ -25,11 +25,8 @@ void AntEaterPhase(World& w) {
         return;
     }
     if (a * 3 < e) KillAntEater(w, 1);  // at most one cull a tick, always the oldest
-    const int16_t m = w.Pop.AntEaterCount;
-    for (int16_t j = 1; j <= m && j <= w.Pop.AntEaterCount; ++j) {
-        MoveAntEater(w, j);
-        ProcessEvents(*w.Screen);
-    }
+    // Most ticks of a sparse world have none: then not even the call's frame.
+    if (w.Pop.AntEaterCount > 0) MoveAntEaters(w);
 }
 }  // namespace
 

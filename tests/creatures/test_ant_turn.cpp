@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "creature_helpers.h"
+#include "creatures/anteaters.h"
 #include "creatures/ants.h"
 #include "creatures/step.h"
 
@@ -281,11 +282,11 @@ TEST(MoveAnt, AgeSaturatesInsteadOfWrapping) {
     EXPECT_EQ(t.At(102, 100), CellFood);
 }
 
-// A phase that no platform can watch leaves out its steps' first dots and the event calls; it
-// must leave what a watched one leaves: the same lists, cells, marks, sums, draws and pen
+// Phases that no platform can watch leave out their steps' first dots and the event calls;
+// they must leave what watched ones leave: the same lists, cells, marks, sums, draws and pen
 // cache, tick after tick, while drawing runs and while it is paused. The crowd has blocked
-// steps, food to eat, ants due to breed and ants due to die.
-TEST(MoveAnts, AnUnwatchedPhaseLeavesWhatAWatchedOneLeaves) {
+// steps, food to eat, ants due to breed and ants due to die, and anteaters that roam and catch.
+TEST(MoveAnts, UnwatchedPhasesLeaveWhatWatchedOnesLeave) {
     for (int32_t pause : {0, 3}) {
         TestWorld watched, unwatched;
         for (TestWorld* t : {&watched, &unwatched}) {
@@ -294,6 +295,8 @@ TEST(MoveAnts, AnUnwatchedPhaseLeavesWhatAWatchedOneLeaves) {
                 t->AddAnt(MakeCreature(int16_t(90 + i % 8), int16_t(90 + i / 8), int16_t(1 + i % 5), i % 4,
                                        dies ? 0 : 3000, breeds ? 0 : 20));
             }
+            for (int i = 0; i < 6; ++i)
+                t->AddAntEater(MakeCreature(int16_t(80 + 8 * i), int16_t(85 + 4 * i), int16_t(2 + i), i % 4, 5000, 30));
             for (int X = 70; X < 130; X += 2)
                 for (int Y = 70; Y < 130; Y += 3)
                     if (t->At(X, Y) == CellEmpty) t->Put(X, Y, CellFood);
@@ -305,12 +308,15 @@ TEST(MoveAnts, AnUnwatchedPhaseLeavesWhatAWatchedOneLeaves) {
         }
         unwatched.Screen.HasEvents = false;  // the watched one delivers events, to no handler
         for (int tick = 1; tick <= 12; ++tick) {
-            MoveAnts(watched.W);
-            MoveAnts(unwatched.W);
+            for (TestWorld* t : {&watched, &unwatched}) {
+                MoveAnts(t->W);
+                MoveAntEaters(t->W);
+            }
             const World& a = watched.W;
             const World& b = unwatched.W;
             ASSERT_EQ(a.Pop.AntCount, b.Pop.AntCount) << "tick " << tick << ", pause " << pause;
             EXPECT_EQ(a.Pop.Ants, b.Pop.Ants) << "tick " << tick << ", pause " << pause;
+            EXPECT_EQ(a.Pop.AntEaters, b.Pop.AntEaters) << "tick " << tick << ", pause " << pause;
             EXPECT_TRUE(a.Field.Grid == b.Field.Grid) << "tick " << tick << ", pause " << pause;
             EXPECT_EQ(a.Field.FoodRows, b.Field.FoodRows) << "tick " << tick;
             EXPECT_EQ(a.Field.AntRows, b.Field.AntRows) << "tick " << tick;
@@ -327,5 +333,6 @@ TEST(MoveAnts, AnUnwatchedPhaseLeavesWhatAWatchedOneLeaves) {
         }
         EXPECT_GT(watched.W.Stats.Births, 1) << pause;
         EXPECT_GT(watched.W.Stats.Deaths, 0) << pause;
+        EXPECT_GT(watched.W.Pop.AntEaters[1].FoodEaten + watched.W.Pop.AntEaters[2].FoodEaten, 0) << pause;
     }
 }

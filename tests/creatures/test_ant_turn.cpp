@@ -95,7 +95,8 @@ TEST(MoveAnt, NothingFoundStepsStraightAgesFiftyMoreAndSpeedsUpToEight) {
 }
 
 // Whatever the reach, a straight step lands where the cyclic field puts it: one edge crossed,
-// the whole field and more, or a parent's speed worn far below 0 by breeding.
+// the whole field and more, or a parent's speed worn far below 0 by breeding. A heading
+// outside 0..3 (a parent's 4 before its next search, or any other) stays put.
 TEST(StraightStep, LandsOnTheCyclicPlaceForAnyReach) {
     const auto cyclic = [](int v) { return int16_t(((v % GridSize) + GridSize) % GridSize); };
     const int16_t reaches[] = {0, 1, 3, 8, 200, 201, 202, 403, 32767, -1, -3, -201, -202, -32768};
@@ -112,6 +113,13 @@ TEST(StraightStep, LandsOnTheCyclicPlaceForAnyReach) {
                 EXPECT_EQ(toX, horizontal ? moved : q) << "from " << p << " reach " << reach << " heading " << heading;
                 EXPECT_EQ(toY, horizontal ? q : moved) << "from " << p << " reach " << reach << " heading " << heading;
             }
+    for (int32_t heading : {4, 5, -1, 1 << 30, -(1 << 30)})
+        for (int16_t reach : reaches) {
+            int16_t toX = -1, toY = -1;
+            StraightStep(199, 3, reach, heading, toX, toY);
+            EXPECT_EQ(toX, 199) << "heading " << heading << " reach " << reach;
+            EXPECT_EQ(toY, 3) << "heading " << heading << " reach " << reach;
+        }
 }
 
 TEST(MoveAnt, AStepOntoAnotherAntIsBlockedButStillCostsAgeAndChangesSpeedAndHeading) {

@@ -172,40 +172,49 @@ namespace {
 [[gnu::always_inline]] inline void TakeTurn(World& w, int16_t index, bool watched) {
     if (!CheckAnt(w, index)) return;
 
-    const int16_t curX = Ant(w, index).PosX, curY = Ant(w, index).PosY;
-    const int16_t reach = Ant(w, index).Speed;
+    // The record is looked up again only after a dot that may have run handlers: the search
+    // runs none, and the list's base read again after it cost a crowded turn a few percent.
+    Creature* ant = &Ant(w, index);
+    const int16_t curX = ant->PosX, curY = ant->PosY;
+    const int16_t reach = ant->Speed;
     int16_t XCo = curX, YCo = curY;
-    const bool found = SearchForFood(w, XCo, YCo, reach, Ant(w, index).Direction, SearchTarget::Food);
+    const bool found = SearchForFood(w, XCo, YCo, reach, ant->Direction, SearchTarget::Food);
 
     int16_t toX, toY;
-    Creature& ant = Ant(w, index);
     if (found) {
         toX = XCo;
         toY = YCo;
-        SetSpeed(w, ant, ant.Speed + 1 > MaxFedSpeed ? MaxFedSpeed : AddSat16(ant.Speed, 1));
+        SetSpeed(w, *ant, ant->Speed + 1 > MaxFedSpeed ? MaxFedSpeed : AddSat16(ant->Speed, 1));
     } else {
-        StraightStep(curX, curY, reach, ant.Direction, toX, toY);
-        ant.Age = AddSat16(ant.Age, HungerAge);
-        SetSpeed(w, ant, ant.Speed + 2 > MaxHungrySpeed ? MaxHungrySpeed : AddSat16(ant.Speed, 2));
-        ant.Direction = RandomInt(w.Random, 0, 3);
+        StraightStep(curX, curY, reach, ant->Direction, toX, toY);
+        ant->Age = AddSat16(ant->Age, HungerAge);
+        SetSpeed(w, *ant, ant->Speed + 2 > MaxHungrySpeed ? MaxHungrySpeed : AddSat16(ant->Speed, 2));
+        ant->Direction = RandomInt(w.Random, 0, 3);
     }
 
     // Only another ant blocks the step. The old cell is cleared before the target is looked
     // at, and the target is read again after the dot: a click may have dropped food there.
     if (Cell(w.Field, toX, toY) != CellAnt) {
         SetCell(w.Field, curX, curY, CellEmpty);
-        if (watched) DrawDot(w, curX, curY, ColourBlack);
+        if (watched) {
+            DrawDot(w, curX, curY, ColourBlack);
+            ant = &Ant(w, index);
+        }
         if (Cell(w.Field, toX, toY) == CellFood) {
-            Ant(w, index).FoodEaten = AddSat16(Ant(w, index).FoodEaten, 1);
+            ant->FoodEaten = AddSat16(ant->FoodEaten, 1);
             w.Field.FoodCount = AddSat32(w.Field.FoodCount, -1);
         }
-        Ant(w, index).PosX = toX;
-        Ant(w, index).PosY = toY;
+        ant->PosX = toX;
+        ant->PosY = toY;
         SetCell(w.Field, toX, toY, CellAnt);
-        if (watched) DrawDot(w, toX, toY, ColourWhite);
-        else if (w.Canvas.DrawPause <= 0) CacheDotPen(w, ColourWhite);
+        if (watched) {
+            DrawDot(w, toX, toY, ColourWhite);
+            ant = &Ant(w, index);
+        } else if (w.Canvas.DrawPause <= 0) {
+            CacheDotPen(w, ColourWhite);
+        }
     }
-    Ant(w, index).Age = AddSat16(Ant(w, index).Age, 1);
+    ant->Age = AddSat16(ant->Age, 1);
 }
 }  // namespace
 

@@ -90,6 +90,8 @@ public:
     ProgressLine(bool enabled, uint64_t total, const std::atomic<uint64_t>& done)
         : enabled_(enabled), total_(total), done_(done), start_(Clock::now()) {}
 
+    bool Enabled() const { return enabled_; }
+
     void Update() {
         if (!enabled_) return;
         auto now = Clock::now();
@@ -211,7 +213,7 @@ int RunnerMain(int argc, char** argv) {
         std::string text = o.Runs == 1 ? FormatLabelLines(r) : FormatSummaryLine(r);
         if (std::fwrite(text.data(), 1, text.size(), report) != text.size()) reportFailed = true;
     };
-    config.OnWait = [&] { progress.Update(); };
+    if (progress.Enabled()) config.OnWait = [&] { progress.Update(); };
 
     BatchOutcome outcome = RunBatch(config, g_stop);
     progress.Clear();

@@ -97,9 +97,16 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
         }
     };
 
+    // A single run with nothing to call while it goes takes the calling thread: a thread of its
+    // own (its stack, its malloc arena, the wake-up at the end) was an eighth of a short run's
+    // start. The worker then returns with the run done, and the merge below finds it so.
     std::vector<std::thread> threads;
-    threads.reserve(jobs);
-    for (unsigned j = 0; j < jobs; ++j) threads.emplace_back(worker);
+    if (single && !config.OnWait) {
+        worker();
+    } else {
+        threads.reserve(jobs);
+        for (unsigned j = 0; j < jobs; ++j) threads.emplace_back(worker);
+    }
 
     int writeError = 0;
     for (uint64_t r = 0; r < runs; ++r) {

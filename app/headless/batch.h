@@ -26,7 +26,8 @@ struct BatchConfig {
     std::string DecimalSeparator = ".";          // for the label texts
     // Called on the calling thread, in seed order, for every run that was started.
     std::function<void(const RunResult&)> OnRunDone;
-    // Called on the calling thread a few times a second while runs are under way.
+    // Called on the calling thread a few times a second while runs are under way. Without it
+    // a single run goes on the calling thread itself.
     std::function<void()> OnWait;
 };
 

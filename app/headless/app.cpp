@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "batch.h"
@@ -60,6 +61,20 @@ void InstallSignalHandlers() {
     // a temporary file left behind.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// Whether every locale variable of the environment is unset or names a C locale ("C",
+// "POSIX", "C.<codeset>"). Then the separator is "." and the locale need not be loaded: of
+// what it would change the runner uses nothing, and loading it read a file a category, a
+// quarter of a millisecond of every start.
+bool OnlyCLocalesNamed() {
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view variable(*entry);
+        if (!variable.starts_with("LC_") && !variable.starts_with("LANG=")) continue;
+        const std::string_view name = variable.substr(variable.find('=') + 1);
+        if (!name.empty() && name != "C" && name != "POSIX" && !name.starts_with("C.")) return false;
+    }
+    return true;
 }
 
 // Descriptors 0 to 2 closed by whoever started the program would be handed out to the first
@@ -135,9 +150,12 @@ int RunnerMain(int argc, char** argv) {
     if (!GuardStandardDescriptors()) return ExitRunError;
     // The label texts take the locale's decimal separator, as the window's do; the CSV and
     // the trace are written with to_chars and are the same in every locale.
-    std::setlocale(LC_ALL, "");
-    const char* point = std::localeconv()->decimal_point;
-    std::string separator(point && *point ? point : ".");
+    std::string separator = ".";
+    if (!OnlyCLocalesNamed()) {
+        std::setlocale(LC_ALL, "");
+        const char* point = std::localeconv()->decimal_point;
+        if (point && *point) separator = point;
+    }
 
     ParseOutcome parsed = ParseArguments(argc, argv);
     switch (parsed.Action) {

@@ -468,20 +468,24 @@ TEST(Runner, LabelsFollowTheLocaleAndTheCsvDoesNot) {
     ScratchFolder dir;
     std::string command = "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8") + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) GTEST_SKIP() << "cannot build a de_DE locale here";
-    ChildOptions german;
-    german.Env = {{"LOCPATH", dir.Path().string()}, {"LC_ALL", "de_DE.UTF-8"}};
     const std::vector<std::string> args{"--seed", "5", "--ticks", "400", "--csv", "-"};
-    ChildResult de = RunHeadless(args, german);
     ChildResult c = RunHeadless(args);
-    ASSERT_EQ(de.ExitCode, 0) << de.Err;
-    EXPECT_EQ(de.Out, c.Out) << "the CSV is the same in every locale";
-    std::vector<std::string> labels = LinesStartingWith(de.Err, "label lblASpeed [");
-    ASSERT_EQ(labels.size(), 1u);
-    EXPECT_TRUE(std::regex_match(labels[0], std::regex(R"(label lblASpeed \[Average Speed : [0-9]+,[0-9]\])")))
-        << labels[0];
     std::vector<std::string> plain = LinesStartingWith(c.Err, "label lblASpeed [");
     ASSERT_EQ(plain.size(), 1u);
     std::string expected = plain[0];
     expected[expected.rfind('.')] = ',';
-    EXPECT_EQ(labels[0], expected);
+    // The locale named by any of the variables that pick the separator, the others empty.
+    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        ChildOptions german;
+        german.Env = {{"LOCPATH", dir.Path().string()}, {"LC_ALL", ""}, {"LC_NUMERIC", ""}, {"LANG", "C.UTF-8"}};
+        german.Env.emplace_back(variable, "de_DE.UTF-8");
+        ChildResult de = RunHeadless(args, german);
+        ASSERT_EQ(de.ExitCode, 0) << de.Err;
+        EXPECT_EQ(de.Out, c.Out) << "the CSV is the same in every locale";
+        std::vector<std::string> labels = LinesStartingWith(de.Err, "label lblASpeed [");
+        ASSERT_EQ(labels.size(), 1u) << variable;
+        EXPECT_TRUE(std::regex_match(labels[0], std::regex(R"(label lblASpeed \[Average Speed : [0-9]+,[0-9]\])")))
+            << variable << ": " << labels[0];
+        EXPECT_EQ(labels[0], expected) << variable;
+    }
 }

@@ -155,10 +155,8 @@ namespace {
 [[gnu::always_inline]] inline void TakeTurn(World& w, int16_t index, bool watched) {
     if (!CheckAntEater(w, index)) return;
 
-    const int16_t curX = Eater(w, index).PosX, curY = Eater(w, index).PosY;
-    const int16_t reach = Eater(w, index).Speed;
-    int16_t XCo = curX, YCo = curY;
-    if (SearchForFood(w, XCo, YCo, reach, Eater(w, index).Direction, SearchTarget::Ant)) {
+    int16_t XCo = Eater(w, index).PosX, YCo = Eater(w, index).PosY;
+    if (SearchForFood(w, XCo, YCo, Eater(w, index).Speed, Eater(w, index).Direction, SearchTarget::Ant)) {
         // Prey is eaten where it stands; the anteater stays put.
         Eater(w, index).FoodEaten = AddSat16(Eater(w, index).FoodEaten, 1);
         // A CellAnt mark with no ant on it is not prey: killing slot 0 instead would take
@@ -168,8 +166,10 @@ namespace {
         Creature& e = Eater(w, index);
         if (e.Speed > 1) e.Speed = static_cast<int16_t>(e.Speed - 1);
     } else {
+        // Read after the search, which leaves them alone: fewer values kept across the call.
+        const int16_t curX = Eater(w, index).PosX, curY = Eater(w, index).PosY;
         int16_t toX, toY;
-        StraightStep(curX, curY, reach, Eater(w, index).Direction, toX, toY);
+        StraightStep(curX, curY, Eater(w, index).Speed, Eater(w, index).Direction, toX, toY);
         if (watched) DrawDot(w, curX, curY, ColourBlack);
         SetCell(w.Field, curX, curY, CellEmpty);  // whatever it held
         Creature& e = Eater(w, index);

@@ -175,10 +175,11 @@ namespace {
     // The record is looked up again only after a dot that may have run handlers: the search
     // runs none, and the list's base read again after it cost a crowded turn a few percent.
     Creature* ant = &Ant(w, index);
+    int16_t XCo = ant->PosX, YCo = ant->PosY;
+    const bool found = SearchForFood(w, XCo, YCo, ant->Speed, ant->Direction, SearchTarget::Food);
+    // Read after the search, which leaves them alone: fewer values kept across the call.
     const int16_t curX = ant->PosX, curY = ant->PosY;
     const int16_t reach = ant->Speed;
-    int16_t XCo = curX, YCo = curY;
-    const bool found = SearchForFood(w, XCo, YCo, reach, ant->Direction, SearchTarget::Food);
 
     int16_t toX, toY;
     if (found) {

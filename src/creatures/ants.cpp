@@ -195,8 +195,11 @@ namespace {
 
     // Only another ant blocks the step. The old cell is cleared before the target is looked
     // at, and the target is read again after the dot: a click may have dropped food there.
+    // Unwatched, nothing runs between the two writes, and a step from the ant's own mark (all
+    // but a run's first ant's first step, or a cell overwritten under it) is one write.
     if (Cell(w.Field, toX, toY) != CellAnt) {
-        SetCell(w.Field, curX, curY, CellEmpty);
+        const bool oneWrite = !watched && Cell(w.Field, curX, curY) == CellAnt;
+        if (!oneWrite) SetCell(w.Field, curX, curY, CellEmpty);
         if (watched) {
             DrawDot(w, curX, curY, ColourBlack);
             ant = &Ant(w, index);
@@ -207,7 +210,10 @@ namespace {
         }
         ant->PosX = toX;
         ant->PosY = toY;
-        SetCell(w.Field, toX, toY, CellAnt);
+        if (oneWrite)
+            MoveAntMark(w.Field, curX, curY, toX, toY);
+        else
+            SetCell(w.Field, toX, toY, CellAnt);
         if (watched) {
             DrawDot(w, toX, toY, ColourWhite);
             ant = &Ant(w, index);

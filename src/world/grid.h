@@ -80,11 +80,13 @@ inline bool HasRow(const RowBits& rows, int Y) {
 // v + RowBitsShift, and that of the coordinate outside the field that folds onto v, if there
 // is one: -1 stands for 199, 201 for 0. Rows and columns fold alike. From a table: every write
 // of a cell places two coordinates, and the loads cost fewer instructions than the shifts.
+// Where nothing folds onto v the alias is v itself: writing a bit twice leaves what writing it
+// once does, and the test for an alias mispredicted about once an ant's step in a crowd.
 // Padded to 64 bytes, so that an entry is found with a shift.
 struct alignas(64) BitPlace {
     uint64_t Bit = 0;       // in word Word
     uint64_t BandBits = 0;  // the 32 bits of that word in Bit's band
-    uint64_t AliasBit = 0;  // in word AliasWord; 0 when nothing folds onto v
+    uint64_t AliasBit = 0;  // in word AliasWord; Bit itself when nothing folds onto v
     uint64_t AliasBandBits = 0;
     uint8_t Word = 0, Band = 0, AliasWord = 0, AliasBand = 0;
 };
@@ -100,33 +102,25 @@ inline constexpr std::array<BitPlace, GridSize> BitPlaces = [] {
         p.BandBits = uint64_t{0xFFFFFFFF} << (b & RowBandBits);
         p.Word = uint8_t(b >> 6);
         p.Band = uint8_t(b / RowBandBits);
-        if (alias != v) {
-            p.AliasBit = uint64_t{1} << (a & 63);
-            p.AliasBandBits = uint64_t{0xFFFFFFFF} << (a & RowBandBits);
-            p.AliasWord = uint8_t(a >> 6);
-            p.AliasBand = uint8_t(a / RowBandBits);
-        }
+        p.AliasBit = uint64_t{1} << (a & 63);
+        p.AliasBandBits = uint64_t{0xFFFFFFFF} << (a & RowBandBits);
+        p.AliasWord = uint8_t(a >> 6);
+        p.AliasBand = uint8_t(a / RowBandBits);
     }
     return t;
 }();
 
-// Sets (On) or clears bits of a word; for a clear, tells whether none of bandBits is left.
-template <bool On>
-inline bool PutBits(uint64_t& word, uint64_t bits, uint64_t bandBits = 0) {
-    if constexpr (On) {
-        word |= bits;
-        return true;
-    } else {
-        word &= ~bits;
-        return (word & bandBits) == 0;
-    }
+// The column's bit, and its alias's, in a band: set, or cleared when the band has emptied.
+// The clear is a mask rather than a branch: whether a step empties a band is chance, and the
+// branch mispredicted about once in three clears in a crowd.
+inline void SetColumn(RowBits& band, const BitPlace& x) {
+    band[x.Word] |= x.Bit;
+    band[x.AliasWord] |= x.AliasBit;
 }
-
-// The column's bit, and its alias's, in a band.
-template <bool On>
-inline void PutColumn(RowBits& band, const BitPlace& x) {
-    PutBits<On>(band[x.Word], x.Bit);
-    if (x.AliasBit != 0) PutBits<On>(band[x.AliasWord], x.AliasBit);
+inline void ClearColumnIf(RowBits& band, const BitPlace& x, bool emptied) {
+    const uint64_t keep = uint64_t{emptied} - 1;  // all ones unless emptied
+    band[x.Word] &= ~x.Bit | keep;
+    band[x.AliasWord] &= ~x.AliasBit | keep;
 }
 
 // The row's bits (its own and its alias's) in a column of a code's marks, and the column's bits
@@ -136,9 +130,17 @@ inline void PutMark(std::array<RowBits, GridSize>& columns, ColumnBands& bands, 
     const BitPlace& x = BitPlaces[std::size_t(X)];
     const BitPlace& y = BitPlaces[std::size_t(Y)];
     RowBits& rows = columns[std::size_t(X)];
-    if (PutBits<On>(rows[y.Word], y.Bit, y.BandBits)) PutColumn<On>(bands[y.Band], x);
-    if (y.AliasBit != 0 && PutBits<On>(rows[y.AliasWord], y.AliasBit, y.AliasBandBits))
-        PutColumn<On>(bands[y.AliasBand], x);
+    if constexpr (On) {
+        rows[y.Word] |= y.Bit;
+        rows[y.AliasWord] |= y.AliasBit;
+        SetColumn(bands[y.Band], x);
+        SetColumn(bands[y.AliasBand], x);
+    } else {
+        rows[y.Word] &= ~y.Bit;
+        rows[y.AliasWord] &= ~y.AliasBit;
+        ClearColumnIf(bands[y.Band], x, (rows[y.Word] & y.BandBits) == 0);
+        ClearColumnIf(bands[y.AliasBand], x, (rows[y.AliasWord] & y.AliasBandBits) == 0);
+    }
 }
 
 // Every write of a cell goes through here, so that the row bits, the column bands, the occupied
@@ -175,6 +177,33 @@ inline void PutMark(std::array<RowBits, GridSize>& columns, ColumnBands& bands, 
     } else if (code == CellAnt) {
         PutMark<true>(g.AntRows, g.AntColumns, X, Y);
     }
+}
+
+// An ant's step from a cell that shows its mark onto one that shows none (empty, food or an
+// anteater), leaving the grid as SetCell(from, CellEmpty) and then SetCell(to, CellAnt) would.
+// Both changes are known, so no code is tested but the target's food: this is most of a
+// crowded world's writes. The new cell's bits are set before the old one's are cleared, so
+// that the clears' tests of a word or band emptied see the new bit where both cells share it.
+[[gnu::always_inline]] inline void MoveAntMark(WorldGrid& g, int fromX, int fromY, int toX, int toY) {
+    const std::size_t i = CellIndex(fromX, fromY), j = CellIndex(toX, toY);
+    assert(g.Grid[i] == CellAnt && g.Grid[j] != CellAnt && "a step from an ant onto no ant");
+    const bool food = g.Grid[j] == CellFood;
+    g.Grid[i] = CellEmpty;
+    g.Grid[j] = CellAnt;
+    g.HashStale[i >> 6] = 1;
+    g.HashStale[j >> 6] = 1;
+    // Setting a bit that is set already (a target that was not empty) changes nothing.
+    g.Occupied[j >> 6] |= uint64_t{1} << (j & 63);
+    g.OccupiedSummary[j >> 12] |= uint64_t{1} << ((j >> 6) & 63);
+    // Without a branch: half the steps of a crowd empty their word, at random.
+    const uint64_t word = g.Occupied[i >> 6] &= ~(uint64_t{1} << (i & 63));
+    g.OccupiedSummary[i >> 12] &= ~(uint64_t{word == 0} << ((i >> 6) & 63));
+    if (food) {
+        --g.FoodCells;
+        PutMark<false>(g.FoodRows, g.FoodColumns, toX, toY);
+    }
+    PutMark<true>(g.AntRows, g.AntColumns, toX, toY);
+    PutMark<false>(g.AntRows, g.AntColumns, fromX, fromY);
 }
 
 // Cells that show food: the food budget drifts from it (a dead creature's food is not budgeted).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "support/world_fixture.h"
 #include "world/food.h"
@@ -46,6 +47,70 @@ TEST(Grid, SetCellKeepsTheRowBitsInStep) {
     FillCells(*g, CellAnt);  // every row -16..216: bits 0..232
     for (const RowBits& column : g->AntRows)
         EXPECT_EQ(column, (RowBits{~0ull, ~0ull, ~0ull, (1ull << 41) - 1, 0}));
+}
+
+// An ant's step written at once must leave every structure beside the grid as the two writes
+// it stands for do: alone (the step empties its occupied word and its band) and in a crowd
+// (they stay set), onto each code an ant may enter, across the boundaries of bands, of words
+// of bits and of occupied words, at the edges whose rows and columns fold, and where both
+// cells share a column, a band or a word.
+TEST(Grid, MoveAntMarkLeavesWhatTwoSetCellsLeave) {
+    struct Move {
+        const char* What;
+        int FromX, FromY, ToX, ToY;
+    };
+    const Move moves[] = {
+        {"down a column within a band", 50, 40, 50, 41},
+        {"down across bands 0 and 1, out of the folded rows", 50, 15, 50, 16},
+        {"down across the first word of rows", 50, 47, 50, 48},
+        {"up eight across a word", 50, 48, 50, 40},
+        {"right across the first word of columns", 47, 100, 48, 100},
+        {"left across bands of columns", 16, 100, 15, 100},
+        {"across occupied words", 63, 0, 64, 0},
+        {"within one occupied word", 10, 0, 20, 0},
+        {"the last cell of a row to the first of the next", 200, 0, 0, 1},
+        {"corner to the far folded row", 0, 0, 0, 199},
+        {"between two folded columns", 199, 199, 0, 199},
+        {"out of both folds", 15, 184, 16, 183},
+        {"into both folds", 184, 16, 183, 15},
+        {"within the low folded rows", 5, 3, 5, 10},
+        {"within the high folded rows", 190, 190, 190, 198},
+        {"from the low fold to the high", 10, 12, 10, 190},
+        {"along row 200, which folds nowhere", 200, 200, 199, 200},
+        {"from row 200 to row 0", 0, 200, 0, 0},
+        {"a diagonal search hit", 100, 100, 103, 95},
+    };
+    const auto crowd = std::make_unique<WorldGrid>();
+    for (int Y = 0; Y < GridSize; ++Y)
+        for (int X = 0; X < GridSize; ++X) {
+            const unsigned h = unsigned(X) * 2654435761u ^ unsigned(Y) * 40503u;
+            SetCell(*crowd, X, Y, h % 7 < 4 ? int32_t(h % 7) : int32_t{CellEmpty});
+        }
+    const auto lone = std::make_unique<WorldGrid>();
+    for (const Move& m : moves)
+        for (const WorldGrid* ground : {lone.get(), crowd.get()})
+            for (const int32_t target : {CellEmpty, CellFood, CellAntEater}) {
+                auto one = std::make_unique<WorldGrid>(*ground), two = std::make_unique<WorldGrid>(*ground);
+                for (WorldGrid* g : {one.get(), two.get()}) {
+                    SetCell(*g, m.FromX, m.FromY, CellAnt);
+                    SetCell(*g, m.ToX, m.ToY, target);
+                    g->HashStale = {};  // so that the move's own stale blocks show
+                }
+                MoveAntMark(*one, m.FromX, m.FromY, m.ToX, m.ToY);
+                SetCell(*two, m.FromX, m.FromY, CellEmpty);
+                SetCell(*two, m.ToX, m.ToY, CellAnt);
+                const std::string what = std::string(m.What) + (ground == lone.get() ? ", alone" : ", in a crowd") +
+                                         ", onto code " + std::to_string(target);
+                EXPECT_TRUE(one->Grid == two->Grid) << what;
+                EXPECT_EQ(one->FoodRows, two->FoodRows) << what;
+                EXPECT_EQ(one->AntRows, two->AntRows) << what;
+                EXPECT_EQ(one->FoodColumns, two->FoodColumns) << what;
+                EXPECT_EQ(one->AntColumns, two->AntColumns) << what;
+                EXPECT_EQ(one->Occupied, two->Occupied) << what;
+                EXPECT_EQ(one->OccupiedSummary, two->OccupiedSummary) << what;
+                EXPECT_EQ(one->HashStale, two->HashStale) << what;
+                EXPECT_EQ(one->FoodCells, two->FoodCells) << what;
+            }
 }
 
 // The blank visits only the cells that are set; whatever the field held, it must leave what a

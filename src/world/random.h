@@ -89,8 +89,14 @@ inline int16_t RandomInt(RandomSource& r, int16_t Lo, int16_t Hi) {
     return WrapValue(Lo, Hi, static_cast<int16_t>(v));
 }
 
-// -1 or +1, one draw; a half gives +1. For an engine draw, u < 0.5 is k < 2^23.
-inline int16_t RndBool(RandomSource& r) {
-    bool low = Scripted(r) ? DrawUniform(r) < 0.5f : DrawEngineBits(r) < (1u << 23);
-    return low ? int16_t{-1} : int16_t{1};
+// RndBool's draw as 0 for -1 and 1 for +1. For an engine draw, u < 0.5 is k < 2^23, the top
+// bit of the engine's output clear: taken as that bit, so that nothing branches on a coin (the
+// search's branch on it mispredicted every other search).
+inline int DrawSignIndex(RandomSource& r) {
+    if (Scripted(r)) return DrawUniform(r) < 0.5f ? 0 : 1;
+    ++r.Draws;
+    return int(DrawTwister(r.Engine) >> 31);
 }
+
+// -1 or +1, one draw; a half gives +1.
+inline int16_t RndBool(RandomSource& r) { return int16_t(2 * DrawSignIndex(r) - 1); }

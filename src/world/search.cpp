@@ -428,9 +428,8 @@ bool SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32_t&
     MyDirection = MyDirection >= 0 ? MyDirection & 3 : MyDirection % 4;
     if (MyDirection < 0) return false;  // no heading case applies: nothing to scan, nothing drawn
 
-    const int16_t sign = RndBool(w.Random);
+    const std::size_t signIndex = std::size_t(DrawSignIndex(w.Random));  // RndBool's: 1 for +1
     const std::size_t heading = std::size_t(MyDirection), reach = std::size_t(Speed);
-    const std::size_t signIndex = sign > 0 ? 1 : 0;
     const ViewShape& shape = ViewShapes[heading][reach][signIndex];
 
     const bool food = FoodType == SearchTarget::Food;

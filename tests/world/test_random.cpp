@@ -86,6 +86,23 @@ TEST(RndBool, HalfGoesPositive) {
     EXPECT_EQ(RndBool(r), 1);
 }
 
+// The engine's sign is taken from the top bit of its output: it must be the uniform draw's
+// u < 0.5, one counted draw each, over every place of the engine's runs and blocks.
+TEST(RndBool, EngineSignIsTheUniformDrawAgainstAHalf) {
+    RandomSource a, b;
+    Reseed(a, 777777);
+    Reseed(b, 777777);
+    int plus = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const int16_t sign = RndBool(a);
+        ASSERT_EQ(sign, DrawUniform(b) < 0.5f ? -1 : 1) << "draw " << i;
+        plus += sign > 0;
+    }
+    EXPECT_EQ(a.Draws, b.Draws);
+    EXPECT_GT(plus, 2300);
+    EXPECT_LT(plus, 2700);
+}
+
 TEST(RandomSource, DrawsAreExactFloatsBelowOne) {
     RandomSource r;
     Reseed(r, 12345);

@@ -80,8 +80,9 @@ inline bool HasRow(const RowBits& rows, int Y) {
 // v + RowBitsShift, and that of the coordinate outside the field that folds onto v, if there
 // is one: -1 stands for 199, 201 for 0. Rows and columns fold alike. From a table: every write
 // of a cell places two coordinates, and the loads cost fewer instructions than the shifts.
-// Where nothing folds onto v the alias is v itself: writing a bit twice leaves what writing it
-// once does, and the test for an alias mispredicted about once an ant's step in a crowd.
+// Where nothing folds onto v the alias is v itself, and writing a bit twice leaves what writing
+// it once does: a column's alias is written without a test, which mispredicted in a crowd. A
+// row's is tested (Folds): skipping it skips a row's word and a band's two column words.
 // Padded to 64 bytes, so that an entry is found with a shift.
 struct alignas(64) BitPlace {
     uint64_t Bit = 0;       // in word Word
@@ -89,6 +90,7 @@ struct alignas(64) BitPlace {
     uint64_t AliasBit = 0;  // in word AliasWord; Bit itself when nothing folds onto v
     uint64_t AliasBandBits = 0;
     uint8_t Word = 0, Band = 0, AliasWord = 0, AliasBand = 0;
+    bool Folds = false;  // something folds onto v
 };
 
 inline constexpr std::array<BitPlace, GridSize> BitPlaces = [] {
@@ -106,6 +108,7 @@ inline constexpr std::array<BitPlace, GridSize> BitPlaces = [] {
         p.AliasBandBits = uint64_t{0xFFFFFFFF} << (a & RowBandBits);
         p.AliasWord = uint8_t(a >> 6);
         p.AliasBand = uint8_t(a / RowBandBits);
+        p.Folds = alias != v;
     }
     return t;
 }();
@@ -132,14 +135,18 @@ inline void PutMark(std::array<RowBits, GridSize>& columns, ColumnBands& bands, 
     RowBits& rows = columns[std::size_t(X)];
     if constexpr (On) {
         rows[y.Word] |= y.Bit;
-        rows[y.AliasWord] |= y.AliasBit;
         SetColumn(bands[y.Band], x);
-        SetColumn(bands[y.AliasBand], x);
+        if (y.Folds) {
+            rows[y.AliasWord] |= y.AliasBit;
+            SetColumn(bands[y.AliasBand], x);
+        }
     } else {
         rows[y.Word] &= ~y.Bit;
-        rows[y.AliasWord] &= ~y.AliasBit;
         ClearColumnIf(bands[y.Band], x, (rows[y.Word] & y.BandBits) == 0);
-        ClearColumnIf(bands[y.AliasBand], x, (rows[y.AliasWord] & y.AliasBandBits) == 0);
+        if (y.Folds) {
+            rows[y.AliasWord] &= ~y.AliasBit;
+            ClearColumnIf(bands[y.AliasBand], x, (rows[y.AliasWord] & y.AliasBandBits) == 0);
+        }
     }
 }
 

@@ -94,8 +94,7 @@ inline int16_t RandomInt(RandomSource& r, int16_t Lo, int16_t Hi) {
 // search's branch on it mispredicted every other search).
 inline int DrawSignIndex(RandomSource& r) {
     if (Scripted(r)) return DrawUniform(r) < 0.5f ? 0 : 1;
-    ++r.Draws;
-    return int(DrawTwister(r.Engine) >> 31);
+    return int(DrawEngineBits(r) >> 23);
 }
 
 // -1 or +1, one draw; a half gives +1.

@@ -231,6 +231,8 @@ struct AxisShape {
     int8_t From;
     // Ascending: the start. Descending: the start is (coordinate + Start) mod N.
     int8_t Start;
+    // Start + 1 for a descending axis: where its walk's bits begin (see AxisWalk).
+    int8_t WalkStart;
     uint32_t Mask;  // 2^N - 1: the positions
 };
 
@@ -238,16 +240,37 @@ constexpr AxisShape ShapeOf(const SearchAxis& a) {
     const int n = a.High - a.Low + 1, twice = 2 * a.Off;
     const int from = a.Step > 0 ? twice - a.High - 1 : -twice - a.Low;
     const int start = a.Step > 0 ? (twice >= n ? twice - n : twice) : a.High + twice;
-    return {int8_t(a.Low), int8_t(a.High), int8_t(a.Step), int8_t(a.Off), int8_t(n), int8_t(from),
-            int8_t(start), (uint32_t{1} << n) - 1};
+    return {int8_t(a.Low),   int8_t(a.High), int8_t(a.Step),
+            int8_t(a.Off),   int8_t(n),      int8_t(from),
+            int8_t(start),   int8_t(a.Step > 0 ? start : start + 1),
+            (uint32_t{1} << n) - 1};
 }
+
+// v mod n as v - n floor(v r / 2^16) with r = ceil(2^16 / n): exact for every v below 256 and
+// n of 2..31, which is checked here. The walk's start is such a remainder of the coordinate,
+// taken for both directions: the division took its latency, and a branch on the direction to
+// skip it for the ascending axes mispredicted.
+inline constexpr int ReciprocalShift = 16;
+constexpr uint16_t ReciprocalOf(int n) { return uint16_t(((1 << ReciprocalShift) + n - 1) / n); }
+constexpr int RemainderBy(unsigned v, int n, uint16_t r) {
+    return int(v - ((v * r) >> ReciprocalShift) * unsigned(n));
+}
+constexpr bool RemaindersExact() {
+    for (int n = 2; n < 32; ++n)
+        for (unsigned v = 0; v < 256; ++v)
+            if (RemainderBy(v, n, ReciprocalOf(n)) != int(v % unsigned(n))) return false;
+    return true;
+}
+static_assert(RemaindersExact(), "the reciprocal's remainders are not exact");
 
 // Padded to 32 bytes: every search indexes the table, and a shift costs fewer instructions
 // than the multiplication by 28.
 struct alignas(32) ViewShape {
     AxisShape X, Y;
     int32_t Cells;  // X.N * Y.N: what a scan that finds nothing has tested
+    uint16_t XReciprocal, YReciprocal;  // of X.N and Y.N
 };
+static_assert(sizeof(ViewShape) == 32, "a view's shape outgrew its 32 bytes");
 
 // Every view the fast search places, by heading, reach and drawn sign (index 0 for -1).
 constexpr auto ViewShapes = [] {
@@ -257,7 +280,8 @@ constexpr auto ViewShapes = [] {
             for (int sg = 0; sg < 2; ++sg) {
                 const SearchView v = PlaceView(0, 0, int16_t(r), h, int16_t(sg == 0 ? -1 : 1));
                 const AxisShape x = ShapeOf(v.X), y = ShapeOf(v.Y);
-                t[std::size_t(h)][std::size_t(r)][std::size_t(sg)] = {x, y, x.N * y.N};
+                t[std::size_t(h)][std::size_t(r)][std::size_t(sg)] = {x, y, x.N * y.N, ReciprocalOf(x.N),
+                                                                      ReciprocalOf(y.N)};
             }
     return t;
 }();
@@ -304,31 +328,55 @@ inline AxisRun RunAt(const AxisShape& a, int c, bool rotated) {
 }
 inline AxisRun RunAt(const AxisShape& a, int c) { return RunAt(a, c, c >= a.From); }
 
-// Of a rotated column axis's candidate positions, the first in scan order whose column passes
-// the test, or -1. The scan runs from position Start on, wrapping: up through the positions for
-// an ascending axis, down for a descending one; the candidates are turned so that their bits
-// come in that order.
+// A rotated axis as the search walks it, either way with the same code: its positions' mask
+// doubled (mask | mask << N) and shifted down by Start has bit t for position Start + t folded,
+// and an ascending scan takes the lowest bit first, a descending one the highest. The drawn
+// sign, which picks the direction, is then data: a branch on it mispredicted every other search.
+struct AxisWalk {
+    int Low, N, Start;  // Start: the ascending start, or one past the descending one, mod N
+    uint32_t Down;      // all ones for a descending axis, else 0
+    uint32_t Mask;      // 2^N - 1
+};
+
+// The axis placed at coordinate c (at least the shape's From).
+inline AxisWalk WalkAt(const AxisShape& a, uint16_t reciprocal, int c) {
+    const auto down = uint32_t(int32_t{a.Step} >> 31);
+    const unsigned v = (unsigned(c) & down) + unsigned(a.WalkStart);
+    assert(v < 256 && "walk start beyond the reciprocal's exact remainders");
+    return {c + a.Low, a.N, RemainderBy(v, a.N, reciprocal), down, a.Mask};
+}
+
+inline uint32_t WalkBits(const AxisWalk& a, uint32_t positions) {
+    const uint64_t twice = uint64_t{positions} | (uint64_t{positions} << a.N);
+    return static_cast<uint32_t>(twice >> a.Start) & a.Mask;
+}
+
+// The bit of o (not 0) that the walk takes first; both ends found, one kept by the mask. The
+// builtins, as o is never 0: with std's forms the compiler kept their answer for 0 around the
+// scan instruction, and 31 - clz (clz ^ 31 here, the same for 0..31) is the scan itself.
+inline int FirstBit(const AxisWalk& a, uint32_t o) {
+    assert(o != 0 && "no bit to take: the callers test for one first");
+    const auto low = unsigned(__builtin_ctz(o)), high = unsigned(__builtin_clz(o)) ^ 31u;
+    return int(low ^ ((low ^ high) & a.Down));
+}
+
+// Bit t's position, and its place in the scan order: t ascending, N - 1 - t descending.
+inline int PositionAt(const AxisWalk& a, int t) {
+    const int p = a.Start + t;
+    return p >= a.N ? p - a.N : p;
+}
+inline int PlaceAt(const AxisWalk& a, int t) {
+    return int((unsigned(t) ^ a.Down) + (unsigned(a.N) & a.Down));
+}
+
+// Of the candidate columns (bit p for position p), the walk's bit of the first in scan order
+// whose column passes the test, or -1.
 template <class Test>
-inline int FirstColumn(const AxisRun& cols, uint32_t candidates, Test&& test) {
-    const int n = cols.N, s = cols.Start;
-    const uint32_t all = (uint32_t{1} << n) - 1;
-    if (cols.Step > 0) {
-        // Bit k: the position k places after Start, lowest first.
-        for (uint32_t o = ((candidates >> s) | (candidates << (n - s))) & all; o != 0; o &= o - 1) {
-            int p = s + std::countr_zero(o);
-            if (p >= n) p -= n;
-            if (test(p)) return p;
-        }
-    } else {
-        // Bit t: position Start + 1 + t folded, highest first (Start itself is bit n - 1).
-        const uint64_t twice = uint64_t{candidates} | (uint64_t{candidates} << n);
-        for (uint32_t o = static_cast<uint32_t>(twice >> (s + 1)) & all; o != 0;) {
-            const int t = 31 - std::countl_zero(o);
-            o &= ~(uint32_t{1} << t);
-            int p = s + 1 + t;
-            if (p >= n) p -= n;
-            if (test(p)) return p;
-        }
+inline int FirstColumn(const AxisWalk& cols, uint32_t candidates, Test&& test) {
+    for (uint32_t o = WalkBits(cols, candidates); o != 0;) {
+        const int t = FirstBit(cols, o);
+        o ^= uint32_t{1} << t;
+        if (test(PositionAt(cols, t))) return t;
     }
     return -1;
 }
@@ -363,15 +411,16 @@ inline int FirstColumn(const AxisRun& cols, uint32_t candidates, Test&& test) {
         for (; touched != 0; touched &= touched - 1)
             candidates |= BitsFrom(bands[std::size_t(std::countr_zero(touched))], colBit);
         candidates &= (uint32_t{1} << nx) - 1;
-        const int p = FirstColumn(cols, candidates, [&](int q) {
-            return AnyHit(marks[std::size_t(FoldNear(cols.Low + q))], set);
+        const AxisWalk walk = WalkAt(shape.X, shape.XReciprocal, XCo);
+        const int t = FirstColumn(walk, candidates, [&](int q) {
+            return AnyHit(marks[std::size_t(FoldNear(walk.Low + q))], set);
         });
-        if (p < 0) {
+        if (t < 0) {
             w.Counters.CellsTested += static_cast<uint64_t>(nx * ny);
             return false;
         }
-        const int x = FoldNear(cols.Low + p);
-        const int i = OrderOf(cols, p), j = FirstInOrder(rows, HitRows(marks[std::size_t(x)], rows));
+        const int x = FoldNear(walk.Low + PositionAt(walk, t));
+        const int i = PlaceAt(walk, t), j = FirstInOrder(rows, HitRows(marks[std::size_t(x)], rows));
         w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
         XCo = static_cast<int16_t>(x);
         YCo = static_cast<int16_t>(rows.At[j]);
@@ -453,25 +502,25 @@ bool SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed, int32_t&
         w.Counters.CellsTested += static_cast<uint64_t>(shape.Cells);
         return false;
     }
-    const AxisRun cols = RunAt(shape.X, XCo, true);
+    const AxisWalk cols = WalkAt(shape.X, shape.XReciprocal, XCo);
     // Away from the left and right edges no column of the view folds.
     const bool inside = cols.Low >= 0 && cols.Low + cols.N - 1 <= GridMax;
     uint32_t hits = 0;
     int x = 0;
-    const int p = FirstColumn(cols, candidates, [&](int q) {
+    const int t = FirstColumn(cols, candidates, [&](int q) {
         x = inside ? cols.Low + q : FoldNear(cols.Low + q);
         hits = BitsFrom(marks[std::size_t(x)], rowBit) & shape.Y.Mask;
         return hits != 0;
     });
-    if (p < 0) {
+    if (t < 0) {
         w.Counters.CellsTested += static_cast<uint64_t>(shape.Cells);
         return false;
     }
-    const AxisRun rows = RunAt(shape.Y, YCo, true);
-    const int row = FirstPosition(rows, hits);
-    const int i = OrderOf(cols, p), j = OrderOf(rows, row);
+    const AxisWalk rows = WalkAt(shape.Y, shape.YReciprocal, YCo);
+    const int u = FirstBit(rows, WalkBits(rows, hits));
+    const int i = PlaceAt(cols, t), j = PlaceAt(rows, u);
     w.Counters.CellsTested += static_cast<uint64_t>(i * rows.N + j + 1);
     XCo = static_cast<int16_t>(x);
-    YCo = static_cast<int16_t>(FoldNear(rows.Low + row));
+    YCo = static_cast<int16_t>(FoldNear(rows.Low + PositionAt(rows, u)));
     return true;
 }

@@ -1,0 +1,260 @@
+#pragma once
+// The common path of the fast search, inline in the creatures' turns: the call, with the six
+// registers it saved and the coordinates it took through memory, was a tenth of a search. Views
+// near the low edges and reaches beyond the fixed arrays go out of line (search.cpp).
+#include <array>
+#include <bit>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "world/grid.h"
+#include "world/random.h"
+#include "world/search.h"
+#include "world/search_axis.h"
+#include "world_state.h"
+
+namespace fast_search {
+
+// A view reaches SearchFastMaxReach rows beyond the field, and the row bits must hold those
+// rows; a rotated run is read as two words starting in the first four.
+static_assert(SearchFastMaxReach <= RowBitsShift, "row bits too narrow for the fast search's reach");
+static_assert(GridSize + 2 * RowBitsShift <= 4 * 64, "a run of row bits must end in the fourth word");
+// Positions of an axis are bits of a 32-bit mask, and a run of n rows is masked by 2^n - 1.
+static_assert(SearchAxisMaxCells < 32, "an axis must fit a 32-bit mask");
+
+// Half of a span times a step, ties to even, in integers; the literal search rounds the same
+// value in double and the tests hold the two together.
+constexpr int16_t HalfToEven(int span, int step) {
+    const int half = span / 2;  // spans are positive
+    const int rounded = span % 2 == 0 || half % 2 == 0 ? half : half + 1;
+    return static_cast<int16_t>(rounded * step);
+}
+
+// WrapValue(0, 200, x) for x in -201..401.
+constexpr int FoldNear(int x) { return x > GridMax ? x - GridSize : (x < 0 ? x + GridMax : x); }
+
+// Inline here: the search places a view every time, the tests through PlaceSearchView.
+constexpr SearchView PlaceView(int16_t XCo, int16_t YCo, int16_t S, int32_t Heading, int16_t Sign) {
+    SearchView v;
+    v.X = {static_cast<int16_t>(XCo - S), static_cast<int16_t>(XCo + S), 0, 0};
+    v.Y = {static_cast<int16_t>(YCo - S), static_cast<int16_t>(YCo + S), 0, 0};
+    switch (Heading) {
+        case 0:
+            v.Y.Low = static_cast<int16_t>(YCo - 1);
+            v.X.Step = Sign;
+            v.Y.Step = -1;
+            break;
+        case 1:
+            v.X.Low = static_cast<int16_t>(XCo - 1);
+            v.X.Step = 1;
+            v.Y.Step = Sign;
+            break;
+        case 2:
+            v.Y.High = static_cast<int16_t>(YCo + 1);
+            v.X.Step = Sign;
+            v.Y.Step = 1;
+            break;
+        default:
+            assert(Heading == 3 && "heading not reduced to 0..3 before placing the view");
+            v.X.High = static_cast<int16_t>(XCo + 1);
+            v.X.Step = -1;
+            v.Y.Step = Sign;
+            break;
+    }
+    v.X.Off = HalfToEven(v.Y.High - v.Y.Low, v.X.Step);
+    v.Y.Off = HalfToEven(v.X.High - v.X.Low, v.Y.Step);
+    return v;
+}
+
+// One axis of the view as placed from coordinate 0, with what its run needs worked out once:
+// the axis is a rotation from coordinate From on (IsRotation at From + Low .. From + High),
+// and an ascending rotation starts at the same position everywhere.
+struct AxisShape {
+    int8_t Low, High, Step, Off, N;
+    int8_t From;
+    // Ascending: the start. Descending: the start is (coordinate + Start) mod N.
+    int8_t Start;
+    // Start + 1 for a descending axis: where its walk's bits begin (see AxisWalk).
+    int8_t WalkStart;
+    uint32_t Mask;  // 2^N - 1: the positions
+};
+
+constexpr AxisShape ShapeOf(const SearchAxis& a) {
+    const int n = a.High - a.Low + 1, twice = 2 * a.Off;
+    const int from = a.Step > 0 ? twice - a.High - 1 : -twice - a.Low;
+    const int start = a.Step > 0 ? (twice >= n ? twice - n : twice) : a.High + twice;
+    return {int8_t(a.Low),   int8_t(a.High), int8_t(a.Step),
+            int8_t(a.Off),   int8_t(n),      int8_t(from),
+            int8_t(start),   int8_t(a.Step > 0 ? start : start + 1),
+            (uint32_t{1} << n) - 1};
+}
+
+// v mod n as v - n floor(v r / 2^16) with r = ceil(2^16 / n): exact for every v below 256 and
+// n of 2..31, which is checked here. The walk's start is such a remainder of the coordinate,
+// taken for both directions: the division took its latency, and a branch on the direction to
+// skip it for the ascending axes mispredicted.
+inline constexpr int ReciprocalShift = 16;
+constexpr uint16_t ReciprocalOf(int n) { return uint16_t(((1 << ReciprocalShift) + n - 1) / n); }
+constexpr int RemainderBy(unsigned v, int n, uint16_t r) {
+    return int(v - ((v * r) >> ReciprocalShift) * unsigned(n));
+}
+constexpr bool RemaindersExact() {
+    for (int n = 2; n < 32; ++n)
+        for (unsigned v = 0; v < 256; ++v)
+            if (RemainderBy(v, n, ReciprocalOf(n)) != int(v % unsigned(n))) return false;
+    return true;
+}
+static_assert(RemaindersExact(), "the reciprocal's remainders are not exact");
+
+// Padded to 32 bytes: every search indexes the table, and a shift costs fewer instructions
+// than the multiplication by 28.
+struct alignas(32) ViewShape {
+    AxisShape X, Y;
+    int32_t Cells;  // X.N * Y.N: what a scan that finds nothing has tested
+    uint16_t XReciprocal, YReciprocal;  // of X.N and Y.N
+};
+static_assert(sizeof(ViewShape) == 32, "a view's shape outgrew its 32 bytes");
+
+// Every view the fast search places, by heading, reach and drawn sign (index 0 for -1).
+constexpr auto ViewShapes = [] {
+    std::array<std::array<std::array<ViewShape, 2>, SearchFastMaxReach + 1>, 4> t{};
+    for (int h = 0; h < 4; ++h)
+        for (int r = 1; r <= SearchFastMaxReach; ++r)
+            for (int sg = 0; sg < 2; ++sg) {
+                const SearchView v = PlaceView(0, 0, int16_t(r), h, int16_t(sg == 0 ? -1 : 1));
+                const AxisShape x = ShapeOf(v.X), y = ShapeOf(v.Y);
+                t[std::size_t(h)][std::size_t(r)][std::size_t(sg)] = {x, y, x.N * y.N, ReciprocalOf(x.N),
+                                                                      ReciprocalOf(y.N)};
+            }
+    return t;
+}();
+
+// Bits start .. start + 31 of a column's bits, read as one unaligned word from the byte that
+// holds bit start: the bits are little-endian words, so their bytes are in bit order.
+static_assert(std::endian::native == std::endian::little, "row bits read byte-wise need little-endian words");
+inline uint32_t BitsFrom(const RowBits& bits, int start) {
+    uint64_t v;
+    std::memcpy(&v, reinterpret_cast<const unsigned char*>(bits.data()) + (start >> 3), sizeof v);
+    return static_cast<uint32_t>(v >> (start & 7));
+}
+
+// A rotated axis as the search walks it, either way with the same code: its positions' mask
+// doubled (mask | mask << N) and shifted down by Start has bit t for position Start + t folded,
+// and an ascending scan takes the lowest bit first, a descending one the highest. The drawn
+// sign, which picks the direction, is then data: a branch on it mispredicted every other search.
+struct AxisWalk {
+    int Low, N, Start;  // Start: the ascending start, or one past the descending one, mod N
+    uint32_t Down;      // all ones for a descending axis, else 0
+    uint32_t Mask;      // 2^N - 1
+};
+
+// The axis placed at coordinate c (at least the shape's From).
+inline AxisWalk WalkAt(const AxisShape& a, uint16_t reciprocal, int c) {
+    const auto down = uint32_t(int32_t{a.Step} >> 31);
+    const unsigned v = (unsigned(c) & down) + unsigned(a.WalkStart);
+    assert(v < 256 && "walk start beyond the reciprocal's exact remainders");
+    return {c + a.Low, a.N, RemainderBy(v, a.N, reciprocal), down, a.Mask};
+}
+
+inline uint32_t WalkBits(const AxisWalk& a, uint32_t positions) {
+    const uint64_t twice = uint64_t{positions} | (uint64_t{positions} << a.N);
+    return static_cast<uint32_t>(twice >> a.Start) & a.Mask;
+}
+
+// The bit of o (not 0) that the walk takes first; both ends found, one kept by the mask. The
+// builtins, as o is never 0: with std's forms the compiler kept their answer for 0 around the
+// scan instruction, and 31 - clz (clz ^ 31 here, the same for 0..31) is the scan itself.
+inline int FirstBit(const AxisWalk& a, uint32_t o) {
+    assert(o != 0 && "no bit to take: the callers test for one first");
+    const auto low = unsigned(__builtin_ctz(o)), high = unsigned(__builtin_clz(o)) ^ 31u;
+    return int(low ^ ((low ^ high) & a.Down));
+}
+
+// Bit t's position, and its place in the scan order: t ascending, N - 1 - t descending.
+inline int PositionAt(const AxisWalk& a, int t) {
+    const int p = a.Start + t;
+    return p >= a.N ? p - a.N : p;
+}
+inline int PlaceAt(const AxisWalk& a, int t) {
+    return int((unsigned(t) ^ a.Down) + (unsigned(a.N) & a.Down));
+}
+
+// Of the candidate columns (bit p for position p), the walk's bit of the first in scan order
+// whose column passes the test, or -1.
+template <class Test>
+inline int FirstColumn(const AxisWalk& cols, uint32_t candidates, Test&& test) {
+    for (uint32_t o = WalkBits(cols, candidates); o != 0;) {
+        const int t = FirstBit(cols, o);
+        o ^= uint32_t{1} << t;
+        if (test(PositionAt(cols, t))) return t;
+    }
+    return -1;
+}
+
+// A view near a low edge, where an axis is listed rather than rotated.
+bool SearchListed(World& w, const std::array<RowBits, GridSize>& marks, const ColumnBands& bands,
+                  std::size_t heading, std::size_t reach, std::size_t sign, int16_t& XCo, int16_t& YCo);
+
+}  // namespace fast_search
+
+[[gnu::always_inline]] inline bool SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed,
+                                                int32_t& MyDirection, SearchTarget FoodType) {
+    using namespace fast_search;
+    if (Speed < 1) return false;  // no reach: the heading stays unreduced and nothing is drawn
+    if (Speed > SearchFastMaxReach)
+        return SearchForFoodLiteral(w, XCo, YCo, Speed, MyDirection, FoodType);
+    assert(InField(XCo, YCo) && "search from outside the field");
+
+    // Truncates toward zero, as the literal search does; headings are almost never negative.
+    MyDirection = MyDirection >= 0 ? MyDirection & 3 : MyDirection % 4;
+    if (MyDirection < 0) return false;  // no heading case applies: nothing to scan, nothing drawn
+
+    const std::size_t signIndex = std::size_t(DrawSignIndex(w.Random));  // RndBool's: 1 for +1
+    const std::size_t heading = std::size_t(MyDirection), reach = std::size_t(Speed);
+    const ViewShape& shape = ViewShapes[heading][reach][signIndex];
+
+    const bool food = FoodType == SearchTarget::Food;
+    const std::array<RowBits, GridSize>& marks = food ? w.Field.FoodRows : w.Field.AntRows;
+    ++w.Counters.Searches;
+
+    const ColumnBands& bands = food ? w.Field.FoodColumns : w.Field.AntColumns;
+    if (XCo < shape.X.From || YCo < shape.Y.From)
+        return SearchListed(w, marks, bands, heading, reach, signIndex, XCo, YCo);
+
+    // Both axes are runs of bits: the column bands of the view's rows say which columns can
+    // hold a hit, and only those are read, in scan order, until the first one that does. Most
+    // views have no such column: they are told by the bands alone, before the scan order is
+    // worked out.
+    const int rowBit = YCo + shape.Y.Low + RowBitsShift, colBit = XCo + shape.X.Low + RowBitsShift;
+    const uint32_t candidates =
+        (BitsFrom(bands[std::size_t(rowBit) / RowBandBits], colBit) |
+         BitsFrom(bands[std::size_t(rowBit + shape.Y.N - 1) / RowBandBits], colBit)) &
+        shape.X.Mask;
+    if (candidates == 0) {
+        w.Counters.CellsTested += static_cast<uint64_t>(shape.Cells);
+        return false;
+    }
+    const AxisWalk cols = WalkAt(shape.X, shape.XReciprocal, XCo);
+    // Away from the left and right edges no column of the view folds.
+    const bool inside = cols.Low >= 0 && cols.Low + cols.N - 1 <= GridMax;
+    uint32_t hits = 0;
+    int x = 0;
+    const int t = FirstColumn(cols, candidates, [&](int q) {
+        x = inside ? cols.Low + q : FoldNear(cols.Low + q);
+        hits = BitsFrom(marks[std::size_t(x)], rowBit) & shape.Y.Mask;
+        return hits != 0;
+    });
+    if (t < 0) {
+        w.Counters.CellsTested += static_cast<uint64_t>(shape.Cells);
+        return false;
+    }
+    const AxisWalk rows = WalkAt(shape.Y, shape.YReciprocal, YCo);
+    const int u = FirstBit(rows, WalkBits(rows, hits));
+    const int i = PlaceAt(cols, t), j = PlaceAt(rows, u);
+    w.Counters.CellsTested += static_cast<uint64_t>(i * rows.N + j + 1);
+    XCo = static_cast<int16_t>(x);
+    YCo = static_cast<int16_t>(FoldNear(rows.Low + PositionAt(rows, u)));
+    return true;
+}

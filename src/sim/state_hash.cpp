@@ -83,17 +83,9 @@ constexpr PrimePowers Powers;
 }  // namespace
 
 namespace {
-// An even block length keeps the low bits of a hash across a run of empty blocks: prime^even
-// is 1 modulo 4, so the next block's sums are picked from the bits as they stand.
+// An even block length keeps the low bits of a hash across a run of empty blocks (prime^even
+// is 1 modulo 4) and makes what a block does to them one flip (see LowBitsFlip).
 static_assert(HashBlockCells % 2 == 0);
-
-// prime^(cells of m blocks), m = 0..HashBlocks.
-constexpr auto BlockPowers = [] {
-    std::array<uint64_t, HashBlocks + 1> p{};
-    p[0] = 1;
-    for (std::size_t m = 1; m < p.size(); ++m) p[m] = p[m - 1] * Powers.Of(HashBlockCells);
-    return p;
-}();
 
 // The prime is odd, so it has an inverse modulo 2^64; Newton's step doubles the correct low
 // bits (3, 6, ..., 96).
@@ -104,15 +96,25 @@ constexpr uint64_t PrimeInverse = [] {
 }();
 static_assert(FnvPrime * PrimeInverse == 1);
 
-// The last block hashes the cells beyond the field as empty; this takes them off again.
-constexpr uint64_t BeyondFieldInverse = [] {
+// prime^(cells after block b), b = 0..HashBlocks - 1: the last block's cells beyond the field
+// are taken off with the inverse.
+constexpr auto AfterBlockPowers = [] {
+    std::array<uint64_t, HashBlocks> p{};
     uint64_t r = 1;
     for (int k = 0; k < HashBlocks * HashBlockCells - GridCellCount; ++k) r *= PrimeInverse;
-    return r;
+    for (std::size_t b = HashBlocks; b-- > 0;) {
+        p[b] = r;
+        r *= Powers.Of(HashBlockCells);
+    }
+    return p;
 }();
 
-// The block hashed byte by byte from the four possible low bits; the sum is what it adds
-// beyond h * prime^cells. The four chains are independent, so they run side by side.
+// The offset basis carried over the whole field.
+constexpr uint64_t EmptyFieldHash = FnvOffsetBasis * Powers.Of(GridCellCount);
+
+// The block hashed byte by byte from the four possible low bits; a sum is what it adds beyond
+// h * prime^cells, carried on to the field's end. The four chains are independent, so they run
+// side by side.
 HashBlockSums BlockSums(const WorldGrid& g, std::size_t b) {
     const std::size_t first = b * HashBlockCells;
     uint64_t h0 = 0, h1 = 1, h2 = 2, h3 = 3;
@@ -128,28 +130,49 @@ HashBlockSums BlockSums(const WorldGrid& g, std::size_t b) {
         next = i + 1;
     }
     const uint64_t tail = Powers.Low[first + HashBlockCells - next];
-    const uint64_t whole = BlockPowers[1];
-    return {h0 * tail, h1 * tail - whole, h2 * tail - 2 * whole, h3 * tail - 3 * whole};
+    const uint64_t whole = Powers.Of(HashBlockCells);
+    const uint64_t after = AfterBlockPowers[b];
+    return {h0 * tail * after, (h1 * tail - whole) * after, (h2 * tail - 2 * whole) * after,
+            (h3 * tail - 3 * whole) * after};
 }
+
+// What a block does to the hash's low two bits: a code's xor flips some of them, and each
+// multiplication by the prime (-1 modulo 4) keeps bit 0 and adds it into bit 1. Over an even
+// count of multiplications the starting bits come out as they went in, flipped by what the
+// codes did: the same flip whatever the start, the one the sum for 0 shows. That sum is carried
+// on by an odd power of the prime (the field's cell count is odd), -1 modulo 4.
+uint64_t LowBitsFlip(const HashBlockSums& s) { return (0 - s[0]) & 3; }
 }  // namespace
 
 uint64_t HashGrid(WorldGrid& g) {
-    // One multiply-add per block that holds a code, its sums made again first if it was written
-    // since; a run of empty blocks before it is part of the multiplication. An empty block's
-    // flag may stay set: its sums are not read, and it is stale when it holds a code again.
-    uint64_t h = FnvOffsetBasis;
-    std::size_t next = 0;  // blocks hashed so far
+    // The whole hash is the offset basis carried over the field plus, per block that holds a
+    // code, its sum for the low bits that the hash has as it enters the block; those follow
+    // from the blocks before by a flip each, so the sums add up without a chain of
+    // multiplications. The blocks written since the last hash get their sums made again first,
+    // found as bits without a branch per block (which blocks are stale is chance). An empty
+    // block's flag may stay set: its sums are not read, and it is stale when it holds a code
+    // again.
+    std::array<uint64_t, OccupiedSummaryWords> stale{};
     for (std::size_t s = 0; s < g.OccupiedSummary.size(); ++s)
         for (uint64_t blocks = g.OccupiedSummary[s]; blocks != 0; blocks &= blocks - 1) {
-            const std::size_t b = s * 64 + std::size_t(std::countr_zero(blocks));
-            if (g.HashStale[b] != 0) {
-                g.HashSums[b] = BlockSums(g, b);
-                g.HashStale[b] = 0;
-            }
-            h = h * BlockPowers[b + 1 - next] + g.HashSums[b][h & 3];
-            next = b + 1;
+            const auto k = std::countr_zero(blocks);
+            stale[s] |= uint64_t{g.HashStale[s * 64 + std::size_t(k)]} << k;
         }
-    return h * BlockPowers[HashBlocks - next] * BeyondFieldInverse;
+    for (std::size_t s = 0; s < stale.size(); ++s)
+        for (uint64_t blocks = stale[s]; blocks != 0; blocks &= blocks - 1) {
+            const std::size_t b = s * 64 + std::size_t(std::countr_zero(blocks));
+            g.HashSums[b] = BlockSums(g, b);
+            g.HashStale[b] = 0;
+        }
+    uint64_t h = EmptyFieldHash;
+    uint64_t low = FnvOffsetBasis & 3;
+    for (std::size_t s = 0; s < g.OccupiedSummary.size(); ++s)
+        for (uint64_t blocks = g.OccupiedSummary[s]; blocks != 0; blocks &= blocks - 1) {
+            const HashBlockSums& sums = g.HashSums[s * 64 + std::size_t(std::countr_zero(blocks))];
+            h += sums[low];
+            low ^= LowBitsFlip(sums);
+        }
+    return h;
 }
 
 uint64_t HashLists(const Population& p) {

@@ -21,18 +21,39 @@ uint64_t AddLE32(uint64_t h, int32_t v) {
     return h;
 }
 
-uint64_t AddList(uint64_t h, const std::vector<Creature>& list, int16_t count) {
-    for (int i = 1; i <= count; ++i) {
-        const Creature& c = list[static_cast<std::size_t>(i)];
-        h = AddLE16(h, c.PosX);
-        h = AddLE16(h, c.PosY);
-        h = AddLE16(h, c.Speed);
+// A zero byte is one multiplication by the prime. Most creatures' high bytes are zero where
+// the field is a place, a speed or a count of meals (below 256) and the direction (0..4): such
+// a creature takes 10 steps instead of 18, each a multiplication by a power of the prime.
+constexpr uint64_t FnvPrime2 = FnvPrime * FnvPrime;
+constexpr uint64_t FnvPrime4 = FnvPrime2 * FnvPrime2;
+
+uint64_t AddCreature(uint64_t h, const Creature& c) {
+    const auto low = [](int16_t v) { return static_cast<uint64_t>(static_cast<uint16_t>(v) & 0xFFu); };
+    const unsigned highBytes = (static_cast<uint16_t>(c.PosX) | static_cast<uint16_t>(c.PosY) |
+                                static_cast<uint16_t>(c.Speed) | static_cast<uint16_t>(c.FoodEaten) |
+                                static_cast<uint16_t>(c.PropLevel)) >> 8;
+    if (highBytes == 0 && static_cast<uint32_t>(c.Direction) < 256) {
+        h = (h ^ low(c.PosX)) * FnvPrime2;
+        h = (h ^ low(c.PosY)) * FnvPrime2;
+        h = (h ^ low(c.Speed)) * FnvPrime2;
         h = AddLE16(h, c.Age);
         h = AddLE16(h, c.LifeSpan);
-        h = AddLE16(h, c.FoodEaten);
-        h = AddLE16(h, c.PropLevel);
-        h = AddLE32(h, c.Direction);
+        h = (h ^ low(c.FoodEaten)) * FnvPrime2;
+        h = (h ^ low(c.PropLevel)) * FnvPrime2;
+        return (h ^ static_cast<uint64_t>(c.Direction)) * FnvPrime4;
     }
+    h = AddLE16(h, c.PosX);
+    h = AddLE16(h, c.PosY);
+    h = AddLE16(h, c.Speed);
+    h = AddLE16(h, c.Age);
+    h = AddLE16(h, c.LifeSpan);
+    h = AddLE16(h, c.FoodEaten);
+    h = AddLE16(h, c.PropLevel);
+    return AddLE32(h, c.Direction);
+}
+
+uint64_t AddList(uint64_t h, const std::vector<Creature>& list, int16_t count) {
+    for (int i = 1; i <= count; ++i) h = AddCreature(h, list[static_cast<std::size_t>(i)]);
     return h;
 }
 

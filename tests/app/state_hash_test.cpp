@@ -155,6 +155,35 @@ TEST(StateHash, ListsCoverLiveSlotsOfBothListsInFieldOrder) {
     EXPECT_EQ(HashLists(empty), 0xcbf29ce484222325ull);
 }
 
+// A creature whose high bytes are zero is hashed with those bytes taken together; one field
+// with a high byte set, in each place in turn, must send it the byte-by-byte way.
+TEST(StateHash, ListsAgreeWhicheverFieldHasAHighByte) {
+    const Creature small = {.PosX = 200, .PosY = 7, .Speed = 255, .Age = 3,
+                            .LifeSpan = 900, .FoodEaten = 1, .PropLevel = 40, .Direction = 4};
+    std::vector<Creature> cases = {small};
+    for (int16_t Creature::*field : {&Creature::PosX, &Creature::PosY, &Creature::Speed, &Creature::Age,
+                                      &Creature::LifeSpan, &Creature::FoodEaten, &Creature::PropLevel})
+        for (int16_t v : {int16_t{256}, int16_t{-1}, int16_t{0x7F00}}) {
+            cases.push_back(small);
+            cases.back().*field = v;
+        }
+    for (int32_t d : {255, 256, 0x10000, 0x1000000, -1}) {
+        cases.push_back(small);
+        cases.back().Direction = d;
+    }
+    for (const Creature& c : cases) {
+        Population p;
+        p.Ants = {Creature{}, c, small};  // the creature, then one that takes the short way again
+        p.AntCount = 2;
+        std::vector<uint8_t> bytes;
+        PutCreature(bytes, c);
+        PutCreature(bytes, small);
+        EXPECT_EQ(HashLists(p), Fnv1a(bytes)) << c.PosX << " " << c.PosY << " " << c.Speed << " " << c.Age
+                                              << " " << c.LifeSpan << " " << c.FoodEaten << " "
+                                              << c.PropLevel << " " << c.Direction;
+    }
+}
+
 TEST(StateHash, TraceLineHasTheExactLayout) {
     auto w = std::make_unique<World>();
     w->Loop.Ticks = 1234567;

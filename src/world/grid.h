@@ -19,12 +19,14 @@ enum : int32_t { CellEmpty = 0, CellFood = 1, CellAnt = 2, CellAntEater = 3 };
 inline constexpr int RowBitsShift = 16;
 using RowBits = std::array<uint64_t, 5>;
 
-// Per band of 32 row bits, the columns that hold a set bit there, as bits over the columns
-// -16..216 that fold like the rows (bit X + 16 is column X): a search reads the columns of its
-// view as one run and skips those with nothing in its rows, which in a sparse field is all.
-inline constexpr int RowBandBits = 32;
-inline constexpr int RowBands = 8;  // bits 0..232 of a column's rows
-using ColumnBands = std::array<RowBits, RowBands>;
+// Per row, the columns that hold a given code, as bits over the columns -16..216 (bit X + 16
+// is column X), rows and columns -16..216 folding as in RowBits: the same cells as the row bits,
+// turned. A search ORs the rows of its view together and has the columns that hold a hit there,
+// so it reads only the first of them; in a sparse field there is none. Row R + 16 is row R.
+// One row more at the end: a search reads eight bytes from anywhere in the first 30 of a row.
+inline constexpr int ColumnBitsRows = GridSize + 2 * RowBitsShift;  // 233
+using ColumnBits = std::array<uint64_t, 4>;
+using RowColumns = std::array<ColumnBits, ColumnBitsRows + 1>;
 
 // Which cells are not empty, bit i for cell i, and which of those words are not zero: the
 // hash and the blank of a sparse field visit only what is set.
@@ -46,12 +48,12 @@ using HashBlockSums = std::array<uint64_t, 4>;  // read only for blocks that hol
 
 struct WorldGrid {
     std::array<int32_t, GridCellCount> Grid{};  // element X + 201 * Y; all CellEmpty at start
-    // Per column, the rows that hold food and those that hold an ant, kept in step with Grid by
-    // SetCell: a search tests a whole column of its view against these at once.
+    // Per column, the rows that hold food and those that hold an ant, and per row the columns,
+    // kept in step with Grid by SetCell: a search tests a whole column of its view at once.
     std::array<RowBits, GridSize> FoodRows{};
     std::array<RowBits, GridSize> AntRows{};
-    ColumnBands FoodColumns{};
-    ColumnBands AntColumns{};
+    RowColumns FoodColumns{};
+    RowColumns AntColumns{};
     std::array<uint64_t, OccupiedWords> Occupied{};
     std::array<uint64_t, OccupiedSummaryWords> OccupiedSummary{};
     // Blocks whose sums are out of date, a byte each: SetCell only stores, which costs a plain
@@ -78,21 +80,20 @@ inline bool HasRow(const RowBits& rows, int Y) {
     return (rows[std::size_t(b >> 6)] >> (b & 63)) & 1;
 }
 
-// Where coordinate v (0..200) puts its bit in a column's rows or in a band's columns: bit
+// Where coordinate v (0..200) puts its bit in a column's rows or in a row's columns: bit
 // v + RowBitsShift, and that of the coordinate outside the field that folds onto v, if there
 // is one: -1 stands for 199, 201 for 0. Rows and columns fold alike. From a table: every write
 // of a cell places two coordinates, and the loads cost fewer instructions than the shifts.
 // Where nothing folds onto v the alias is v itself, and writing a bit twice leaves what writing
 // it once does: a column's alias is written without a test, which mispredicted in a crowd. A
-// row's is tested (Folds): skipping it skips a row's word and a band's two column words.
-// Padded to 64 bytes, so that an entry is found with a shift.
-struct alignas(64) BitPlace {
+// row's is tested (Folds): skipping it skips a row's word and a row of columns.
+// Padded to 32 bytes, so that an entry is found with a shift.
+struct alignas(32) BitPlace {
     uint64_t Bit = 0;       // in word Word
-    uint64_t BandBits = 0;  // the 32 bits of that word in Bit's band
     uint64_t AliasBit = 0;  // in word AliasWord; Bit itself when nothing folds onto v
-    uint64_t AliasBandBits = 0;
-    uint8_t Word = 0, Band = 0, AliasWord = 0, AliasBand = 0;
-    bool Folds = false;  // something folds onto v
+    uint8_t Word = 0, AliasWord = 0;
+    uint8_t Row = 0, AliasRow = 0;  // v + RowBitsShift and the alias's: a row of RowColumns
+    bool Folds = false;             // something folds onto v
 };
 
 inline constexpr std::array<BitPlace, GridSize> BitPlaces = [] {
@@ -103,56 +104,52 @@ inline constexpr std::array<BitPlace, GridSize> BitPlaces = [] {
         const int b = v + RowBitsShift, a = alias + RowBitsShift;
         BitPlace& p = t[std::size_t(v)];
         p.Bit = uint64_t{1} << (b & 63);
-        p.BandBits = uint64_t{0xFFFFFFFF} << (b & RowBandBits);
         p.Word = uint8_t(b >> 6);
-        p.Band = uint8_t(b / RowBandBits);
         p.AliasBit = uint64_t{1} << (a & 63);
-        p.AliasBandBits = uint64_t{0xFFFFFFFF} << (a & RowBandBits);
         p.AliasWord = uint8_t(a >> 6);
-        p.AliasBand = uint8_t(a / RowBandBits);
+        p.Row = uint8_t(b);
+        p.AliasRow = uint8_t(a);
         p.Folds = alias != v;
     }
     return t;
 }();
 
-// The column's bit, and its alias's, in a band: set, or cleared when the band has emptied.
-// The clear is a mask rather than a branch: whether a step empties a band is chance, and the
-// branch mispredicted about once in three clears in a crowd.
-inline void SetColumn(RowBits& band, const BitPlace& x) {
-    band[x.Word] |= x.Bit;
-    band[x.AliasWord] |= x.AliasBit;
+// The column's bit, and its alias's, in a row's columns. Exact, as the row bits are: a clear
+// needs no test of what else the row holds.
+inline void SetColumn(ColumnBits& row, const BitPlace& x) {
+    row[x.Word] |= x.Bit;
+    row[x.AliasWord] |= x.AliasBit;
 }
-inline void ClearColumnIf(RowBits& band, const BitPlace& x, bool emptied) {
-    const uint64_t keep = uint64_t{emptied} - 1;  // all ones unless emptied
-    band[x.Word] &= ~x.Bit | keep;
-    band[x.AliasWord] &= ~x.AliasBit | keep;
+inline void ClearColumn(ColumnBits& row, const BitPlace& x) {
+    row[x.Word] &= ~x.Bit;
+    row[x.AliasWord] &= ~x.AliasBit;
 }
 
 // The row's bits (its own and its alias's) in a column of a code's marks, and the column's bits
-// in the bands of those rows. A band keeps the column until no row of the band is set there.
+// in those rows' columns.
 template <bool On>
-inline void PutMark(std::array<RowBits, GridSize>& columns, ColumnBands& bands, int X, int Y) {
+inline void PutMark(std::array<RowBits, GridSize>& columns, RowColumns& byRow, int X, int Y) {
     const BitPlace& x = BitPlaces[std::size_t(X)];
     const BitPlace& y = BitPlaces[std::size_t(Y)];
     RowBits& rows = columns[std::size_t(X)];
     if constexpr (On) {
         rows[y.Word] |= y.Bit;
-        SetColumn(bands[y.Band], x);
+        SetColumn(byRow[y.Row], x);
         if (y.Folds) {
             rows[y.AliasWord] |= y.AliasBit;
-            SetColumn(bands[y.AliasBand], x);
+            SetColumn(byRow[y.AliasRow], x);
         }
     } else {
         rows[y.Word] &= ~y.Bit;
-        ClearColumnIf(bands[y.Band], x, (rows[y.Word] & y.BandBits) == 0);
+        ClearColumn(byRow[y.Row], x);
         if (y.Folds) {
             rows[y.AliasWord] &= ~y.AliasBit;
-            ClearColumnIf(bands[y.AliasBand], x, (rows[y.AliasWord] & y.AliasBandBits) == 0);
+            ClearColumn(byRow[y.AliasRow], x);
         }
     }
 }
 
-// Every write of a cell goes through here, so that the row bits, the column bands, the occupied
+// Every write of a cell goes through here, so that the row bits, the rows' columns, the occupied
 // bits, the hash's stale blocks and the food cell count never disagree with the grid. Always
 // inline: an ant's step writes two cells, and the call, with the tests of a code known at the
 // call site, cost it more than the copy of the body.
@@ -191,8 +188,8 @@ inline void PutMark(std::array<RowBits, GridSize>& columns, ColumnBands& bands, 
 // An ant's step from a cell that shows its mark onto one that shows none (empty, food or an
 // anteater), leaving the grid as SetCell(from, CellEmpty) and then SetCell(to, CellAnt) would.
 // Both changes are known, so no code is tested but the target's food: this is most of a
-// crowded world's writes. The new cell's bits are set before the old one's are cleared, so
-// that the clears' tests of a word or band emptied see the new bit where both cells share it.
+// crowded world's writes. The new cell's occupied bit is set before the old one's is cleared,
+// so that the test of an emptied word sees the new bit where both cells share it.
 [[gnu::always_inline]] inline void MoveAntMark(WorldGrid& g, int fromX, int fromY, int toX, int toY) {
     const std::size_t i = CellIndex(fromX, fromY), j = CellIndex(toX, toY);
     assert(g.Grid[i] == CellAnt && g.Grid[j] != CellAnt && "a step from an ant onto no ant");

@@ -1,8 +1,8 @@
 // The food search the simulation runs. It finds the same cell, and counts the same cells
 // tested, as the literal search (search_literal.cpp), but it works out each axis of the view
 // once per search, O(reach), and then tests a whole column of the view at once: the column's
-// row bits (kept by SetCell) against the rows of the view. Away from the low edges the column
-// bands say first which columns can hold a hit at all, so an empty view costs a few words.
+// row bits (kept by SetCell) against the rows of the view. Where the rows are a run or a list
+// and the columns a rotation, the rows' columns ORed say at once which columns hold a hit.
 // The first hit in scan order is then picked from bit masks. The common path is inline, in
 // search_fast.h; here are the views near the low edges, whose axes are listed.
 #include "world/search.h"
@@ -213,7 +213,7 @@ inline AxisRun RunAt(const AxisShape& a, int c) { return RunAt(a, c, c >= a.From
 // bits, and then the first hit in scan order picked from the mask. Out of line: it is rare,
 // and its lists would crowd the common path.
 [[gnu::noinline]] bool SearchListed(World& w, const std::array<RowBits, GridSize>& marks,
-                                    const ColumnBands& bands, std::size_t heading,
+                                    const RowColumns& byRow, std::size_t heading,
                                     std::size_t reach, std::size_t sign, int16_t& XCo,
                                     int16_t& YCo) {
     const ViewShape& shape = ViewShapes[heading][reach][sign];
@@ -225,28 +225,23 @@ inline AxisRun RunAt(const AxisShape& a, int c) { return RunAt(a, c, c >= a.From
     if (!rows.Rotated) rows.At = listed[1][std::size_t(YCo)];
     const int nx = cols.N, ny = rows.N;
     if (cols.Rotated) {
-        // Only the rows are listed (near the top edge): the bands of the listed rows still say
-        // which columns can hold a hit, and the columns are read in scan order as above.
-        RowBits set{};
-        uint32_t touched = 0;  // bit k: band k holds a listed row
-        for (int p = 0; p < ny; ++p) {
-            const int b = rows.At[p] + RowBitsShift;
-            set[std::size_t(b >> 6)] |= uint64_t{1} << (b & 63);
-            touched |= uint32_t{1} << (unsigned(b) / RowBandBits);
-        }
+        // Only the rows are listed (near the top edge): the columns of the listed rows, ORed,
+        // say which columns hold a hit, and the first in scan order is the one.
         const int colBit = cols.Low + RowBitsShift;
-        uint32_t candidates = 0;
-        for (; touched != 0; touched &= touched - 1)
-            candidates |= BitsFrom(bands[std::size_t(std::countr_zero(touched))], colBit);
-        candidates &= (uint32_t{1} << nx) - 1;
-        const AxisWalk walk = WalkAt(shape.X, shape.XReciprocal, XCo);
-        const int t = FirstColumn(walk, candidates, [&](int q) {
-            return AnyHit(marks[std::size_t(FoldNear(walk.Low + q))], set);
-        });
-        if (t < 0) {
+        const auto* at = reinterpret_cast<const unsigned char*>(byRow.data()) + (colBit >> 3);
+        uint64_t any = 0;
+        for (int p = 0; p < ny; ++p) {
+            uint64_t v;
+            std::memcpy(&v, at + std::size_t(rows.At[p] + RowBitsShift) * sizeof(ColumnBits), sizeof v);
+            any |= v;
+        }
+        const uint32_t columns = static_cast<uint32_t>(any >> (colBit & 7)) & shape.X.Mask;
+        if (columns == 0) {
             w.Counters.CellsTested += static_cast<uint64_t>(nx * ny);
             return false;
         }
+        const AxisWalk walk = WalkAt(shape.X, shape.XReciprocal, XCo);
+        const int t = FirstBit(walk, WalkBits(walk, columns));
         const int x = FoldNear(walk.Low + PositionAt(walk, t));
         const int i = PlaceAt(walk, t), j = FirstInOrder(rows, HitRows(marks[std::size_t(x)], rows));
         w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);

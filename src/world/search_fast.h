@@ -181,20 +181,50 @@ inline int PlaceAt(const AxisWalk& a, int t) {
     return int((unsigned(t) ^ a.Down) + (unsigned(a.N) & a.Down));
 }
 
-// Of the candidate columns (bit p for position p), the walk's bit of the first in scan order
-// whose column passes the test, or -1.
-template <class Test>
-inline int FirstColumn(const AxisWalk& cols, uint32_t candidates, Test&& test) {
-    for (uint32_t o = WalkBits(cols, candidates); o != 0;) {
-        const int t = FirstBit(cols, o);
-        o ^= uint32_t{1} << t;
-        if (test(PositionAt(cols, t))) return t;
+// The columns of a view's rows that hold the code, bit p for the column at position p: the rows'
+// columns ORed, eight bytes of each from the byte that holds the view's first column, with
+// the shift and the mask taken once. A view of up to FixedRows rows (every ant's) reads
+// FixedRows rows, the last one again where the view has fewer, from a table of their
+// offsets: the exit of a loop over a view's rows, whose count follows the drawn heading,
+// mispredicted about every other search.
+inline constexpr int FixedRows = 17;  // 2 * 8 + 1: an ant's reach stops at 8
+struct alignas(64) RowReads {
+    std::array<uint16_t, FixedRows> Offset;  // bytes from the view's first row
+};
+inline constexpr auto RowReadsOf = [] {
+    std::array<std::array<std::array<RowReads, 2>, SearchFastMaxReach + 1>, 4> t{};
+    for (std::size_t h = 0; h < 4; ++h)
+        for (std::size_t r = 1; r <= SearchFastMaxReach; ++r)
+            for (std::size_t sg = 0; sg < 2; ++sg) {
+                const int n = ViewShapes[h][r][sg].Y.N;
+                for (int k = 0; k < FixedRows; ++k)
+                    t[h][r][sg].Offset[std::size_t(k)] = uint16_t((k < n ? k : n - 1) * int(sizeof(ColumnBits)));
+            }
+    return t;
+}();
+
+inline uint64_t EightBytes(const unsigned char* at) {
+    uint64_t v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+inline uint32_t HitColumns(const RowColumns& byRow, const RowReads& reads, int rowBit, int rows,
+                           int colBit, uint32_t mask) {
+    const unsigned char* at = reinterpret_cast<const unsigned char*>(byRow[std::size_t(rowBit)].data()) +
+                              (colBit >> 3);
+    uint64_t any = 0;
+    if (rows <= FixedRows) {
+#pragma GCC unroll 17
+        for (int k = 0; k < FixedRows; ++k) any |= EightBytes(at + reads.Offset[std::size_t(k)]);
+    } else {
+        for (int k = 0; k < rows; ++k) any |= EightBytes(at + std::size_t(k) * sizeof(ColumnBits));
     }
-    return -1;
+    return static_cast<uint32_t>(any >> (colBit & 7)) & mask;
 }
 
 // A view near a low edge, where an axis is listed rather than rotated.
-bool SearchListed(World& w, const std::array<RowBits, GridSize>& marks, const ColumnBands& bands,
+bool SearchListed(World& w, const std::array<RowBits, GridSize>& marks, const RowColumns& byRow,
                   std::size_t heading, std::size_t reach, std::size_t sign, int16_t& XCo, int16_t& YCo);
 
 }  // namespace fast_search
@@ -219,37 +249,22 @@ bool SearchListed(World& w, const std::array<RowBits, GridSize>& marks, const Co
     const std::array<RowBits, GridSize>& marks = food ? w.Field.FoodRows : w.Field.AntRows;
     ++w.Counters.Searches;
 
-    const ColumnBands& bands = food ? w.Field.FoodColumns : w.Field.AntColumns;
+    const RowColumns& byRow = food ? w.Field.FoodColumns : w.Field.AntColumns;
     if (XCo < shape.X.From || YCo < shape.Y.From)
-        return SearchListed(w, marks, bands, heading, reach, signIndex, XCo, YCo);
+        return SearchListed(w, marks, byRow, heading, reach, signIndex, XCo, YCo);
 
-    // Both axes are runs of bits: the column bands of the view's rows say which columns can
-    // hold a hit, and only those are read, in scan order, until the first one that does. Most
-    // views have no such column: they are told by the bands alone, before the scan order is
-    // worked out.
+    // Both axes are runs of bits: the rows' columns say which columns of the view hold a hit,
+    // and the first of them in scan order is the one; most views have none.
     const int rowBit = YCo + shape.Y.Low + RowBitsShift, colBit = XCo + shape.X.Low + RowBitsShift;
-    const uint32_t candidates =
-        (BitsFrom(bands[std::size_t(rowBit) / RowBandBits], colBit) |
-         BitsFrom(bands[std::size_t(rowBit + shape.Y.N - 1) / RowBandBits], colBit)) &
-        shape.X.Mask;
-    if (candidates == 0) {
+    const uint32_t columns = HitColumns(byRow, RowReadsOf[heading][reach][signIndex], rowBit, shape.Y.N, colBit, shape.X.Mask);
+    if (columns == 0) {
         w.Counters.CellsTested += static_cast<uint64_t>(shape.Cells);
         return false;
     }
     const AxisWalk cols = WalkAt(shape.X, shape.XReciprocal, XCo);
-    // Away from the left and right edges no column of the view folds.
-    const bool inside = cols.Low >= 0 && cols.Low + cols.N - 1 <= GridMax;
-    uint32_t hits = 0;
-    int x = 0;
-    const int t = FirstColumn(cols, candidates, [&](int q) {
-        x = inside ? cols.Low + q : FoldNear(cols.Low + q);
-        hits = BitsFrom(marks[std::size_t(x)], rowBit) & shape.Y.Mask;
-        return hits != 0;
-    });
-    if (t < 0) {
-        w.Counters.CellsTested += static_cast<uint64_t>(shape.Cells);
-        return false;
-    }
+    const int t = FirstBit(cols, WalkBits(cols, columns));
+    const int x = FoldNear(cols.Low + PositionAt(cols, t));
+    const uint32_t hits = BitsFrom(marks[std::size_t(x)], rowBit) & shape.Y.Mask;
     const AxisWalk rows = WalkAt(shape.Y, shape.YReciprocal, YCo);
     const int u = FirstBit(rows, WalkBits(rows, hits));
     const int i = PlaceAt(cols, t), j = PlaceAt(rows, u);

@@ -35,6 +35,7 @@
 // without the prop drift moving too.
 #include <array>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -192,23 +193,28 @@ inline std::string CheckInvariants(const World& w) {
     for (std::size_t X = 0; X < GridSize; ++X)
         if (food[X] != g.FoodRows[X] || ants[X] != g.AntRows[X])
             return "column " + std::to_string(X) + ": row bits disagree with the grid";
-    // A column's bit in a band is set exactly when one of the band's 32 rows is; columns
-    // -16..216 fold like the rows.
+    // A row's columns hold the same cells as the columns' rows: bit c + 16 of row r + 16 is
+    // set exactly when bit r + 16 of column c is, columns -16..216 folding like the rows. The
+    // row past the last stays empty.
+    RowColumns foodByRow{}, antsByRow{};
     for (int c = -RowBitsShift; c <= GridMax + RowBitsShift; ++c) {
         const std::size_t X = std::size_t(c < 0 ? c + GridMax : (c > GridMax ? c - GridSize : c));
         const int bit = c + RowBitsShift;
-        for (std::size_t band = 0; band < RowBands; ++band) {
-            const auto anyRow = [&](const RowBits& rows) {
-                return static_cast<uint32_t>(rows[band / 2] >> (band % 2 * 32)) != 0;
-            };
-            const auto marked = [&](const ColumnBands& bands) {
-                return ((bands[band][std::size_t(bit >> 6)] >> (bit & 63)) & 1) != 0;
-            };
-            if (anyRow(food[X]) != marked(g.FoodColumns) || anyRow(ants[X]) != marked(g.AntColumns))
-                return "column " + std::to_string(c) + ", band " + std::to_string(band) +
-                       ": column bands disagree with the row bits";
-        }
+        // food and ants are made from the cells above: no bit of theirs lies beyond row 216.
+        const auto turn = [&](const RowBits& rows, RowColumns& byRow) {
+            for (std::size_t word = 0; word < rows.size(); ++word)
+                for (uint64_t set = rows[word]; set != 0; set &= set - 1) {
+                    const std::size_t r = word * 64 + std::size_t(std::countr_zero(set));
+                    byRow[r][std::size_t(bit >> 6)] |= uint64_t{1} << (bit & 63);
+                }
+        };
+        turn(food[X], foodByRow);
+        turn(ants[X], antsByRow);
     }
+    for (std::size_t r = 0; r < foodByRow.size(); ++r)
+        if (foodByRow[r] != g.FoodColumns[r] || antsByRow[r] != g.AntColumns[r])
+            return "row " + std::to_string(int(r) - RowBitsShift) +
+                   ": the rows' columns disagree with the columns' rows";
     if (occupied != g.Occupied || summary != g.OccupiedSummary)
         return "the occupied bits disagree with the grid";
     if (foodCells != g.FoodCells)

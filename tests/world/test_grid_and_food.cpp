@@ -47,25 +47,30 @@ TEST(Grid, SetCellKeepsTheRowBitsInStep) {
     FillCells(*g, CellAnt);  // every row -16..216: bits 0..232
     for (const RowBits& column : g->AntRows)
         EXPECT_EQ(column, (RowBits{~0ull, ~0ull, ~0ull, (1ull << 41) - 1, 0}));
+    // And every row's columns, -16..216 as well; the row past the last stays empty.
+    for (int r = 0; r < ColumnBitsRows; ++r)
+        EXPECT_EQ(g->AntColumns[std::size_t(r)], (ColumnBits{~0ull, ~0ull, ~0ull, (1ull << 41) - 1})) << r;
+    EXPECT_EQ(g->AntColumns[ColumnBitsRows], ColumnBits{});
+    EXPECT_EQ(g->FoodColumns, RowColumns{});
 }
 
 // An ant's step written at once must leave every structure beside the grid as the two writes
-// it stands for do: alone (the step empties its occupied word and its band) and in a crowd
-// (they stay set), onto each code an ant may enter, across the boundaries of bands, of words
-// of bits and of occupied words, at the edges whose rows and columns fold, and where both
-// cells share a column, a band or a word.
+// it stands for do: alone (the step empties its occupied word) and in a crowd (it stays set),
+// onto each code an ant may enter, across the boundaries of words of bits and of occupied
+// words, at the edges whose rows and columns fold, and where both cells share a column, a row
+// or a word.
 TEST(Grid, MoveAntMarkLeavesWhatTwoSetCellsLeave) {
     struct Move {
         const char* What;
         int FromX, FromY, ToX, ToY;
     };
     const Move moves[] = {
-        {"down a column within a band", 50, 40, 50, 41},
-        {"down across bands 0 and 1, out of the folded rows", 50, 15, 50, 16},
+        {"down a column within a word of rows", 50, 40, 50, 41},
+        {"down out of the folded rows", 50, 15, 50, 16},
         {"down across the first word of rows", 50, 47, 50, 48},
         {"up eight across a word", 50, 48, 50, 40},
         {"right across the first word of columns", 47, 100, 48, 100},
-        {"left across bands of columns", 16, 100, 15, 100},
+        {"left into the folded columns", 16, 100, 15, 100},
         {"across occupied words", 63, 0, 64, 0},
         {"within one occupied word", 10, 0, 20, 0},
         {"the last cell of a row to the first of the next", 200, 0, 0, 1},

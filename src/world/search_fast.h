@@ -108,25 +108,35 @@ constexpr bool RemaindersExact() {
 }
 static_assert(RemaindersExact(), "the reciprocal's remainders are not exact");
 
-// Padded to 32 bytes: every search indexes the table, and a shift costs fewer instructions
-// than the multiplication by 28.
-struct alignas(32) ViewShape {
+// A view of up to FixedRows rows (every ant's) reads FixedRows rows of the rows' columns, the
+// last one again where the view has fewer: the exit of a loop over a view's rows, whose count
+// follows the drawn heading, mispredicted about every other search.
+inline constexpr int FixedRows = 17;  // 2 * 8 + 1: an ant's reach stops at 8
+
+// Padded to 64 bytes: every search indexes the table, and a shift costs fewer instructions
+// than a multiplication.
+struct alignas(64) ViewShape {
     AxisShape X, Y;
     int32_t Cells;  // X.N * Y.N: what a scan that finds nothing has tested
     uint16_t XReciprocal, YReciprocal;  // of X.N and Y.N
+    // Row k of the FixedRows read, min(k, Y.N - 1), times 4: an index of eight-byte words.
+    std::array<uint8_t, FixedRows> RowReads;
 };
-static_assert(sizeof(ViewShape) == 32, "a view's shape outgrew its 32 bytes");
+static_assert(sizeof(ViewShape) == 64, "a view's shape outgrew its 64 bytes");
+static_assert(sizeof(ColumnBits) == 4 * 8, "a row read is found as four words a row");
 
 // Every view the fast search places, by heading, reach and drawn sign (index 0 for -1).
-constexpr auto ViewShapes = [] {
+inline constexpr auto ViewShapes = [] {
     std::array<std::array<std::array<ViewShape, 2>, SearchFastMaxReach + 1>, 4> t{};
     for (int h = 0; h < 4; ++h)
         for (int r = 1; r <= SearchFastMaxReach; ++r)
             for (int sg = 0; sg < 2; ++sg) {
                 const SearchView v = PlaceView(0, 0, int16_t(r), h, int16_t(sg == 0 ? -1 : 1));
                 const AxisShape x = ShapeOf(v.X), y = ShapeOf(v.Y);
-                t[std::size_t(h)][std::size_t(r)][std::size_t(sg)] = {x, y, x.N * y.N, ReciprocalOf(x.N),
-                                                                      ReciprocalOf(y.N)};
+                ViewShape& shape = t[std::size_t(h)][std::size_t(r)][std::size_t(sg)];
+                shape = {x, y, x.N * y.N, ReciprocalOf(x.N), ReciprocalOf(y.N), {}};
+                for (int k = 0; k < FixedRows; ++k)
+                    shape.RowReads[std::size_t(k)] = uint8_t(4 * (k < y.N ? k : y.N - 1));
             }
     return t;
 }();
@@ -181,46 +191,26 @@ inline int PlaceAt(const AxisWalk& a, int t) {
     return int((unsigned(t) ^ a.Down) + (unsigned(a.N) & a.Down));
 }
 
-// The columns of a view's rows that hold the code, bit p for the column at position p: the rows'
-// columns ORed, eight bytes of each from the byte that holds the view's first column, with
-// the shift and the mask taken once. A view of up to FixedRows rows (every ant's) reads
-// FixedRows rows, the last one again where the view has fewer, from a table of their
-// offsets: the exit of a loop over a view's rows, whose count follows the drawn heading,
-// mispredicted about every other search.
-inline constexpr int FixedRows = 17;  // 2 * 8 + 1: an ant's reach stops at 8
-struct alignas(64) RowReads {
-    std::array<uint16_t, FixedRows> Offset;  // bytes from the view's first row
-};
-inline constexpr auto RowReadsOf = [] {
-    std::array<std::array<std::array<RowReads, 2>, SearchFastMaxReach + 1>, 4> t{};
-    for (std::size_t h = 0; h < 4; ++h)
-        for (std::size_t r = 1; r <= SearchFastMaxReach; ++r)
-            for (std::size_t sg = 0; sg < 2; ++sg) {
-                const int n = ViewShapes[h][r][sg].Y.N;
-                for (int k = 0; k < FixedRows; ++k)
-                    t[h][r][sg].Offset[std::size_t(k)] = uint16_t((k < n ? k : n - 1) * int(sizeof(ColumnBits)));
-            }
-    return t;
-}();
-
 inline uint64_t EightBytes(const unsigned char* at) {
     uint64_t v;
     std::memcpy(&v, at, sizeof v);
     return v;
 }
 
-inline uint32_t HitColumns(const RowColumns& byRow, const RowReads& reads, int rowBit, int rows,
-                           int colBit, uint32_t mask) {
+// The columns of a view's rows that hold the code, bit p for the column at position p: the rows'
+// columns ORed, eight bytes of each from the byte that holds the view's first column, with
+// the shift and the mask taken once.
+inline uint32_t HitColumns(const RowColumns& byRow, const ViewShape& shape, int rowBit, int colBit) {
     const unsigned char* at = reinterpret_cast<const unsigned char*>(byRow[std::size_t(rowBit)].data()) +
                               (colBit >> 3);
     uint64_t any = 0;
-    if (rows <= FixedRows) {
+    if (shape.Y.N <= FixedRows) {
 #pragma GCC unroll 17
-        for (int k = 0; k < FixedRows; ++k) any |= EightBytes(at + reads.Offset[std::size_t(k)]);
+        for (int k = 0; k < FixedRows; ++k) any |= EightBytes(at + 8 * std::size_t(shape.RowReads[std::size_t(k)]));
     } else {
-        for (int k = 0; k < rows; ++k) any |= EightBytes(at + std::size_t(k) * sizeof(ColumnBits));
+        for (int k = 0; k < shape.Y.N; ++k) any |= EightBytes(at + std::size_t(k) * sizeof(ColumnBits));
     }
-    return static_cast<uint32_t>(any >> (colBit & 7)) & mask;
+    return static_cast<uint32_t>(any >> (colBit & 7)) & shape.X.Mask;
 }
 
 // A view near a low edge, where an axis is listed rather than rotated.
@@ -256,7 +246,7 @@ bool SearchListed(World& w, const std::array<RowBits, GridSize>& marks, const Ro
     // Both axes are runs of bits: the rows' columns say which columns of the view hold a hit,
     // and the first of them in scan order is the one; most views have none.
     const int rowBit = YCo + shape.Y.Low + RowBitsShift, colBit = XCo + shape.X.Low + RowBitsShift;
-    const uint32_t columns = HitColumns(byRow, RowReadsOf[heading][reach][signIndex], rowBit, shape.Y.N, colBit, shape.X.Mask);
+    const uint32_t columns = HitColumns(byRow, shape, rowBit, colBit);
     if (columns == 0) {
         w.Counters.CellsTested += static_cast<uint64_t>(shape.Cells);
         return false;

@@ -29,19 +29,21 @@ inline uint32_t Mix(uint32_t x) { return x ^ (x >> 27); }
 // prev the word before it. add is what the first pass adds (k, and the seed words at first);
 // the second pass subtracts k, so it is handed 0 - k. Returns the new word k, the next prev.
 // Word k is written first: to the compiler the three may be one word, so it must read *kp
-// again for its update, and both updates become one instruction on memory each.
+// again for its update, and both updates become one instruction on memory each. The two loaded
+// words are combined before prev: the steps are one chain through prev, and its time is one
+// operation a step less (a register copy more), about a tenth of a restart's mixing.
 // Filler: word k is still the filler word, as it is for k < P in the first pass, and is not read.
 template <bool First, bool Filler = false>
 inline uint32_t Step(uint32_t* k, uint32_t* kp, uint32_t* kq, uint32_t prev, uint32_t add) {
     if constexpr (First) {
-        const uint32_t r1 = 1664525u * Mix(prev ^ (Filler ? FillerWord : *k) ^ *kp);
+        const uint32_t r1 = 1664525u * Mix(prev ^ ((Filler ? FillerWord : *k) ^ *kp));
         const uint32_t r2 = r1 + add;
         *k = r2;
         *kp += r1;
         *kq += r2;
         return r2;
     } else {
-        const uint32_t r3 = 1566083941u * Mix(prev + *k + *kp);
+        const uint32_t r3 = 1566083941u * Mix(prev + (*k + *kp));
         const uint32_t r4 = r3 + add;
         *k = r4;
         *kp ^= r3;

@@ -92,26 +92,26 @@ uint32_t Pass(uint32_t* b, std::size_t from, std::size_t to, uint32_t prev) {
 // Word j of the state is final after the second pass's step j + 318 (j < 306, its last
 // update as word k + P), j + 307 (j < 317, as word k + Q) or j. A renewal up to word e reads
 // the old words up to e and e + 396, so it needs steps up to e + 396 made, and past word 227
-// all of them. Seeding makes the steps up to 400; each renewal then makes sixteen more, while
-// there are any: 400 + e, never less than it needs, and N when it reaches word 224.
-constexpr int MixRun = 16;
-constexpr int SeedMixed = 400;
+// all of them. Seeding makes the steps up to 432; each renewal then makes 48 more, while there
+// are any: 432 + e, never less than it needs, and N when it reaches word 192.
+constexpr int MixRun = TwisterRenewRun;
+constexpr int SeedMixed = 432;
 static_assert(MixRun == TwisterRenewRun && SeedMixed >= 397 && (int(N) - SeedMixed) % MixRun == 0,
               "a renewal's steps cover its words, and the runs of steps end at N");
 
-// Sixteen steps of the second pass past N - P, where both of a step's other words wrap. Out of
-// line for the same reason as Stretch.
-[[gnu::noinline]] void MixSixteen(uint32_t* k, uint32_t* kp, uint32_t* kq, uint32_t add, uint32_t prev) {
+// A run of steps of the second pass past N - P, where both of a step's other words wrap. Out
+// of line for the same reason as Stretch.
+[[gnu::noinline]] void MixRunSteps(uint32_t* k, uint32_t* kp, uint32_t* kq, uint32_t add, uint32_t prev) {
 #pragma GCC unroll 16
     for (int j = 0; j < MixRun; ++j) prev = Step<false>(k + j, kp + j, kq + j, prev, add - uint32_t(j));
 }
 
-// The next sixteen steps. They touch no word below Mixed - 318: none that a renewal has taken
+// The next run of steps. They touch no word below Mixed - 318: none that a renewal has taken
 // yet. The word before the next step is still as its step left it.
 void MixNextRun(Twister& t) {
     const auto k = std::size_t(t.Mixed);
     uint32_t* w = t.State.data();
-    MixSixteen(w + k, w + k + P - N, w + k + Q - N, Amount(false, k), w[k - 1]);
+    MixRunSteps(w + k, w + k + P - N, w + k + Q - N, Amount(false, k), w[k - 1]);
     t.Mixed += MixRun;
 }
 }  // namespace
@@ -189,7 +189,7 @@ inline void Renew(Twister& t) {
         for (; i < last; ++i) s[i] = Twist(s[i], s[i + 1], s[i + Shift - N]);
         if (end == N) s[N - 1] = Twist(s[N - 1], s[0], s[Shift - 1]);
     }
-    for (int j = 0; j < TwisterRenewRun; ++j) t.Outputs[std::size_t(j)] = Temper(s[from + j]);
+    for (int j = 0; j < TwisterRenewRun; ++j) t.Outputs[std::size_t(from + j)] = Temper(s[from + j]);
     t.Renewed = end;
 }
 

@@ -10,8 +10,9 @@
 #include <cstdint>
 
 // Words renewed at once: a number that divides the block, small enough that a restart after
-// a few draws wastes little.
-inline constexpr int TwisterRenewRun = 16;
+// a few draws wastes little. Every draw tests for the end of the run, which mispredicts once a
+// run: 48 words rather than 16 make a third of those, and of the renewals' calls.
+inline constexpr int TwisterRenewRun = 48;
 
 struct Twister {
     static constexpr int StateSize = 624;
@@ -20,15 +21,15 @@ struct Twister {
     // Words before Renewed belong to the current block, words from Renewed on to the previous
     // one; Next <= Renewed.
     std::array<uint32_t, StateSize> State{};
-    // The outputs of the run renewed last, words Renewed - 16 .. Renewed - 1, at their word's
-    // place modulo 16 (runs start at multiples of 16): tempered at the renewal, a few words at
-    // once, so that a draw is a load.
-    std::array<uint32_t, TwisterRenewRun> Outputs{};
+    // The outputs of the words renewed, each at its word's place: tempered at the renewal, a
+    // few words at once, so that a draw is a load. (A run's own array, indexed from the run's
+    // start, cost every draw a subtraction.) Words from Renewed on hold older outputs.
+    std::array<uint32_t, StateSize> Outputs{};
     int Next = 0;     // the word drawn next, 0..624 (624: the block is used up)
     int Renewed = 0;  // 0..624
-    // Steps of seed_seq's second mixing pass made, 400..624: each renewal first makes the
-    // sixteen its words need. A world that restarts after a few hundred draws never needs the
-    // last hundred or so.
+    // Steps of seed_seq's second mixing pass made, 432..624: each renewal first makes the
+    // 48 its words need. A world that restarts after a few hundred draws never needs the last
+    // hundred or so.
     int Mixed = StateSize;
 
     Twister();  // seeded with DefaultSeed
@@ -48,5 +49,5 @@ void RenewTwister(Twister& t);
 // One output, the same as std::mt19937's at the same place in the sequence.
 inline uint32_t DrawTwister(Twister& t) {
     if (t.Next == t.Renewed) RenewTwister(t);
-    return t.Outputs[std::size_t(t.Next++) % TwisterRenewRun];
+    return t.Outputs[std::size_t(t.Next++)];
 }

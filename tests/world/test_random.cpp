@@ -169,7 +169,9 @@ TEST(Twister, GivesTheStandardSequenceAcrossBlocks) {
 // A pair seeding leaves the end of its mixing to the renewals. Reseeding before they have
 // finished it, by a pair or by an integer, at any run of the block, must start afresh all the same.
 TEST(Twister, ReseedingBeforeThePairMixingIsFinishedStartsAfresh) {
-    for (int drawn : {0, 1, 16, 17, 100, 223, 224, 240, 700}) {
+    // Around the first runs, where the mixing ends (word 192) and the renewal's split (227).
+    constexpr int Run = TwisterRenewRun;
+    for (int drawn : {0, 1, Run, Run + 1, 100, 4 * Run - 1, 4 * Run, 223, 224, 240, 700}) {
         Twister t;
         SeedTwisterFromPair(t, 12345, 67);
         for (int i = 0; i < drawn; ++i) DrawTwister(t);

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "world_state.h"
 
 namespace {
@@ -157,12 +159,127 @@ HashBlockSums BlockSums(const WorldGrid& g, std::size_t b) {
             (h3 * tail - 3 * whole) * after};
 }
 
+// A block of at most FewCells cells, hashed by the four chains in that many steps whatever
+// its count: a step past the last cell xors 0 and multiplies by 1. With the count fixed no
+// loop's end is mispredicted, which in a crowd cost more than the chains.
+constexpr int FewCells = 2;
+
+HashBlockSums FewBlockSums(const WorldGrid& g, std::size_t b) {
+    const int32_t* cells = g.Grid.data() + b * HashBlockCells;
+    uint64_t set = g.Occupied[b];
+    auto at = unsigned(std::countr_zero(set));  // 64 past the last cell
+    const uint64_t lead = Powers.Low[at];
+    uint64_t h0 = 0, h1 = lead, h2 = 2 * lead, h3 = 3 * lead;
+    for (int k = 0; k < FewCells; ++k) {
+        const uint64_t code = static_cast<uint64_t>(cells[at & 63] & 3) & (0 - uint64_t{at < 64});
+        set &= set - 1;
+        const auto next = unsigned(std::countr_zero(set));
+        const uint64_t skip = Powers.Low[next - at];
+        h0 = (h0 ^ code) * skip;
+        h1 = (h1 ^ code) * skip;
+        h2 = (h2 ^ code) * skip;
+        h3 = (h3 ^ code) * skip;
+        at = next;
+    }
+    const uint64_t whole = Powers.Of(HashBlockCells);
+    const uint64_t after = AfterBlockPowers[b];
+    return {h0 * after, (h1 - whole) * after, (h2 - 2 * whole) * after, (h3 - 3 * whole) * after};
+}
+
+bool MoreThanFewCells(uint64_t cells) {
+    for (int k = 0; k < FewCells; ++k) cells &= cells - 1;
+    return cells != 0;
+}
+
+// Bit j of Low and of High: bits 0 and 1 of the code of the block's cell j.
+struct CodeBits {
+    uint64_t Low = 0, High = 0;
+};
+
+// A whole block of the field's codes as bits: sixteen cells at a time narrowed to bytes, whose
+// bits 0 and 1 are moved to the top of each byte for the byte mask.
+CodeBits BlockCodeBits(const int32_t* cells) {
+    CodeBits bits;
+#if defined(__SSE2__)
+    for (int q = 0; q < 4; ++q) {
+        const auto* p = reinterpret_cast<const __m128i*>(cells + 16 * q);
+        const __m128i low = _mm_packs_epi32(_mm_loadu_si128(p), _mm_loadu_si128(p + 1));
+        const __m128i high = _mm_packs_epi32(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3));
+        const __m128i bytes = _mm_packs_epi16(low, high);
+        bits.Low |= uint64_t(unsigned(_mm_movemask_epi8(_mm_slli_epi16(bytes, 7)))) << (16 * q);
+        bits.High |= uint64_t(unsigned(_mm_movemask_epi8(_mm_slli_epi16(bytes, 6)))) << (16 * q);
+    }
+#else
+    for (int j = 0; j < HashBlockCells; ++j) {
+        bits.Low |= uint64_t(cells[j] & 1) << j;
+        bits.High |= uint64_t((cells[j] >> 1) & 1) << j;
+    }
+#endif
+    return bits;
+}
+
+// Bit j: the xor of bits 0..j.
+uint64_t PrefixXor(uint64_t x) {
+    for (int shift = 1; shift < 64; shift *= 2) x ^= x << shift;
+    return x;
+}
+
+// Bit j: the xor of bits j, j - 2, j - 4, ...: PrefixXor taken twice.
+uint64_t PrefixXorOfSameParity(uint64_t x) {
+    for (int shift = 2; shift < 64; shift *= 2) x ^= x << shift;
+    return x;
+}
+
+// Per byte k of a block's cell bits, the sum of prime^(64 - j) over the cells j of the byte
+// whose bits are set: the sum over any set of a block's cells is eight loads.
+constexpr auto ByteCellPowers = [] {
+    std::array<std::array<uint64_t, 256>, 8> t{};
+    for (std::size_t k = 0; k < 8; ++k)
+        for (std::size_t v = 1; v < 256; ++v)
+            t[k][v] = t[k][v & (v - 1)] + Powers.Low[HashBlockCells - 8 * k - std::size_t(std::countr_zero(v))];
+    return t;
+}();
+
+uint64_t CellPowers(uint64_t cells) {
+    const auto t = [&](std::size_t k) { return ByteCellPowers[k][(cells >> (8 * k)) & 0xFFu]; };
+    return ((t(0) + t(1)) + (t(2) + t(3))) + ((t(4) + t(5)) + (t(6) + t(7)));
+}
+
+// A whole block's sums from its code bits at once, at a fixed cost. An xor with code c moves
+// a hash's low bits s by d = c - 2 (s & c), so a block adds sum_j d_j prime^(64 - j) beyond
+// h prime^64, and d_j needs only the low bits as they stand before cell j. Those are prefix
+// xors: each multiplication by the prime (-1 modulo 4) keeps bit 0 and adds it into bit 1, so
+// from 0, bit 0 before cell j is the xor of the codes' bits 0 before it (a) and bit 1 the xor
+// of the codes' bits 1 and of the bits 0 after each cell (b). Starting from L flips bit 0
+// everywhere and bit 1 by L's bit 1, and by its bit 0 before the odd cells.
+HashBlockSums DenseBlockSums(const WorldGrid& g, std::size_t b) {
+    const CodeBits c = BlockCodeBits(g.Grid.data() + b * HashBlockCells);
+    const uint64_t a = PrefixXor(c.Low) << 1;
+    const uint64_t bb = (PrefixXor(c.High) ^ PrefixXorOfSameParity(c.Low)) << 1;
+    constexpr uint64_t oddCells = 0xAAAAAAAAAAAAAAAAull;
+    // Over the cells with bit 0, or bit 1, of the code, all of them and those where that bit
+    // of the low bits is set (from 0, and from 1 for bit 1).
+    const uint64_t q0 = CellPowers(c.Low), x0 = CellPowers(a & c.Low);
+    const uint64_t q1 = CellPowers(c.High), x1 = CellPowers(bb & c.High);
+    const uint64_t y1 = CellPowers((bb ^ oddCells) & c.High);
+    const uint64_t after = AfterBlockPowers[b];
+    return {(q0 + 2 * q1 - 2 * x0 - 4 * x1) * after, (2 * q1 + 2 * x0 - q0 - 4 * y1) * after,
+            (q0 + 4 * x1 - 2 * q1 - 2 * x0) * after, (2 * x0 + 4 * y1 - q0 - 2 * q1) * after};
+}
+
 // What a block does to the hash's low two bits: a code's xor flips some of them, and each
 // multiplication by the prime (-1 modulo 4) keeps bit 0 and adds it into bit 1. Over an even
 // count of multiplications the starting bits come out as they went in, flipped by what the
 // codes did: the same flip whatever the start, the one the sum for 0 shows. That sum is carried
 // on by an odd power of the prime (the field's cell count is odd), -1 modulo 4.
 uint64_t LowBitsFlip(const HashBlockSums& s) { return (0 - s[0]) & 3; }
+
+// A block with few cells takes the fixed steps; a whole one with more its code bits at once;
+// the last, which reaches beyond the field, the chains over its cells.
+HashBlockSums RefreshedSums(const WorldGrid& g, std::size_t b) {
+    if (!MoreThanFewCells(g.Occupied[b])) return FewBlockSums(g, b);
+    return b + 1 < HashBlocks ? DenseBlockSums(g, b) : BlockSums(g, b);
+}
 }  // namespace
 
 uint64_t HashGrid(WorldGrid& g) {
@@ -182,7 +299,7 @@ uint64_t HashGrid(WorldGrid& g) {
     for (std::size_t s = 0; s < stale.size(); ++s)
         for (uint64_t blocks = stale[s]; blocks != 0; blocks &= blocks - 1) {
             const std::size_t b = s * 64 + std::size_t(std::countr_zero(blocks));
-            g.HashSums[b] = BlockSums(g, b);
+            g.HashSums[b] = RefreshedSums(g, b);
             g.HashStale[b] = 0;
         }
     uint64_t h = EmptyFieldHash;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <random>
 #include <string>
@@ -92,6 +93,35 @@ TEST(StateHash, GridHashSkipsEmptyRunsAndAgreesByteByByte) {
         for (auto [x, y] : firstAndLast) SetCell(*g, x, y, CellAntEater);
         EXPECT_EQ(HashGrid(*g), Fnv1a(CellBytes(*g))) << "density " << density << ", both ends set";
     }
+}
+
+// A block's sums are made three ways, by its count of cells and by whether it is the last,
+// which reaches beyond the field: one, two and more cells, a full block, every code on even
+// and odd places, in a block inside the field, the last whole one and the last; and each sum
+// is read for the low bits the hash brings into the block, set here by a cell before it.
+TEST(StateHash, GridHashAgreesForEveryWayOfMakingABlock) {
+    std::vector<std::vector<int>> places = {{0}, {63}, {5, 6}, {0, 63}, {1, 2, 3}, {7, 8, 40, 41, 62}, {}};
+    for (int k = 0; k < 64; ++k) places.back().push_back(k);
+    std::array<bool, 4> entered{};
+    for (int block : {17, 630, 631})
+        for (int lead : {0, 1, 2, 3, 5, 7})  // the code of a cell in the block before, at 0 or 1
+            for (int32_t code : std::array<int32_t, 4>{CellFood, CellAnt, CellAntEater, 0}) {  // 0: in turn
+                for (const std::vector<int>& cells : places) {
+                    auto g = std::make_unique<WorldGrid>();
+                    const int before = (block - 1) * HashBlockCells + lead / 4;
+                    if (lead % 4 != 0) SetCell(*g, before % GridSize, before / GridSize, lead % 4);
+                    std::vector<uint8_t> upTo = CellBytes(*g);
+                    upTo.resize(std::size_t(block) * HashBlockCells);
+                    entered[Fnv1a(upTo) & 3] = true;
+                    int k = 0;
+                    for (int place : cells)
+                        if (const int i = block * HashBlockCells + place; i < GridCellCount)
+                            SetCell(*g, i % GridSize, i / GridSize, code != 0 ? code : 1 + k++ % 3);
+                    EXPECT_EQ(HashGrid(*g), Fnv1a(CellBytes(*g)))
+                        << "block " << block << ", lead " << lead << ", code " << code << ", " << cells.size() << " cells";
+                }
+            }
+    EXPECT_EQ(entered, (std::array<bool, 4>{true, true, true, true})) << "every low bits into the block";
 }
 
 // The hash keeps per-block sums that only the blocks written since the last hash recompute:

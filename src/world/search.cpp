@@ -193,19 +193,19 @@ constexpr auto ListedOrders = [] {
     return t;
 }();
 
-// Its run: IsRotation and the start of PlanAxis, from the shape. The fast search, which has
-// tested both axes already, says itself that they are rotations: told so, the compiler drops
-// the listed case from the order's helpers.
-inline AxisRun RunAt(const AxisShape& a, int c, bool rotated) {
+// Its run: IsRotation and the start of PlanAxis, from the shape, the start as the walk takes
+// it (a remainder for both directions: no division, no branch on the drawn sign). A listed
+// axis has no start; what is worked out for it is not read.
+inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
     AxisRun r;
     r.Low = c + a.Low;
     r.N = a.N;
     r.Step = a.Step;
-    r.Rotated = rotated;
-    r.Start = a.Step > 0 ? a.Start : (c + a.Start) % a.N;  // >= 0 once rotated
+    r.Rotated = c >= a.From;
+    const auto down = uint32_t(int32_t{a.Step} >> 31);
+    r.Start = RemainderBy((unsigned(c) & down) + unsigned(a.Start), a.N, reciprocal);
     return r;
 }
-inline AxisRun RunAt(const AxisShape& a, int c) { return RunAt(a, c, c >= a.From); }
 
 }  // namespace
 
@@ -219,8 +219,8 @@ inline AxisRun RunAt(const AxisShape& a, int c) { return RunAt(a, c, c >= a.From
     const ViewShape& shape = ViewShapes[heading][reach][sign];
     const auto& listed = ListedOrders[heading][reach][sign];
     AxisCells cols, rows;
-    static_cast<AxisRun&>(cols) = RunAt(shape.X, XCo);
-    static_cast<AxisRun&>(rows) = RunAt(shape.Y, YCo);
+    static_cast<AxisRun&>(cols) = RunAt(shape.X, shape.XReciprocal, XCo);
+    static_cast<AxisRun&>(rows) = RunAt(shape.Y, shape.YReciprocal, YCo);
     if (!cols.Rotated) cols.At = listed[0][std::size_t(XCo)];
     if (!rows.Rotated) rows.At = listed[1][std::size_t(YCo)];
     const int nx = cols.N, ny = rows.N;

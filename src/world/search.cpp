@@ -83,41 +83,16 @@ constexpr void PlanAxis(const SearchAxis& a, AxisCells& cells) {
     }
 }
 
-// The place in the scan order of position p, and the position at place k.
+// The place in the scan order of position p, and the coordinate at position p (for
+// SearchAxisOrder: the searches take them from walks and lists).
 inline int OrderOf(const AxisRun& a, int p) {
     if (!a.Rotated) return p;
     const int k = a.Step > 0 ? p - a.Start : a.Start - p;
     return k < 0 ? k + a.N : k;
 }
 
-inline int PositionOf(const AxisRun& a, int k) {
-    if (!a.Rotated) return k;
-    const int p = a.Step > 0 ? a.Start + k : a.Start - k;
-    return p >= a.N ? p - a.N : (p < 0 ? p + a.N : p);
-}
-
-// The coordinate at position p.
 inline int AtPosition(const AxisCells& a, int p) {
     return a.Rotated ? FoldNear(a.Low + p) : a.At[p];
-}
-
-// Of the positions set in the mask (bit p for position p), the one that comes first in the scan
-// order.
-inline int FirstPosition(const AxisRun& a, uint32_t positions) {
-    assert(positions != 0 && "no position to pick: the caller tests for a hit first");
-    if (!a.Rotated) return std::countr_zero(positions);
-    if (a.Step > 0) {  // the first at or after Start, else the first of all
-        const uint32_t fromStart = positions & (~uint32_t{0} << a.Start);
-        return std::countr_zero(fromStart != 0 ? fromStart : positions);
-    }
-    // The last at or before Start, else the last of all.
-    const uint32_t toStart = positions & ((uint32_t{2} << a.Start) - 1);
-    return 31 - std::countl_zero(toStart != 0 ? toStart : positions);
-}
-
-// The same as its place in that order.
-inline int FirstInOrder(const AxisRun& a, uint32_t positions) {
-    return OrderOf(a, FirstPosition(a, positions));
 }
 
 // For a rotation the rows of the view, low .. low + n - 1, are one run of each column's bits:
@@ -243,33 +218,41 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
         const AxisWalk walk = WalkAt(shape.X, shape.XReciprocal, XCo);
         const int t = FirstBit(walk, WalkBits(walk, columns));
         const int x = FoldNear(walk.Low + PositionAt(walk, t));
-        const int i = PlaceAt(walk, t), j = FirstInOrder(rows, HitRows(marks[std::size_t(x)], rows));
+        // A listed axis's order is its positions'.
+        const int i = PlaceAt(walk, t), j = std::countr_zero(HitRows(marks[std::size_t(x)], rows));
         w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
         XCo = static_cast<int16_t>(x);
         YCo = static_cast<int16_t>(rows.At[j]);
         return true;
     }
+    // The columns are listed, so their order is their positions'; the rows are a run or a list.
     uint32_t hitColumns = 0;
     RowRun run;
     if (rows.Rotated) {
         run = RunOf(rows);
         for (int p = 0; p < nx; ++p)
-            hitColumns |= uint32_t{HitRows(marks[std::size_t(AtPosition(cols, p))], run) != 0}
-                          << p;
+            hitColumns |= uint32_t{HitRows(marks[cols.At[std::size_t(p)]], run) != 0} << p;
     } else {
         const RowBits set = RowSet(rows);
-        for (int p = 0; p < nx; ++p)
-            hitColumns |= uint32_t{AnyHit(marks[std::size_t(AtPosition(cols, p))], set)} << p;
+        for (int p = 0; p < nx; ++p) hitColumns |= uint32_t{AnyHit(marks[cols.At[std::size_t(p)]], set)} << p;
     }
     if (hitColumns != 0) {
-        const int i = FirstInOrder(cols, hitColumns);
-        const int x = AtPosition(cols, PositionOf(cols, i));
+        const int i = std::countr_zero(hitColumns);
+        const int x = cols.At[std::size_t(i)];
         const RowBits& column = marks[std::size_t(x)];
-        const int j =
-            FirstInOrder(rows, rows.Rotated ? HitRows(column, run) : HitRows(column, rows));
+        int j, y;
+        if (rows.Rotated) {
+            const AxisWalk walk = WalkAt(shape.Y, shape.YReciprocal, YCo);
+            const int u = FirstBit(walk, WalkBits(walk, HitRows(column, run)));
+            j = PlaceAt(walk, u);
+            y = FoldNear(walk.Low + PositionAt(walk, u));
+        } else {
+            j = std::countr_zero(HitRows(column, rows));
+            y = rows.At[std::size_t(j)];
+        }
         w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
         XCo = static_cast<int16_t>(x);
-        YCo = static_cast<int16_t>(AtPosition(rows, PositionOf(rows, j)));
+        YCo = static_cast<int16_t>(y);
         return true;
     }
     w.Counters.CellsTested += static_cast<uint64_t>(nx * ny);

@@ -148,11 +148,11 @@ bool CheckAntEater(World& w, int16_t index) {
 }
 
 namespace {
-// The turn, inlined into the phase's loop. Watched is false where no platform can see a dot
-// (DotsUnseen): a dot then leaves only the pen cache and no handler runs between two of them,
-// so a step's first dot is left out and its second sets the pen as both would have; the same
-// holds for a whole phase.
-[[gnu::always_inline]] inline void TakeTurn(World& w, int16_t index, bool watched) {
+// The turn, inlined into the phase's loop. Where no handler can run between a step's dots
+// (TurnDots other than Handled), a step's dots are painted, if at all, at its end; where none
+// is seen, the second dot's pen cache is all that is left of both.
+[[gnu::always_inline]] inline void TakeTurn(World& w, int16_t index, TurnDots dots) {
+    const bool handled = dots == TurnDots::Handled;
     if (!CheckAntEater(w, index)) return;
 
     int16_t XCo = Eater(w, index).PosX, YCo = Eater(w, index).PosY;
@@ -170,29 +170,35 @@ namespace {
         const int16_t curX = Eater(w, index).PosX, curY = Eater(w, index).PosY;
         int16_t toX, toY;
         StraightStep(curX, curY, Eater(w, index).Speed, Eater(w, index).Direction, toX, toY);
-        if (watched) DrawDot(w, curX, curY, ColourBlack);
+        if (handled) DrawDot(w, curX, curY, ColourBlack);
         SetCell(w.Field, curX, curY, CellEmpty);  // whatever it held
         Creature& e = Eater(w, index);
         if (e.Speed < MaxSpeed) e.Speed = AddSat16(e.Speed, 1);
         SetCell(w.Field, toX, toY, CellAntEater);  // food or a mark there is overwritten
         e.PosX = toX;
         e.PosY = toY;
-        if (watched) DrawDot(w, toX, toY, ColourMagenta);
-        else if (w.Canvas.DrawPause <= 0) CacheDotPen(w, ColourMagenta);
+        if (handled) {
+            DrawDot(w, toX, toY, ColourMagenta);
+        } else if (dots == TurnDots::Painted) {
+            PaintTurnDot(w, curX, curY, ColourBlack);
+            PaintTurnDot(w, toX, toY, ColourMagenta);
+        } else if (w.Canvas.DrawPause <= 0) {
+            CacheDotPen(w, ColourMagenta);
+        }
         Eater(w, index).Direction = RandomInt(w.Random, 0, 3);
     }
-    if (watched) ProcessEvents(*w.Screen);
+    if (dots != TurnDots::Unseen) ProcessEvents(*w.Screen);
     Eater(w, index).Age = AddSat16(Eater(w, index).Age, 1);
 }
 }  // namespace
 
-void MoveAntEater(World& w, int16_t index) { TakeTurn(w, index, !DotsUnseen(w)); }
+void MoveAntEater(World& w, int16_t index) { TakeTurn(w, index, TurnDotsOf(w)); }
 
 void MoveAntEaters(World& w) {
-    const bool watched = !DotsUnseen(w);
+    const TurnDots dots = TurnDotsOf(w);
     const int16_t m = w.Pop.AntEaterCount;
     for (int16_t j = 1; j <= m && j <= w.Pop.AntEaterCount; ++j) {
-        TakeTurn(w, j, watched);
-        if (watched) ProcessEvents(*w.Screen);
+        TakeTurn(w, j, dots);
+        if (dots != TurnDots::Unseen) ProcessEvents(*w.Screen);
     }
 }

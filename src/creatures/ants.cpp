@@ -165,12 +165,13 @@ bool CheckAnt(World& w, int16_t index) {
 
 namespace {
 // The turn, inlined into the phase's loop: the call's saved registers and the list's base
-// were a tenth of a crowded world's turn. Watched is false where no platform can see a dot
-// (DotsUnseen): a dot then leaves only the pen cache and no handler runs between two of them,
-// so a step's first dot is left out and its second sets the pen as both would have. Only a
-// handler could change that, so it holds for a whole phase.
-[[gnu::always_inline]] inline void TakeTurn(World& w, int16_t index, bool watched) {
+// were a tenth of a crowded world's turn. Where no handler can run between a step's dots
+// (TurnDots other than Handled), a step's first dot needs nothing of the grid but what the
+// step leaves, so the step is taken unseen and its dots are painted, if at all, at its end;
+// where none is seen, the second dot's pen cache is all that is left of both.
+[[gnu::always_inline]] inline void TakeTurn(World& w, int16_t index, TurnDots dots) {
     if (!CheckAnt(w, index)) return;
+    const bool handled = dots == TurnDots::Handled;
 
     // The record is looked up again only after a dot that may have run handlers: the search
     // runs none, and the list's base read again after it cost a crowded turn a few percent.
@@ -195,12 +196,12 @@ namespace {
 
     // Only another ant blocks the step. The old cell is cleared before the target is looked
     // at, and the target is read again after the dot: a click may have dropped food there.
-    // Unwatched, nothing runs between the two writes, and a step from the ant's own mark (all
-    // but a run's first ant's first step, or a cell overwritten under it) is one write.
+    // With nothing run between the two writes, a step from the ant's own mark (all but a
+    // run's first ant's first step, or a cell overwritten under it) is one write.
     if (Cell(w.Field, toX, toY) != CellAnt) {
-        const bool oneWrite = !watched && Cell(w.Field, curX, curY) == CellAnt;
+        const bool oneWrite = !handled && Cell(w.Field, curX, curY) == CellAnt;
         if (!oneWrite) SetCell(w.Field, curX, curY, CellEmpty);
-        if (watched) {
+        if (handled) {
             DrawDot(w, curX, curY, ColourBlack);
             ant = &Ant(w, index);
         }
@@ -214,9 +215,12 @@ namespace {
             MoveAntMark(w.Field, curX, curY, toX, toY);
         else
             SetCell(w.Field, toX, toY, CellAnt);
-        if (watched) {
+        if (handled) {
             DrawDot(w, toX, toY, ColourWhite);
             ant = &Ant(w, index);
+        } else if (dots == TurnDots::Painted) {
+            PaintTurnDot(w, curX, curY, ColourBlack);
+            PaintTurnDot(w, toX, toY, ColourWhite);
         } else if (w.Canvas.DrawPause <= 0) {
             CacheDotPen(w, ColourWhite);
         }
@@ -225,13 +229,13 @@ namespace {
 }
 }  // namespace
 
-void MoveAnt(World& w, int16_t index) { TakeTurn(w, index, !DotsUnseen(w)); }
+void MoveAnt(World& w, int16_t index) { TakeTurn(w, index, TurnDotsOf(w)); }
 
 void MoveAnts(World& w) {
-    const bool watched = !DotsUnseen(w);
+    const TurnDots dots = TurnDotsOf(w);
     const int16_t n = w.Pop.AntCount;
     for (int16_t i = 1; i <= n && i <= w.Pop.AntCount; ++i) {
-        TakeTurn(w, i, watched);
-        if (watched) ProcessEvents(*w.Screen);
+        TakeTurn(w, i, dots);
+        if (dots != TurnDots::Unseen) ProcessEvents(*w.Screen);
     }
 }

@@ -17,7 +17,7 @@ uint32_t ColourOfCell(int32_t code) {
 }
 
 namespace {
-// The pen steps of a dot, on a platform through its calls or on its surface in memory.
+// The pen steps of a dot through the platform's calls.
 struct CallingPen {
     Platform& Screen;
     void Width(int pixels) { Screen.SetPenWidth(pixels); }
@@ -27,43 +27,12 @@ struct CallingPen {
                          static_cast<float>(2 * Y) * Screen.TwipsPerPixelY());
     }
 };
-struct SurfacePen {
-    DotSurface& Surface;
-    void Width(int pixels) { Surface.PenWidth = pixels; }
-    void Colour(uint32_t rgb) { SetDotPenColour(Surface, rgb); }
-    // The pixel that 2X times the twips per pixel comes back to on any resolution.
-    void Point(int16_t X, int16_t Y) { PaintDotPoint(Surface, 2 * X, 2 * Y); }
-};
-
-template <class Pen>
-void PenSteps(CanvasState& canvas, Pen pen, int16_t X, int16_t Y, uint32_t Colour) {
-    // Food dots are one pixel, everything else two. The cached width saves a pen change per
-    // dot; for food the colour goes with the width, so a run of food dots sets the pen once.
-    if (Colour == ColourFood) {
-        if (canvas.CurDrawWidth != 1) {
-            pen.Width(1);
-            canvas.CurDrawWidth = 1;
-            pen.Colour(ColourFood);
-        }
-    } else {
-        if (canvas.CurDrawWidth != 2) {
-            pen.Width(2);
-            canvas.CurDrawWidth = 2;
-        }
-        pen.Colour(Colour);
-    }
-    pen.Point(X, Y);
-}
 }  // namespace
 
-void PaintDot(World& w, int16_t X, int16_t Y, uint32_t Colour) {
+void PaintDotByCalls(World& w, int16_t X, int16_t Y, uint32_t Colour) {
     assert(InField(X, Y));
     Platform& screen = *w.Screen;
-    if (DotSurface* surface = screen.Direct) {
-        PenSteps(w.Canvas, SurfacePen{*surface}, X, Y, Colour);
-    } else {
-        PenSteps(w.Canvas, CallingPen{screen}, X, Y, Colour);
-    }
+    PenSteps(w.Canvas, CallingPen{screen}, X, Y, Colour);
     ProcessEvents(screen);
 }
 

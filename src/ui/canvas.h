@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/dot_surface.h"
 #include "ui/platform.h"
 #include "world_state.h"
 
@@ -11,8 +12,37 @@ inline constexpr uint32_t ColourMagenta = 0xFF00FF;
 
 uint32_t ColourOfCell(int32_t code);
 
-// DrawDot on a platform that draws.
-void PaintDot(World& w, int16_t X, int16_t Y, uint32_t Colour);
+// The pen steps of a dot, on a platform through its calls or on its surface in memory.
+template <class Pen>
+inline void PenSteps(CanvasState& canvas, Pen pen, int16_t X, int16_t Y, uint32_t Colour) {
+    // Food dots are one pixel, everything else two. The cached width saves a pen change per
+    // dot; for food the colour goes with the width, so a run of food dots sets the pen once.
+    if (Colour == ColourFood) {
+        if (canvas.CurDrawWidth != 1) {
+            pen.Width(1);
+            canvas.CurDrawWidth = 1;
+            pen.Colour(ColourFood);
+        }
+    } else {
+        if (canvas.CurDrawWidth != 2) {
+            pen.Width(2);
+            canvas.CurDrawWidth = 2;
+        }
+        pen.Colour(Colour);
+    }
+    pen.Point(X, Y);
+}
+
+struct SurfacePen {
+    DotSurface& Surface;
+    void Width(int pixels) { Surface.PenWidth = pixels; }
+    void Colour(uint32_t rgb) { SetDotPenColour(Surface, rgb); }
+    // The pixel that 2X times the twips per pixel comes back to on any resolution.
+    void Point(int16_t X, int16_t Y) { PaintDotPoint(Surface, 2 * X, 2 * Y); }
+};
+
+// DrawDot on a platform that draws through its calls.
+void PaintDotByCalls(World& w, int16_t X, int16_t Y, uint32_t Colour);
 
 // The pen cache as a dot of the colour leaves it on a platform that does not draw: a window
 // that takes the world over relies on it.
@@ -24,13 +54,36 @@ inline void CacheDotPen(World& w, uint32_t Colour) { w.Canvas.CurDrawWidth = Col
 inline void DrawDot(World& w, int16_t X, int16_t Y, uint32_t Colour) {
     if (w.Canvas.DrawPause > 0) return;
     Platform& screen = *w.Screen;
-    if (screen.Draws) return PaintDot(w, X, Y, Colour);
+    if (DotSurface* surface = screen.Direct) {
+        // Inline: the colour is known where the dot is drawn, and so is most of its pen.
+        PenSteps(w.Canvas, SurfacePen{*surface}, X, Y, Colour);
+        return ProcessEvents(screen);
+    }
+    if (screen.Draws) return PaintDotByCalls(w, X, Y, Colour);
     CacheDotPen(w, Colour);  // the pen cache follows as if drawn
     ProcessEvents(screen);
 }
 
 // Whether dots leave nothing but the pen cache: the platform neither draws nor runs handlers.
 inline bool DotsUnseen(const World& w) { return !w.Screen->Draws && !w.Screen->HasEvents; }
+
+// How a creature's step meets its two dots: none is seen; they are painted into memory with
+// no handler able to run between them (the step may then be taken as unseen and painted
+// after); or each may be followed by the user's handlers. Only the platform decides, so it
+// holds for a whole phase.
+enum class TurnDots : uint8_t { Unseen, Painted, Handled };
+
+inline TurnDots TurnDotsOf(const World& w) {
+    if (DotsUnseen(w)) return TurnDots::Unseen;
+    if (w.Screen->Direct != nullptr && !w.Screen->EventsWithinSteps) return TurnDots::Painted;
+    return TurnDots::Handled;
+}
+
+// A dot of a Painted turn's step: DrawDot without the look for events.
+inline void PaintTurnDot(World& w, int16_t X, int16_t Y, uint32_t Colour) {
+    if (w.Canvas.DrawPause > 0) return;
+    PenSteps(w.Canvas, SurfacePen{*w.Screen->Direct}, X, Y, Colour);
+}
 
 // Clears the field and repaints every non-empty cell from the grid.
 void DrawFrame(World& w);

@@ -20,6 +20,12 @@ public:
     // A platform that paints into memory offers that surface here: the canvas then sets its pen
     // and paints its points itself, with the same steps, instead of calling the three below.
     DotSurface* Direct = nullptr;
+    // A platform that paints into memory may also ask to look for the user's events after a
+    // creature's turn, not between the two dots of its step. Events arrive when they will: one
+    // found after the turn, a few hundred nanoseconds on, is what a look between the dots meets
+    // when it comes that much later. With nothing run between them, the step is taken as where
+    // no dot is seen, and its dots are painted at its end.
+    bool EventsWithinSteps = true;
     // A platform whose look at the event queue costs far more than a dot may ask to be called
     // only every (EventCallMask + 1)-th time (a power of two); calls come microseconds apart.
     uint32_t EventCallMask = 0;
@@ -38,4 +44,10 @@ public:
 
 inline void ProcessEvents(Platform& p) {
     if (p.HasEvents && (++p.EventCallCount & p.EventCallMask) == 0) p.ProcessPendingEvents();
+}
+
+// Whether a ProcessEvents since the call count read as `calls`, the last one, went on to the
+// platform's look for events (and so may have run handlers).
+inline bool LookedForEventsSince(const Platform& p, uint32_t calls) {
+    return p.EventCallCount != calls && (p.EventCallCount & p.EventCallMask) == 0;
 }

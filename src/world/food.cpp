@@ -23,6 +23,28 @@ void ScatterUnwatched(World& w, int32_t amount) {
         if (Cell(w.Field, X, Y) == CellEmpty) SetCell(w.Field, X, Y, CellFood);
     }
 }
+
+// The placements of a shown scatter up to the first dot after which the platform looked for
+// events: until then no handler has run, so every draw is the engine's and every cell as the
+// scatter left it. Returns the placements made; the rest go the general way.
+int32_t ScatterUntilALook(World& w, int32_t amount) {
+    Platform& screen = *w.Screen;
+    for (int32_t i = 0; i < amount; ++i) {
+        int16_t X, Y;
+        do {
+            X = static_cast<int16_t>(DrawEngineBelow(w.Random, ScatterSide));
+            Y = static_cast<int16_t>(DrawEngineBelow(w.Random, ScatterSide));
+        } while (Cell(w.Field, X, Y) == CellAnt || Cell(w.Field, X, Y) == CellAntEater);
+        const uint32_t calls = screen.EventCallCount;
+        DrawDot(w, X, Y, ColourFood);  // painted before it is marked
+        if (LookedForEventsSince(screen, calls)) {
+            SetCell(w.Field, X, Y, CellFood);  // whatever handlers left there, as below
+            return i + 1;
+        }
+        if (Cell(w.Field, X, Y) == CellEmpty) SetCell(w.Field, X, Y, CellFood);
+    }
+    return amount;
+}
 }  // namespace
 
 void CreateFood(World& w, int32_t Multiply, Scatter shown) {
@@ -38,7 +60,8 @@ void CreateFood(World& w, int32_t Multiply, Scatter shown) {
         // What the skipped dots would have left: the pen cache, unless drawing is paused.
         if (dots && amount > 0 && w.Canvas.DrawPause <= 0) CacheDotPen(w, ColourFood);
     } else {
-        for (int32_t i = 0; i < amount; ++i) {
+        const int32_t placed = dots && !Scripted(w.Random) ? ScatterUntilALook(w, amount) : 0;
+        for (int32_t i = placed; i < amount; ++i) {
             int16_t X, Y;
             do {
                 X = RandomInt(w.Random, 0, ScatterSide - 1);

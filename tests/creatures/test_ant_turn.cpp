@@ -2,10 +2,15 @@
 // eating, and ageing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "creature_helpers.h"
 #include "creatures/anteaters.h"
 #include "creatures/ants.h"
 #include "creatures/step.h"
+#include "ui/canvas.h"
+#include "ui/dot_surface.h"
 
 namespace {
 constexpr float RndPlus = 0.75f;  // any sign does for a lone target in the middle of the field
@@ -290,14 +295,17 @@ TEST(MoveAnt, AgeSaturatesInsteadOfWrapping) {
     EXPECT_EQ(t.At(102, 100), CellFood);
 }
 
-// Phases that no platform can watch leave out their steps' first dots and the event calls;
-// they must leave what watched ones leave: the same lists, cells, marks, sums, draws and pen
-// cache, tick after tick, while drawing runs and while it is paused. The crowd has blocked
-// steps, food to eat, ants due to breed and ants due to die, and anteaters that roam and catch.
-TEST(MoveAnts, UnwatchedPhasesLeaveWhatWatchedOnesLeave) {
+// Phases that no platform can watch leave out their steps' first dots and the event calls,
+// and phases whose steps' dots no handler can come between paint them at the step's end;
+// both must leave what watched ones leave: the same lists, cells, marks, sums, draws and pen
+// cache, and the same pixels where painted, tick after tick, while drawing runs and while it
+// is paused. The crowd has blocked steps, food to eat, ants due to breed and ants due to die,
+// and anteaters that roam and catch.
+TEST(MoveAnts, UnwatchedAndPaintedPhasesLeaveWhatWatchedOnesLeave) {
     for (int32_t pause : {0, 3}) {
-        TestWorld watched, unwatched;
-        for (TestWorld* t : {&watched, &unwatched}) {
+        TestWorld watched, painted, unwatched;
+        DotSurface watchedPixels, paintedPixels;
+        for (TestWorld* t : {&watched, &painted, &unwatched}) {
             for (int i = 0; i < 64; ++i) {
                 const bool dies = i % 7 == 0, breeds = i % 3 == 0;
                 t->AddAnt(MakeCreature(int16_t(90 + i % 8), int16_t(90 + i / 8), int16_t(1 + i % 5), i % 4,
@@ -311,33 +319,51 @@ TEST(MoveAnts, UnwatchedPhasesLeaveWhatWatchedOnesLeave) {
             SyncSums(t->W);
             t->W.Canvas.DrawPause = pause;
             t->W.Canvas.CurDrawWidth = 0;
-            t->Screen.Draws = false;
             t->Screen.RecordCalls = false;
         }
-        unwatched.Screen.HasEvents = false;  // the watched one delivers events, to no handler
+        // The watched one delivers events, to no handler, after every dot.
+        for (auto [t, pixels] : {std::pair{&watched, &watchedPixels}, {&painted, &paintedPixels}}) {
+            ResizeDotSurface(*pixels, 2 * GridSize, 2 * GridSize);
+            t->Screen.Direct = pixels;
+        }
+        painted.Screen.EventsWithinSteps = false;
+        unwatched.Screen.Draws = false;
+        unwatched.Screen.HasEvents = false;
+        ASSERT_EQ(TurnDotsOf(watched.W), TurnDots::Handled);
+        ASSERT_EQ(TurnDotsOf(painted.W), TurnDots::Painted);
+        ASSERT_EQ(TurnDotsOf(unwatched.W), TurnDots::Unseen);
         for (int tick = 1; tick <= 12; ++tick) {
-            for (TestWorld* t : {&watched, &unwatched}) {
+            for (TestWorld* t : {&watched, &painted, &unwatched}) {
                 MoveAnts(t->W);
                 MoveAntEaters(t->W);
             }
             const World& a = watched.W;
-            const World& b = unwatched.W;
-            ASSERT_EQ(a.Pop.AntCount, b.Pop.AntCount) << "tick " << tick << ", pause " << pause;
-            EXPECT_EQ(a.Pop.Ants, b.Pop.Ants) << "tick " << tick << ", pause " << pause;
-            EXPECT_EQ(a.Pop.AntEaters, b.Pop.AntEaters) << "tick " << tick << ", pause " << pause;
-            EXPECT_TRUE(a.Field.Grid == b.Field.Grid) << "tick " << tick << ", pause " << pause;
-            EXPECT_EQ(a.Field.FoodRows, b.Field.FoodRows) << "tick " << tick;
-            EXPECT_EQ(a.Field.AntRows, b.Field.AntRows) << "tick " << tick;
-            EXPECT_EQ(a.Field.Occupied, b.Field.Occupied) << "tick " << tick;
-            EXPECT_EQ(a.Field.FoodCount, b.Field.FoodCount) << "tick " << tick;
-            EXPECT_EQ(a.Stats.TotalSpeed, b.Stats.TotalSpeed) << "tick " << tick;
-            EXPECT_EQ(a.Stats.TotalLife, b.Stats.TotalLife) << "tick " << tick;
-            EXPECT_EQ(a.Stats.TotalProp, b.Stats.TotalProp) << "tick " << tick;
-            EXPECT_EQ(a.Stats.Births, b.Stats.Births) << "tick " << tick;
-            EXPECT_EQ(a.Stats.Deaths, b.Stats.Deaths) << "tick " << tick;
-            EXPECT_EQ(a.Random.Draws, b.Random.Draws) << "tick " << tick;
-            EXPECT_EQ(b.Canvas.CurDrawWidth, a.Canvas.CurDrawWidth) << "tick " << tick << ", pause " << pause;
+            for (const TestWorld* other : {&painted, &unwatched}) {
+                const World& b = other->W;
+                const char* name = other == &painted ? "painted" : "unwatched";
+                SCOPED_TRACE(testing::Message() << name << ", tick " << tick << ", pause " << pause);
+                ASSERT_EQ(a.Pop.AntCount, b.Pop.AntCount);
+                EXPECT_EQ(a.Pop.Ants, b.Pop.Ants);
+                EXPECT_EQ(a.Pop.AntEaters, b.Pop.AntEaters);
+                EXPECT_TRUE(a.Field.Grid == b.Field.Grid);
+                EXPECT_EQ(a.Field.FoodRows, b.Field.FoodRows);
+                EXPECT_EQ(a.Field.AntRows, b.Field.AntRows);
+                EXPECT_EQ(a.Field.Occupied, b.Field.Occupied);
+                EXPECT_EQ(a.Field.FoodCount, b.Field.FoodCount);
+                EXPECT_EQ(a.Stats.TotalSpeed, b.Stats.TotalSpeed);
+                EXPECT_EQ(a.Stats.TotalLife, b.Stats.TotalLife);
+                EXPECT_EQ(a.Stats.TotalProp, b.Stats.TotalProp);
+                EXPECT_EQ(a.Stats.Births, b.Stats.Births);
+                EXPECT_EQ(a.Stats.Deaths, b.Stats.Deaths);
+                EXPECT_EQ(a.Random.Draws, b.Random.Draws);
+                EXPECT_EQ(b.Canvas.CurDrawWidth, a.Canvas.CurDrawWidth);
+            }
             EXPECT_EQ(a.Canvas.CurDrawWidth == 0, pause > 0) << "tick " << tick;
+            EXPECT_TRUE(paintedPixels.Pixels == watchedPixels.Pixels) << "tick " << tick << ", pause " << pause;
+            EXPECT_EQ(std::count(watchedPixels.Pixels.begin(), watchedPixels.Pixels.end(), 0) ==
+                          static_cast<std::ptrdiff_t>(watchedPixels.Pixels.size()),
+                      pause > 0)
+                << "the steps paint while drawing runs, and only then; tick " << tick;
         }
         EXPECT_GT(watched.W.Stats.Births, 1) << pause;
         EXPECT_GT(watched.W.Stats.Deaths, 0) << pause;

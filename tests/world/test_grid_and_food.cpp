@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "support/world_fixture.h"
 #include "world/food.h"
@@ -281,5 +282,61 @@ TEST(CreateFood, AnUnwatchedScatterLeavesWhatAWatchedOneLeaves) {
         EXPECT_EQ(DrawEngineBits(watched.W.Random), DrawEngineBits(unwatched.W.Random)) << c.What;
         EXPECT_EQ(watched.W.Canvas.CurDrawWidth, c.Pause > 0 ? 0 : 1) << c.What;
         EXPECT_EQ(unwatched.W.Canvas.CurDrawWidth, watched.W.Canvas.CurDrawWidth) << c.What;
+    }
+}
+
+// A shown scatter takes its draws straight from the engine and marks only empty cells until
+// the platform first looks for events after a dot; from then on handlers may have run, and it
+// must go on as the general loop does: the cell just painted is marked whatever a handler put
+// there, and a script a handler sets is drawn from. A platform that looks after every dot and
+// one that looks after every eighth, with the handler acting at the eighth dot, must leave the
+// same cells, dots, draws and pen.
+TEST(CreateFood, AShownScatterGoesTheGeneralWayFromThePlatformsFirstLook) {
+    enum class Act { Nothing, AntOnThePaintedCell, Script, NestedScatter };
+    const std::pair<const char*, Act> cases[] = {{"no handler", Act::Nothing},
+                                                 {"an ant put on the cell just painted", Act::AntOnThePaintedCell},
+                                                 {"a script set", Act::Script},
+                                                 {"a nested scatter", Act::NestedScatter}};
+    constexpr uint32_t FirstLook = 8;  // the eighth dot
+    for (auto [what, act] : cases) {
+        SCOPED_TRACE(what);
+        TestWorld everyDot(31), everyEighth(31);
+        everyEighth.Screen.EventCallMask = FirstLook - 1;
+        for (TestWorld* t : {&everyDot, &everyEighth}) {
+            for (int X = 0; X < 200; X += 3) t->Put(X, (X * 7) % 200, X % 2 ? CellAnt : CellAntEater);
+            t->W.Field.FoodCount = 1000;
+            int paintedX = -1, paintedY = -1;
+            t->Screen.OnEvents = [t, act, &paintedX, &paintedY] {
+                if (t->Screen.EventCallCount != FirstLook) return;
+                const RecordingPlatform::Dot last = t->Screen.Dots().back();
+                paintedX = last.X / 2, paintedY = last.Y / 2;
+                if (act == Act::AntOnThePaintedCell) t->Put(paintedX, paintedY, CellAnt);
+                if (act == Act::Script) t->Script({UFor(0, 199, 5), UFor(0, 199, 6)});
+                if (act == Act::NestedScatter) CreateFood(t->W, RandomTopUp, Scatter::EachDot);
+            };
+            CreateFood(t->W, LargeScatter, Scatter::EachDot);
+            ASSERT_GE(paintedX, 0) << "the handler never ran";
+            EXPECT_EQ(t->At(paintedX, paintedY), CellFood);
+            if (act == Act::Script) {
+                EXPECT_EQ(t->ScriptLeft(), 0u);
+                EXPECT_EQ(t->At(5, 6), CellFood);
+            }
+        }
+        const WorldGrid& a = everyDot.W.Field;
+        const WorldGrid& b = everyEighth.W.Field;
+        EXPECT_TRUE(a.Grid == b.Grid);
+        EXPECT_EQ(a.FoodRows, b.FoodRows);
+        EXPECT_EQ(a.AntRows, b.AntRows);
+        EXPECT_EQ(a.Occupied, b.Occupied);
+        EXPECT_EQ(a.FoodCells, b.FoodCells);
+        EXPECT_EQ(a.FoodCount, b.FoodCount);
+        EXPECT_EQ(everyDot.W.Random.Draws, everyEighth.W.Random.Draws);
+        const auto dotsA = everyDot.Screen.Dots(), dotsB = everyEighth.Screen.Dots();
+        ASSERT_EQ(dotsA.size(), dotsB.size());
+        for (std::size_t i = 0; i < dotsA.size(); ++i) {
+            EXPECT_EQ(dotsA[i].X, dotsB[i].X) << "dot " << i;
+            EXPECT_EQ(dotsA[i].Y, dotsB[i].Y) << "dot " << i;
+        }
+        EXPECT_EQ(everyDot.W.Canvas.CurDrawWidth, everyEighth.W.Canvas.CurDrawWidth);
     }
 }

@@ -20,6 +20,7 @@ int RoundToPixel(float v) { return static_cast<int>(std::lrint(v)); }  // layout
 
 QtPlatform::QtPlatform() {
     Direct = &surface_;
+    EventsWithinSteps = false;  // a step's two dots come some 10 ns apart
     EventCallMask = CallsPerClockRead - 1;
     for (const LabelLayout& l : Labels) {
         std::string& text = texts_[Index(l.Id)];

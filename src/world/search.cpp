@@ -103,7 +103,7 @@ struct RowRun {
     uint32_t Mask = 0;
 };
 
-inline RowRun RunOf(const AxisCells& rows) {
+inline RowRun RunOf(const AxisRun& rows) {
     const int b = rows.Low + RowBitsShift;
     assert(rows.Rotated && "a listed axis has no run of row bits");
     assert(b >= 0 && b + rows.N <= 4 * 64 && "rows of the view outside the row bits");
@@ -118,11 +118,12 @@ inline uint32_t HitRows(const RowBits& column, const RowRun& run) {
     return static_cast<uint32_t>(low | high) & run.Mask;
 }
 
-// Rows listed one by one: all of them as bits, to tell at once whether a column has any hit.
-inline RowBits RowSet(const AxisCells& rows) {
+// Rows listed one by one (n of them at at): all of them as bits, to tell at once whether a
+// column has any hit.
+inline RowBits RowSet(const uint8_t* at, int n) {
     RowBits set{};
-    for (int p = 0; p < rows.N; ++p) {
-        const int b = rows.At[p] + RowBitsShift;
+    for (int p = 0; p < n; ++p) {
+        const int b = at[p] + RowBitsShift;
         set[std::size_t(b >> 6)] |= uint64_t{1} << (b & 63);
     }
     return set;
@@ -133,10 +134,10 @@ inline bool AnyHit(const RowBits& column, const RowBits& set) {
             (column[3] & set[3])) != 0;
 }
 
-// And the hits of one column by position: bit p for At[p].
-inline uint32_t HitRows(const RowBits& column, const AxisCells& rows) {
+// And the hits of one column by position: bit p for at[p].
+inline uint32_t HitRows(const RowBits& column, const uint8_t* at, int n) {
     uint32_t hits = 0;
-    for (int p = 0; p < rows.N; ++p) hits |= uint32_t{HasRow(column, rows.At[p])} << p;
+    for (int p = 0; p < n; ++p) hits |= uint32_t{HasRow(column, at[p])} << p;
     return hits;
 }
 
@@ -145,28 +146,59 @@ constexpr SearchAxis AxisAt(const AxisShape& a, int c) {
     return {int16_t(c + a.Low), int16_t(c + a.High), a.Step, a.Off};
 }
 
-// The listed axes of every view, made at compile time by PlanAxis: by heading, reach, sign,
-// axis (0 the columns, 1 the rows) and coordinate, for the coordinates below the axis's From.
+// The listed axes of every view, made at compile time by PlanAxis, for the coordinates below
+// each axis's From: by heading, reach, sign and axis (0 the columns, 1 the rows) where its
+// lists start, and there the N cells of coordinate c from c * N on. Packed, the lists take a
+// few dozen kilobytes, not the hundreds that a list of the widest axis for each coordinate
+// took: the search waited on the cache for them.
 inline constexpr int ListedBelow = 3 * SearchFastMaxReach + 1;  // From never exceeds 3 reach
-using ListedCells = std::array<uint8_t, SearchAxisCapacity>;
-using ListedByCoordinate = std::array<ListedCells, ListedBelow>;
-constexpr auto ListedOrders = [] {
-    std::array<std::array<std::array<std::array<ListedByCoordinate, 2>, 2>, SearchFastMaxReach + 1>, 4> t{};
+inline constexpr std::size_t ListedAxes = 4 * (SearchFastMaxReach + 1) * 2 * 2;
+constexpr std::size_t ListedAxisIndex(std::size_t h, std::size_t r, std::size_t sg, std::size_t axis) {
+    return ((h * (SearchFastMaxReach + 1) + r) * 2 + sg) * 2 + axis;
+}
+// Calls f(index, shape) for every axis of every view.
+template <class F>
+constexpr void ForEachViewAxis(F&& f) {
     for (std::size_t h = 0; h < 4; ++h)
         for (std::size_t r = 1; r <= SearchFastMaxReach; ++r)
             for (std::size_t sg = 0; sg < 2; ++sg)
                 for (std::size_t axis = 0; axis < 2; ++axis) {
                     const ViewShape& v = ViewShapes[h][r][sg];
-                    const AxisShape& a = axis == 0 ? v.X : v.Y;
-                    if (a.From > ListedBelow) throw "an axis listed too far from its edge";
-                    for (int c = 0; c < a.From; ++c) {
-                        AxisCells cells;
-                        PlanAxis(AxisAt(a, c), cells);
-                        t[h][r][sg][axis][std::size_t(c)] = cells.At;
-                    }
+                    f(ListedAxisIndex(h, r, sg, axis), axis == 0 ? v.X : v.Y);
                 }
+}
+constexpr std::size_t ListedCellCount = [] {
+    std::size_t n = 0;
+    ForEachViewAxis([&](std::size_t, const AxisShape& a) {
+        if (a.From > 0) n += std::size_t(a.From) * std::size_t(a.N);
+    });
+    return n;
+}();
+struct ListedTable {
+    std::array<uint32_t, ListedAxes> Start{};
+    std::array<uint8_t, ListedCellCount> Cells{};
+};
+constexpr ListedTable ListedOrders = [] {
+    ListedTable t{};
+    std::size_t next = 0;
+    ForEachViewAxis([&](std::size_t i, const AxisShape& a) {
+        if (a.From > ListedBelow) throw "an axis listed too far from its edge";
+        t.Start[i] = uint32_t(next);
+        for (int c = 0; c < a.From; ++c) {
+            AxisCells cells;
+            PlanAxis(AxisAt(a, c), cells);
+            for (int p = 0; p < a.N; ++p) t.Cells[next++] = cells.At[std::size_t(p)];
+        }
+    });
     return t;
 }();
+
+// The list of the axis at coordinate c, below its From.
+inline const uint8_t* ListedAt(std::size_t heading, std::size_t reach, std::size_t sign, std::size_t axis,
+                               const AxisShape& a, int c) {
+    const std::size_t start = ListedOrders.Start[ListedAxisIndex(heading, reach, sign, axis)];
+    return ListedOrders.Cells.data() + start + std::size_t(c) * std::size_t(a.N);
+}
 
 // Its run: IsRotation and the start of PlanAxis, from the shape, the start as the walk takes
 // it (a remainder for both directions: no division, no branch on the drawn sign). A listed
@@ -192,12 +224,10 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
                                     std::size_t reach, std::size_t sign, int16_t& XCo,
                                     int16_t& YCo) {
     const ViewShape& shape = ViewShapes[heading][reach][sign];
-    const auto& listed = ListedOrders[heading][reach][sign];
-    AxisCells cols, rows;
-    static_cast<AxisRun&>(cols) = RunAt(shape.X, shape.XReciprocal, XCo);
-    static_cast<AxisRun&>(rows) = RunAt(shape.Y, shape.YReciprocal, YCo);
-    if (!cols.Rotated) cols.At = listed[0][std::size_t(XCo)];
-    if (!rows.Rotated) rows.At = listed[1][std::size_t(YCo)];
+    const AxisRun cols = RunAt(shape.X, shape.XReciprocal, XCo);
+    const AxisRun rows = RunAt(shape.Y, shape.YReciprocal, YCo);
+    const uint8_t* colsAt = cols.Rotated ? nullptr : ListedAt(heading, reach, sign, 0, shape.X, XCo);
+    const uint8_t* rowsAt = rows.Rotated ? nullptr : ListedAt(heading, reach, sign, 1, shape.Y, YCo);
     const int nx = cols.N, ny = rows.N;
     if (cols.Rotated) {
         // Only the rows are listed (near the top edge): the columns of the listed rows, ORed,
@@ -207,7 +237,7 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
         uint64_t any = 0;
         for (int p = 0; p < ny; ++p) {
             uint64_t v;
-            std::memcpy(&v, at + std::size_t(rows.At[p] + RowBitsShift) * sizeof(ColumnBits), sizeof v);
+            std::memcpy(&v, at + std::size_t(rowsAt[p] + RowBitsShift) * sizeof(ColumnBits), sizeof v);
             any |= v;
         }
         const uint32_t columns = static_cast<uint32_t>(any >> (colBit & 7)) & shape.X.Mask;
@@ -219,10 +249,10 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
         const int t = FirstBit(walk, WalkBits(walk, columns));
         const int x = FoldNear(walk.Low + PositionAt(walk, t));
         // A listed axis's order is its positions'.
-        const int i = PlaceAt(walk, t), j = std::countr_zero(HitRows(marks[std::size_t(x)], rows));
+        const int i = PlaceAt(walk, t), j = std::countr_zero(HitRows(marks[std::size_t(x)], rowsAt, ny));
         w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
         XCo = static_cast<int16_t>(x);
-        YCo = static_cast<int16_t>(rows.At[j]);
+        YCo = static_cast<int16_t>(rowsAt[j]);
         return true;
     }
     // The columns are listed, so their order is their positions'; the rows are a run or a list.
@@ -231,14 +261,14 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
     if (rows.Rotated) {
         run = RunOf(rows);
         for (int p = 0; p < nx; ++p)
-            hitColumns |= uint32_t{HitRows(marks[cols.At[std::size_t(p)]], run) != 0} << p;
+            hitColumns |= uint32_t{HitRows(marks[colsAt[p]], run) != 0} << p;
     } else {
-        const RowBits set = RowSet(rows);
-        for (int p = 0; p < nx; ++p) hitColumns |= uint32_t{AnyHit(marks[cols.At[std::size_t(p)]], set)} << p;
+        const RowBits set = RowSet(rowsAt, ny);
+        for (int p = 0; p < nx; ++p) hitColumns |= uint32_t{AnyHit(marks[colsAt[p]], set)} << p;
     }
     if (hitColumns != 0) {
         const int i = std::countr_zero(hitColumns);
-        const int x = cols.At[std::size_t(i)];
+        const int x = colsAt[i];
         const RowBits& column = marks[std::size_t(x)];
         int j, y;
         if (rows.Rotated) {
@@ -247,8 +277,8 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
             j = PlaceAt(walk, u);
             y = FoldNear(walk.Low + PositionAt(walk, u));
         } else {
-            j = std::countr_zero(HitRows(column, rows));
-            y = rows.At[std::size_t(j)];
+            j = std::countr_zero(HitRows(column, rowsAt, ny));
+            y = rowsAt[j];
         }
         w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
         XCo = static_cast<int16_t>(x);

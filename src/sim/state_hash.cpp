@@ -286,30 +286,32 @@ uint64_t HashGrid(WorldGrid& g) {
     // The whole hash is the offset basis carried over the field plus, per block that holds a
     // code, its sum for the low bits that the hash has as it enters the block; those follow
     // from the blocks before by a flip each, so the sums add up without a chain of
-    // multiplications. The blocks written since the last hash get their sums made again first,
-    // found as bits without a branch per block (which blocks are stale is chance). An empty
-    // block's flag may stay set: its sums are not read, and it is stale when it holds a code
-    // again.
-    std::array<uint64_t, OccupiedSummaryWords> stale{};
+    // multiplications. The blocks written since the last hash get their sums made again first.
+    // One walk over the occupied summary lists the blocks that hold a code and, without a
+    // branch, those of them that are stale (which ones is chance); the later loops run over the
+    // lists, since a loop over each summary word's bits mispredicted its end in every word. An
+    // empty block's flag may stay set: its sums are not read, and it is stale when it holds a
+    // code again.
+    std::array<uint16_t, HashBlocks> occupied, stale;  // in order
+    std::size_t occupiedCount = 0, staleCount = 0;
     for (std::size_t s = 0; s < g.OccupiedSummary.size(); ++s)
         for (uint64_t blocks = g.OccupiedSummary[s]; blocks != 0; blocks &= blocks - 1) {
-            const auto k = std::countr_zero(blocks);
-            stale[s] |= uint64_t{g.HashStale[s * 64 + std::size_t(k)]} << k;
+            const auto b = static_cast<uint16_t>(s * 64 + std::size_t(std::countr_zero(blocks)));
+            occupied[occupiedCount++] = b;
+            stale[staleCount] = b;
+            staleCount += g.HashStale[b];
         }
-    for (std::size_t s = 0; s < stale.size(); ++s)
-        for (uint64_t blocks = stale[s]; blocks != 0; blocks &= blocks - 1) {
-            const std::size_t b = s * 64 + std::size_t(std::countr_zero(blocks));
-            g.HashSums[b] = RefreshedSums(g, b);
-            g.HashStale[b] = 0;
-        }
+    for (std::size_t n = 0; n < staleCount; ++n) {
+        g.HashSums[stale[n]] = RefreshedSums(g, stale[n]);
+        g.HashStale[stale[n]] = 0;
+    }
     uint64_t h = EmptyFieldHash;
     uint64_t low = FnvOffsetBasis & 3;
-    for (std::size_t s = 0; s < g.OccupiedSummary.size(); ++s)
-        for (uint64_t blocks = g.OccupiedSummary[s]; blocks != 0; blocks &= blocks - 1) {
-            const HashBlockSums& sums = g.HashSums[s * 64 + std::size_t(std::countr_zero(blocks))];
-            h += sums[low];
-            low ^= LowBitsFlip(sums);
-        }
+    for (std::size_t n = 0; n < occupiedCount; ++n) {
+        const HashBlockSums& sums = g.HashSums[occupied[n]];
+        h += sums[low];
+        low ^= LowBitsFlip(sums);
+    }
     return h;
 }
 

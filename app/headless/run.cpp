@@ -1,5 +1,6 @@
 #include "run.h"
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <memory>
@@ -18,13 +19,36 @@ namespace {
 // over one cache line.
 constexpr uint64_t ProgressStep = 256;
 
-bool Write(std::FILE* f, std::string_view s) { return std::fwrite(s.data(), 1, s.size(), f) == s.size(); }
+// A file's lines gathered and handed to it a piece at a time: a call of fwrite a line, with
+// its lock, cost about what making the line did.
+struct LineBuffer {
+    std::FILE* File = nullptr;  // nothing gathered without one
+    std::size_t Size = 0;
+    std::array<char, 1 << 15> Text;
+};
+
+// False if the file write failed.
+bool Flush(LineBuffer& b) {
+    const bool ok = std::fwrite(b.Text.data(), 1, b.Size, b.File) == b.Size;
+    b.Size = 0;
+    return ok;
+}
+
+// Where a line of up to size characters goes, after what the buffer holds is written if it has
+// not the room; nullptr if that write failed. The line's length is then added to Size.
+char* Room(LineBuffer& b, std::size_t size) {
+    if (b.Text.size() - b.Size < size && !Flush(b)) return nullptr;
+    return b.Text.data() + b.Size;
+}
 
 // One CSV row to each sink that takes them; false if the file write failed.
-bool PutCsvRow(const RunSinks& sinks, char* buf, CsvRowTexts& last, uint32_t seed, const World& w) {
+bool PutCsvRow(const RunSinks& sinks, LineBuffer& file, CsvRowTexts& last, uint32_t seed, const World& w) {
     const CsvRow row = CsvRowOf(seed, w);
     if (sinks.OnCsvRow) sinks.OnCsvRow(row);
-    return !sinks.Csv || Write(sinks.Csv, FormatCsvRow(buf, row, last));
+    if (!sinks.Csv) return true;
+    char* at = Room(file, CsvRowSize);
+    if (at) file.Size += FormatCsvRow(at, row, last).size();
+    return at != nullptr;
 }
 
 std::string Fixed2(double v) {
@@ -50,7 +74,10 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
 
     double antsSum = 0, eatersSum = 0;
     uint64_t unreported = 0;
-    char line[CsvRowSize > TraceLineSize ? CsvRowSize : TraceLineSize];
+    // On the heap with the world, for the threads' stacks.
+    auto trace = std::make_unique<LineBuffer>(), rows = std::make_unique<LineBuffer>();
+    trace->File = sinks.Trace;
+    rows->File = sinks.Csv;
     CsvRowTexts csvTexts;
     uint64_t nextRow = sinks.Every;
     uint64_t done = 0;
@@ -73,13 +100,17 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
 
         bool ok = true;
         if (sinks.Trace) {
-            std::string_view t = FormatTraceLine(line, w);
-            line[t.size()] = '\n';
-            ok = Write(sinks.Trace, {line, t.size() + 1});
+            char* at = Room(*trace, TraceLineSize + 1);
+            if (at) {
+                const std::size_t size = FormatTraceLine(at, w).size();
+                at[size] = '\n';
+                trace->Size += size + 1;
+            }
+            ok = at != nullptr;
         }
         if (csv && (done == nextRow || done == ticks)) {
             if (done == nextRow) nextRow += sinks.Every;
-            ok = PutCsvRow(sinks, line, csvTexts, seed, w) && ok;
+            ok = PutCsvRow(sinks, *rows, csvTexts, seed, w) && ok;
         }
         if (sinks.OnWorld && WatchWorlds(worlds, seed, done, w)) ok = sinks.OnWorld(worlds.Current) && ok;
         if (sinks.Plot) sinks.Plot->Add(done, w);
@@ -98,9 +129,11 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
     // A stopped run ends like a finished one: its last tick has a row, its world is cut off.
     if (result.Interrupted && result.WriteError == 0) {
         bool ok = true;
-        if (csv && done > 0 && done != nextRow - sinks.Every) ok = PutCsvRow(sinks, line, csvTexts, seed, w);
+        if (csv && done > 0 && done != nextRow - sinks.Every) ok = PutCsvRow(sinks, *rows, csvTexts, seed, w);
         if (!ok) result.WriteError = errno ? errno : EIO;
     }
+    for (LineBuffer* b : {trace.get(), rows.get()})
+        if (b->File && result.WriteError == 0 && !Flush(*b)) result.WriteError = errno ? errno : EIO;
     if (sinks.OnWorld && worlds.Open && result.WriteError == 0 && !sinks.OnWorld(worlds.Current))
         result.WriteError = errno ? errno : EIO;
 

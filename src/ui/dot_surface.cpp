@@ -7,7 +7,8 @@ void ResizeDotSurface(DotSurface& s, int width, int height) {
     s.Height = height;
     s.BandShift = 0;
     while (s.Height > 0 && ((s.Height - 1) >> s.BandShift) >= DotSurface::MaxBands) ++s.BandShift;
-    s.Pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    s.BlocksPerRow = (width + 1) / 2;
+    s.Blocks.assign(static_cast<std::size_t>(s.BlocksPerRow) * static_cast<std::size_t>((height + 1) / 2), 0);
     s.Dirty.fill(1);
     s.Erasing = false;
 }
@@ -20,7 +21,7 @@ uint64_t TakeDirtyBands(DotSurface& s) {
 }
 
 void ClearDotSurface(DotSurface& s) {
-    std::fill(s.Pixels.begin(), s.Pixels.end(), uint8_t{0});
+    std::fill(s.Blocks.begin(), s.Blocks.end(), uint16_t{0});
     s.Dirty.fill(1);
     s.Erasing = false;
 }

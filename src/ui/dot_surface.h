@@ -1,23 +1,27 @@
 #pragma once
 // A drawing surface in memory that the canvas paints into itself, without a call through the
-// platform per pen change and point: one byte per pixel naming an entry of a small palette, and
-// one flag per band of rows that changed since the window last took them. A byte per pixel keeps
-// the client area (about 220 KB) in the processor's cache beside the world, where a 32-bit image
-// (four times that) made every dot a cache miss. The window turns the bytes into its image at
-// the display's pace.
+// platform per pen change and point: four bits per pixel naming an entry of a small palette,
+// and one flag per band of rows that changed since the window last took them. The pixels are
+// kept by blocks of two by two, a cell's own: a creature's dot is then one 16-bit store, and the
+// client area (about 110 KB) stays in the processor's cache beside the world. The window turns
+// the blocks into its image at the display's pace.
 #include <array>
 #include <cstdint>
 #include <vector>
 
 struct DotSurface {
-    static constexpr int MaxBands = 64;  // one bit each in what TakeDirtyBands returns
+    static constexpr int MaxBands = 64;    // one bit each in what TakeDirtyBands returns
+    static constexpr int MaxColours = 16;  // four bits a pixel; the program paints four
 
-    std::vector<uint8_t> Pixels;  // row after row, Width a row
+    // Block (bx, by) holds pixel (2 bx + i, 2 by + j) in its bits 4 (2 j + i) to 4 (2 j + i) + 3;
+    // blocks row after row, BlocksPerRow a row.
+    std::vector<uint16_t> Blocks;
+    int BlocksPerRow = 0;
     int Width = 0, Height = 0;
     int BandShift = 0;  // row y lies in band y >> BandShift
 
     // Colours as the platform takes them (red in the lowest byte); entry 0 is black.
-    std::array<uint32_t, 256> Palette{};
+    std::array<uint32_t, MaxColours> Palette{};
     int PaletteSize = 1;
     // Recently used colours by a hash of their value, so that a pen change finds its entry
     // without a search and without a branch that guesses wrong: creatures' dots switch between
@@ -38,8 +42,8 @@ struct DotSurface {
 // Sizes the surface (all black, every band dirty).
 void ResizeDotSurface(DotSurface& s, int width, int height);
 void ClearDotSurface(DotSurface& s);
-// The palette entry for a colour, added when new. With all 256 entries taken (the program
-// paints four colours) a new colour takes the nearest entry's.
+// The palette entry for a colour, added when new. With all entries taken (the program paints
+// four colours) a new colour takes the nearest entry's.
 uint8_t PaletteEntry(DotSurface& s, uint32_t rgb);
 
 // Bit b set: band b changed since the last call.
@@ -54,24 +58,44 @@ inline void SetDotPenColour(DotSurface& s, uint32_t rgb) {
     s.Pen = s.RecentRgb[slot] == rgb ? s.RecentEntry[slot] : PaletteEntry(s, rgb);
 }
 
+// The bit position of pixel (x, y) in its block.
+inline int PixelShift(int x, int y) { return 4 * (2 * (y & 1) + (x & 1)); }
+
+inline uint16_t& BlockOf(DotSurface& s, int x, int y) {
+    return s.Blocks[static_cast<std::size_t>((y >> 1) * s.BlocksPerRow + (x >> 1))];
+}
+
+inline uint8_t PixelAt(const DotSurface& s, int x, int y) {
+    const uint16_t block = s.Blocks[static_cast<std::size_t>((y >> 1) * s.BlocksPerRow + (x >> 1))];
+    return static_cast<uint8_t>((block >> PixelShift(x, y)) & 0xFu);
+}
+
+// One pixel set to an entry, where it lies on the surface.
+inline void PaintPixel(DotSurface& s, int x, int y, uint8_t entry) {
+    if (x < 0 || y < 0 || x >= s.Width || y >= s.Height) return;
+    uint16_t& block = BlockOf(s, x, y);
+    const int shift = PixelShift(x, y);
+    block = static_cast<uint16_t>((block & ~(0xFu << shift)) | (unsigned{entry} << shift));
+    MarkRow(s, y);
+}
+
 // A point at pixel (x, y) with the pen: width 1 covers the pixel, width 2 also its right,
-// lower and lower-right neighbours, each only where it lies on the surface.
+// lower and lower-right neighbours, each only where it lies on the surface; a point whose own
+// pixel lies off it paints nothing.
 inline void PaintDotPoint(DotSurface& s, int x, int y) {
-    s.Erasing = s.Pen == 0;
-    const int w = s.Width;
-    uint8_t* p = s.Pixels.data() + static_cast<std::ptrdiff_t>(y) * w + x;
-    if (x >= 0 && y >= 0 && x + 1 < w && y + 1 < s.Height) {
-        // Every cell of the field at the usual resolutions.
-        *p = s.Pen;
-        if (s.PenWidth >= 2) p[1] = p[w] = p[w + 1] = s.Pen;
+    const uint8_t pen = s.Pen;
+    s.Erasing = pen == 0;
+    if (s.PenWidth >= 2 && ((x | y) & 1) == 0 && x >= 0 && y >= 0 && x + 1 < s.Width && y + 1 < s.Height) {
+        // A cell's dot, at every cell of the field at the usual resolutions: its whole block.
+        BlockOf(s, x, y) = static_cast<uint16_t>(pen * 0x1111u);
         MarkRow(s, y);
         MarkRow(s, y + 1);
         return;
     }
-    if (x < 0 || y < 0 || x >= w || y >= s.Height) return;
-    *p = s.Pen;
-    MarkRow(s, y);
+    if (x < 0 || y < 0 || x >= s.Width || y >= s.Height) return;
+    PaintPixel(s, x, y, pen);
     if (s.PenWidth < 2) return;
-    if (x + 1 < w) p[1] = s.Pen;
-    if (y + 1 < s.Height) p[w] = s.Pen, MarkRow(s, y + 1);
+    PaintPixel(s, x + 1, y, pen);
+    PaintPixel(s, x, y + 1, pen);
+    PaintPixel(s, x + 1, y + 1, pen);
 }

@@ -359,9 +359,9 @@ TEST(MoveAnts, UnwatchedAndPaintedPhasesLeaveWhatWatchedOnesLeave) {
                 EXPECT_EQ(b.Canvas.CurDrawWidth, a.Canvas.CurDrawWidth);
             }
             EXPECT_EQ(a.Canvas.CurDrawWidth == 0, pause > 0) << "tick " << tick;
-            EXPECT_TRUE(paintedPixels.Pixels == watchedPixels.Pixels) << "tick " << tick << ", pause " << pause;
-            EXPECT_EQ(std::count(watchedPixels.Pixels.begin(), watchedPixels.Pixels.end(), 0) ==
-                          static_cast<std::ptrdiff_t>(watchedPixels.Pixels.size()),
+            EXPECT_TRUE(paintedPixels.Blocks == watchedPixels.Blocks) << "tick " << tick << ", pause " << pause;
+            EXPECT_EQ(std::count(watchedPixels.Blocks.begin(), watchedPixels.Blocks.end(), 0) ==
+                          static_cast<std::ptrdiff_t>(watchedPixels.Blocks.size()),
                       pause > 0)
                 << "the steps paint while drawing runs, and only then; tick " << tick;
         }

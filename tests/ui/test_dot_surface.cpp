@@ -36,9 +36,9 @@ TEST(DotSurface, EachColourKeepsItsOwnEntryAlsoWhenTheirRecentSlotsCollide) {
 TEST(DotSurface, AFullPaletteGivesANewColourTheNearestEntry) {
     DotSurface s;
     ResizeDotSurface(s, 8, 8);
-    for (uint32_t i = 1; i < 256; ++i) EntryOf(s, i * 0x010101u);  // greys 1..255
-    ASSERT_EQ(s.PaletteSize, 256);
-    EXPECT_EQ(s.Palette[EntryOf(s, 0x0A0B0A)], 0x0A0A0Au);
+    for (uint32_t i = 1; i < DotSurface::MaxColours; ++i) EntryOf(s, i * 0x111111u);  // greys 0x11..0xFF
+    ASSERT_EQ(s.PaletteSize, DotSurface::MaxColours);
+    EXPECT_EQ(s.Palette[EntryOf(s, 0x121112)], 0x111111u);
     EXPECT_EQ(s.Palette[EntryOf(s, 0xFF00FF)], 0xAAAAAAu);
 }
 
@@ -54,13 +54,13 @@ TEST(DotSurface, PointsMarkTheBandsOfTheRowsTheyCoverAndStopAtTheEdges) {
     PaintDotPoint(s, 3, 7);  // rows 7 and 8: bands 0 and 1
     EXPECT_EQ(TakeDirtyBands(s), 0b11u);
     const uint8_t white = s.Pen;
-    for (auto [x, y] : {std::pair{3, 7}, {4, 7}, {3, 8}, {4, 8}}) EXPECT_EQ(s.Pixels[y * 10 + x], white);
-    EXPECT_EQ(s.Pixels[7 * 10 + 5], 0);
-    EXPECT_EQ(s.Pixels[6 * 10 + 3], 0);
+    for (auto [x, y] : {std::pair{3, 7}, {4, 7}, {3, 8}, {4, 8}}) EXPECT_EQ(PixelAt(s, x, y), white);
+    EXPECT_EQ(PixelAt(s, 5, 7), 0);
+    EXPECT_EQ(PixelAt(s, 3, 6), 0);
 
     // At the right and lower edges only what lies on the surface; off it, nothing.
     PaintDotPoint(s, 9, 485);
-    EXPECT_EQ(s.Pixels[485 * 10 + 9], white);
+    EXPECT_EQ(PixelAt(s, 9, 485), white);
     EXPECT_EQ(TakeDirtyBands(s), uint64_t{1} << 60);
     PaintDotPoint(s, 10, 3);
     PaintDotPoint(s, -1, 3);
@@ -72,8 +72,34 @@ TEST(DotSurface, PointsMarkTheBandsOfTheRowsTheyCoverAndStopAtTheEdges) {
     s.PenWidth = 1;
     PaintDotPoint(s, 3, 7);
     EXPECT_TRUE(s.Erasing);
-    EXPECT_EQ(s.Pixels[7 * 10 + 3], 0);
-    EXPECT_EQ(s.Pixels[7 * 10 + 4], white);
+    EXPECT_EQ(PixelAt(s, 3, 7), 0);
+    EXPECT_EQ(PixelAt(s, 4, 7), white);
+}
+
+// A wide point at an even pixel covers exactly its block of two by two; a narrow one only its
+// top-left pixel; the pixels of the blocks around keep what they had.
+TEST(DotSurface, AWidePointAtAnEvenPixelIsExactlyItsBlock) {
+    DotSurface s;
+    ResizeDotSurface(s, 12, 12);
+    SetDotPenColour(s, 0xFF00FF);
+    s.PenWidth = 2;
+    for (int y = 0; y < 12; y += 2)
+        for (int x = 0; x < 12; x += 2) PaintDotPoint(s, x, y);  // all magenta
+    const uint8_t magenta = s.Pen;
+    SetDotPenColour(s, 0xFFFFFF);
+    PaintDotPoint(s, 4, 6);
+    const uint8_t white = s.Pen;
+    SetDotPenColour(s, 0x00C000);
+    s.PenWidth = 1;
+    PaintDotPoint(s, 8, 2);
+    const uint8_t green = s.Pen;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            uint8_t want = magenta;
+            if (x / 2 == 2 && y / 2 == 3) want = white;
+            if (x == 8 && y == 2) want = green;
+            EXPECT_EQ(PixelAt(s, x, y), want) << x << ", " << y;
+        }
 }
 
 }  // namespace

@@ -63,16 +63,23 @@ void QtPlatform::SyncImage() {
     const uint64_t bands = TakeDirtyBands(surface_);
     if (bands == 0) return;
     unshown_ |= bands;
-    std::array<uint32_t, 256> pixel;
+    std::array<uint32_t, DotSurface::MaxColours> pixel;
     for (std::size_t i = 0; i < pixel.size(); ++i) pixel[i] = ImagePixel(surface_.Palette[i]);
     const int w = surface_.Width, h = surface_.Height;
     for (uint64_t b = bands; b != 0; b &= b - 1) {
         const int y0 = std::countr_zero(b) << surface_.BandShift;
         const int y1 = std::min(h, y0 + (1 << surface_.BandShift));
         for (int y = y0; y < y1; ++y) {
-            const uint8_t* from = surface_.Pixels.data() + static_cast<std::ptrdiff_t>(y) * w;
+            // A row of pixels is one half of a row of blocks: two pixels a block.
+            const uint16_t* from = surface_.Blocks.data() + static_cast<std::ptrdiff_t>(y >> 1) * surface_.BlocksPerRow;
+            const int half = 8 * (y & 1);
             auto* to = reinterpret_cast<uint32_t*>(image_.scanLine(y));
-            for (int x = 0; x < w; ++x) to[x] = pixel[from[x]];
+            for (int x = 0; x + 1 < w; x += 2) {
+                const unsigned pair = from[x >> 1] >> half;
+                to[x] = pixel[pair & 0xFu];
+                to[x + 1] = pixel[(pair >> 4) & 0xFu];
+            }
+            if (w % 2 != 0) to[w - 1] = pixel[PixelAt(surface_, w - 1, y)];
         }
     }
 }

@@ -180,8 +180,7 @@ namespace {
         if (handled) {
             DrawDot(w, toX, toY, ColourMagenta);
         } else if (dots == TurnDots::Painted) {
-            PaintTurnDot(w, curX, curY, ColourBlack);
-            PaintTurnDot(w, toX, toY, ColourMagenta);
+            PaintStepDots(w, curX, curY, toX, toY, ColourMagenta);
         } else if (w.Canvas.DrawPause <= 0) {
             CacheDotPen(w, ColourMagenta);
         }

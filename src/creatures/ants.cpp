@@ -219,8 +219,7 @@ namespace {
             DrawDot(w, toX, toY, ColourWhite);
             ant = &Ant(w, index);
         } else if (dots == TurnDots::Painted) {
-            PaintTurnDot(w, curX, curY, ColourBlack);
-            PaintTurnDot(w, toX, toY, ColourWhite);
+            PaintStepDots(w, curX, curY, toX, toY, ColourWhite);
         } else if (w.Canvas.DrawPause <= 0) {
             CacheDotPen(w, ColourWhite);
         }

@@ -79,10 +79,22 @@ inline TurnDots TurnDotsOf(const World& w) {
     return TurnDots::Handled;
 }
 
-// A dot of a Painted turn's step: DrawDot without the look for events.
-inline void PaintTurnDot(World& w, int16_t X, int16_t Y, uint32_t Colour) {
+// The two dots of a Painted turn's step, black where it left and the creature's colour where it
+// arrived: DrawDot's pen steps for both without the looks for events, the width set once and
+// black's entry (always 0) taken without a lookup.
+inline void PaintStepDots(World& w, int16_t fromX, int16_t fromY, int16_t toX, int16_t toY, uint32_t Colour) {
+    static_assert(ColourBlack == 0, "entry 0 of the surface's palette is black");
     if (w.Canvas.DrawPause > 0) return;
-    PenSteps(w.Canvas, SurfacePen{*w.Screen->Direct}, X, Y, Colour);
+    DotSurface& s = *w.Screen->Direct;
+    if (w.Canvas.CurDrawWidth != 2) {
+        s.PenWidth = 2;
+        w.Canvas.CurDrawWidth = 2;
+    }
+    const uint8_t entry = s.RecentRgb[RecentSlot(Colour)] == Colour ? s.RecentEntry[RecentSlot(Colour)] : PaletteEntry(s, Colour);
+    s.Pen = 0;
+    PaintDotPoint(s, 2 * fromX, 2 * fromY);
+    s.Pen = entry;
+    PaintDotPoint(s, 2 * toX, 2 * toY);
 }
 
 // Clears the field and repaints every non-empty cell from the grid.

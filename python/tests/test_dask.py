@@ -45,7 +45,7 @@ def test_a_worker_killed_mid_batch_changes_nothing(client):
         while not killed:
             busy = [w for w, tasks in client.processing().items() if tasks]
             if busy:
-                time.sleep(0.2)  # into the task, not before it
+                time.sleep(0.05)  # into the task, not before it: a run takes 0.1-0.2 s
                 os.kill(pids[busy[0]], signal.SIGKILL)
                 killed.append(pids[busy[0]])
             time.sleep(0.01)
@@ -54,7 +54,8 @@ def test_a_worker_killed_mid_batch_changes_nothing(client):
     killer.start()
     df = plorvane.distributed.batch(seeds, 300000, every=1000, client=client, chunk=1)
     killer.join(timeout=10)
-    assert killed and killed[0] not in client.run(os.getpid).values(), "no worker was killed"
+    # A worker killed near the batch's end may still be listed: it cannot answer, so it is left out.
+    assert killed and killed[0] not in client.run(os.getpid, on_error="ignore").values(), "no worker was killed"
     assert df.equals(expected)
 
 

@@ -2,10 +2,12 @@
 
     /usr/bin/python3 bench/js_peer.py [BUILD_DIR] [PEER_DIR]
 
-For each seed, both sides run 20,000 ticks in one go on this machine. Plorvane's figure is the
-best wall time of seven runs of `plorvane-headless --seed S --ticks 20000 --quiet` (the
-process included) divided by the creature-turns of that run, the sum of ants + eaters over its
-trace lines; the peer's is the nsPerTurn of `node bench.mjs 20000 S 60 3` (the median of three
+For each seed, both sides run 20,000 ticks on this machine, in five rounds that alternate them,
+and each side's figure is its best round: on a shared machine the load moves from second to
+second, and the least-disturbed figure of each side is what compares. Plorvane's round is the
+best wall time of three runs of `plorvane-headless --seed S --ticks 20000 --quiet` (the process
+included) divided by the creature-turns of that run, the sum of ants + eaters over its trace
+lines; the peer's is the nsPerTurn of one `node bench.mjs 20000 S 60 3` (the median of three
 runs in one process). Target: Plorvane <= 0.2 x the peer. Not a test: nothing here runs in CI.
 """
 import json
@@ -17,6 +19,7 @@ import time
 
 TICKS = 20000
 SEEDS = (10, 777777, 1)
+ROUNDS = 5
 TRACE_COUNTS = re.compile(rb" ants=(\d+) eaters=(\d+) ")
 
 
@@ -26,7 +29,7 @@ def turns_of(runner, seed):
     return sum(int(a) + int(e) for a, e in TRACE_COUNTS.findall(trace))
 
 
-def plorvane_seconds(runner, seed, runs=7):
+def plorvane_seconds(runner, seed, runs=3):
     best = float("inf")
     for _ in range(runs):
         start = time.perf_counter()
@@ -52,8 +55,10 @@ def main():
     print("|---|---|---|---|---|---|")
     for seed in SEEDS:
         turns = turns_of(runner, seed)
-        ours = plorvane_seconds(runner, seed) * 1e9 / turns
-        theirs = peer_ns_per_turn(peer, seed)
+        ours, theirs = float("inf"), float("inf")
+        for _ in range(ROUNDS):
+            ours = min(ours, plorvane_seconds(runner, seed) * 1e9 / turns)
+            theirs = min(theirs, peer_ns_per_turn(peer, seed))
         ratio = ours / theirs
         print(f"| {seed} | {turns:,} | {ours:.1f} | {theirs:.1f} | {ratio:.3f} | "
               f"{'yes' if ratio <= 0.2 else 'no'} |")

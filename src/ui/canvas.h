@@ -90,7 +90,8 @@ inline void PaintStepDots(World& w, int16_t fromX, int16_t fromY, int16_t toX, i
         s.PenWidth = 2;
         w.Canvas.CurDrawWidth = 2;
     }
-    const uint8_t entry = s.RecentRgb[RecentSlot(Colour)] == Colour ? s.RecentEntry[RecentSlot(Colour)] : PaletteEntry(s, Colour);
+    SetDotPenColour(s, Colour);
+    const uint8_t entry = s.Pen;
     s.Pen = 0;
     PaintDotPoint(s, 2 * fromX, 2 * fromY);
     s.Pen = entry;

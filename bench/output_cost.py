@@ -2,8 +2,9 @@
 
     /usr/bin/python3 bench/output_cost.py [BUILD_DIR] [TICKS]
 
-Each figure is the least CPU time (user and system) of eleven runs of the child process; the
-output goes to a file in /dev/shm emptied before each run, so that what is measured is the
+Each figure is the least CPU time (user and system) of eleven runs of the child process, the
+three kinds of run taken in turn, so that a moment of load on the shared machine falls on all
+three alike rather than on one; the output goes to a file in /dev/shm emptied before each run, so that what is measured is the
 program's work and the kernel's writes into memory, not a disk. Targets: the trace <= 2 x a
 plain run, the CSV with a row every tick <= 1.5 x. Not a test: nothing here runs in CI.
 """
@@ -16,17 +17,23 @@ RUNS = 11
 
 
 def cpu_seconds(args, out_path):
-    best = float("inf")
+    with open(out_path, "w") as out:
+        pid = os.fork()
+        if pid == 0:
+            os.dup2(out.fileno(), 1)
+            os.execv(args[0], args)
+        _, status, usage = os.wait4(pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise SystemExit(f"{' '.join(args)} failed")
+    return usage.ru_utime + usage.ru_stime
+
+
+def least_in_turn(commands, out_path):
+    """The least CPU time of each command over RUNS rounds that run them one after another."""
+    best = [float("inf")] * len(commands)
     for _ in range(RUNS):
-        with open(out_path, "w") as out:
-            pid = os.fork()
-            if pid == 0:
-                os.dup2(out.fileno(), 1)
-                os.execv(args[0], args)
-            _, status, usage = os.wait4(pid, 0)
-        if os.waitstatus_to_exitcode(status) != 0:
-            raise SystemExit(f"{' '.join(args)} failed")
-        best = min(best, usage.ru_utime + usage.ru_stime)
+        for i, args in enumerate(commands):
+            best[i] = min(best[i], cpu_seconds(args, out_path))
     return best
 
 
@@ -41,9 +48,7 @@ def main():
         out, csv = os.path.join(d, "out.txt"), os.path.join(d, "run.csv")
         for seed in SEEDS:
             base = [runner, "--seed", str(seed), "--ticks", ticks, "--quiet"]
-            plain = cpu_seconds(base, out)
-            trace = cpu_seconds(base + ["--trace"], out)
-            rows = cpu_seconds(base + ["--csv", csv, "--every", "1"], out)
+            plain, trace, rows = least_in_turn([base, base + ["--trace"], base + ["--csv", csv, "--every", "1"]], out)
             print(f"| {seed} | {plain * 1e3:.1f} ms | {trace * 1e3:.1f} ms | {trace / plain:.2f} x | "
                   f"{rows * 1e3:.1f} ms | {rows / plain:.2f} x |")
 

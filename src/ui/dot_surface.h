@@ -61,13 +61,14 @@ inline void SetDotPenColour(DotSurface& s, uint32_t rgb) {
 // The bit position of pixel (x, y) in its block.
 inline int PixelShift(int x, int y) { return 4 * (2 * (y & 1) + (x & 1)); }
 
-inline uint16_t& BlockOf(DotSurface& s, int x, int y) {
-    return s.Blocks[static_cast<std::size_t>((y >> 1) * s.BlocksPerRow + (x >> 1))];
+inline std::size_t BlockIndex(const DotSurface& s, int x, int y) {
+    return static_cast<std::size_t>((y >> 1) * s.BlocksPerRow + (x >> 1));
 }
 
+inline uint16_t& BlockOf(DotSurface& s, int x, int y) { return s.Blocks[BlockIndex(s, x, y)]; }
+
 inline uint8_t PixelAt(const DotSurface& s, int x, int y) {
-    const uint16_t block = s.Blocks[static_cast<std::size_t>((y >> 1) * s.BlocksPerRow + (x >> 1))];
-    return static_cast<uint8_t>((block >> PixelShift(x, y)) & 0xFu);
+    return static_cast<uint8_t>((s.Blocks[BlockIndex(s, x, y)] >> PixelShift(x, y)) & 0xFu);
 }
 
 // One pixel set to an entry, where it lies on the surface.

@@ -145,4 +145,32 @@ void BM_Ticks_WindowFast(benchmark::State& state) {
 }
 BENCHMARK(BM_Ticks_WindowFast)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The frame a new run starts with: the field cleared and every filled cell painted again.
+void BM_DrawFrame_Window(benchmark::State& state) {
+    BenchWindow b(Pace{.Unpaced = true});
+    FreshWorld(b.W, b.Window->Surface());
+    RunTick(b.W);  // the run's start: its first scatter and its ants
+    const uint32_t before = b.W.Screen->EventCallCount;
+    DrawFrame(b.W);
+    state.counters["dots"] = b.W.Screen->EventCallCount - before;
+    for (auto _ : state) DrawFrame(b.W);
+    state.SetLabel("seed 2 after its first tick");
+}
+BENCHMARK(BM_DrawFrame_Window)->Unit(benchmark::kMicrosecond);
+
+// One refresh in --fast: the bands and labels that 300 ticks of a crowded world changed.
+void BM_Refresh_WindowFast(benchmark::State& state) {
+    BenchWindow b(Pace{.Unpaced = true});
+    FreshWorld(b.W, b.Window->Surface());
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (b.W.Loop.Ticks >= TickCount) FreshWorld(b.W, b.Window->Surface());
+        for (int t = 0; t < 300; ++t) RunTick(b.W);
+        state.ResumeTiming();
+        b.Window->Refresh();
+    }
+    state.SetLabel("seed 2, 300 ticks between refreshes");
+}
+BENCHMARK(BM_Refresh_WindowFast)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 }  // namespace

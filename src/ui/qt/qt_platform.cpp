@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <QCoreApplication>
 
@@ -63,23 +64,27 @@ void QtPlatform::SyncImage() {
     const uint64_t bands = TakeDirtyBands(surface_);
     if (bands == 0) return;
     unshown_ |= bands;
+    // A block's byte for one row is two pixels: one lookup and one 8-byte store for both.
     std::array<uint32_t, DotSurface::MaxColours> pixel;
     for (std::size_t i = 0; i < pixel.size(); ++i) pixel[i] = ImagePixel(surface_.Palette[i]);
+    static_assert(std::endian::native == std::endian::little, "the left pixel is the low word");
+    std::array<uint64_t, 256> pair;
+    for (std::size_t i = 0; i < pair.size(); ++i) pair[i] = pixel[i & 0xFu] | uint64_t{pixel[i >> 4]} << 32;
     const int w = surface_.Width, h = surface_.Height;
+    const int pairs = w / 2;
     for (uint64_t b = bands; b != 0; b &= b - 1) {
         const int y0 = std::countr_zero(b) << surface_.BandShift;
         const int y1 = std::min(h, y0 + (1 << surface_.BandShift));
         for (int y = y0; y < y1; ++y) {
-            // A row of pixels is one half of a row of blocks: two pixels a block.
+            // A row of pixels is one byte of each block in a row of blocks.
             const uint16_t* from = surface_.Blocks.data() + static_cast<std::ptrdiff_t>(y >> 1) * surface_.BlocksPerRow;
             const int half = 8 * (y & 1);
-            auto* to = reinterpret_cast<uint32_t*>(image_.scanLine(y));
-            for (int x = 0; x + 1 < w; x += 2) {
-                const unsigned pair = from[x >> 1] >> half;
-                to[x] = pixel[pair & 0xFu];
-                to[x + 1] = pixel[(pair >> 4) & 0xFu];
+            uchar* to = image_.scanLine(y);
+            for (int i = 0; i < pairs; ++i) {
+                const uint64_t two = pair[(from[i] >> half) & 0xFFu];
+                std::memcpy(to + 8 * i, &two, sizeof two);
             }
-            if (w % 2 != 0) to[w - 1] = pixel[PixelAt(surface_, w - 1, y)];
+            if (w % 2 != 0) reinterpret_cast<uint32_t*>(to)[w - 1] = pixel[PixelAt(surface_, w - 1, y)];
         }
     }
 }
@@ -96,9 +101,9 @@ void QtPlatform::SetLabelText(LabelId label, std::string_view text) {
 
 void QtPlatform::ProcessPendingEvents() {
     // Asking the toolkit costs about a microsecond even with nothing pending, and a clock read
-    // some 20-30 ns, several times the rest of a dot. So only every 64th call gets here (the
-    // EventCallMask); calls come after every dot and every turn, microseconds apart at most, so
-    // events still run nested there well within a millisecond of their arrival.
+    // some 20-30 ns, several times the rest of a dot. So only every 256th call gets here (the
+    // EventCallMask); calls come after every dot and every turn, a few microseconds apart at
+    // most, so events still run nested there well within a millisecond of their arrival.
     const auto now = std::chrono::steady_clock::now();
     if (now < nextPoll_) return;
     nextPoll_ = now + PollInterval;  // before processing: handlers draw and poll too

@@ -22,7 +22,7 @@ public:
     // Events are polled at most this often (a key waits up to this long, plus whatever the toolkit
     // does before it); every handler still runs between two dots or turns.
     static constexpr std::chrono::steady_clock::duration PollInterval = std::chrono::microseconds(500);
-    static constexpr uint32_t CallsPerClockRead = 64;  // a power of two: the EventCallMask
+    static constexpr uint32_t CallsPerClockRead = 256;  // a power of two: the EventCallMask
 
     QtPlatform();
     QtPlatform(const QtPlatform&) = delete;  // the base points at its own surface

@@ -5,7 +5,8 @@ measured and whether it holds. Ratios come from figures of the same run.
 usage: summarise.py DIR [--machine TEXT]
 
 DIR holds the Google Benchmark JSON files that scripts/bench writes (search.json, tick.json,
-alloc.json, runner.json, window_offscreen.json, window_xvfb.json, latency.json,
+alloc.json, runner.json, window_offscreen.json, window_xvfb.json, window_fast.json,
+window_fast_xvfb.json, latency.json,
 startup.json, pace.json, chart.json). A file or benchmark that is missing or failed shows as not measured.
 """
 import json
@@ -40,6 +41,14 @@ class Results:
                 return None
             return b
         return None
+
+    def best(self, file, prefix):
+        """Of the repetitions in file named prefix (or prefix + '/...'), the one of most ticks/s."""
+        runs = [b for b in self.runs.get(file, [])
+                if b.get("run_type") == "iteration" and not b.get("error_occurred")
+                and (b.get("run_name", b.get("name", "")) == prefix
+                     or b.get("run_name", b.get("name", "")).startswith(prefix + "/"))]
+        return max(runs, key=lambda b: b.get("ticks_per_s", 0), default=None)
 
 
 def seconds(b, real=False):
@@ -153,13 +162,25 @@ def table(r):
     # Issue 9.2: the window against the headless core, same seed, drawing on.
     for file, where, factor in (("window_offscreen", "offscreen", 0.7), ("window_xvfb", "Xvfb", 0.5)):
         w, h = r.get(file, "BM_Ticks_Window"), r.get(file, "BM_Ticks_Headless")
-        figure = f"window ticks/s, seed 1, drawing ({where})"
+        figure = f"window ticks/s, seed 2, drawing ({where})"
         if w and h:
             q = w["ticks_per_s"] / h["ticks_per_s"]
             rows.append(("9", figure, f"≥ {factor} × headless",
                          f"{q:.2f} × ({w['ticks_per_s']:,.0f} against {h['ticks_per_s']:,.0f})", yes(q >= factor)))
         else:
             missing("9", figure, f"≥ {factor} × headless")
+
+    # Issue 17: the window's --fast loop against the headless core, same seed, each side's best
+    # of repetitions interleaved at random, so that a moment of the host's load does not decide.
+    for file, where in (("window_fast", "offscreen"), ("window_fast_xvfb", "Xvfb")):
+        w, h = r.best(file, "BM_Ticks_WindowFast"), r.best(file, "BM_Ticks_Headless")
+        figure = f"window --fast ticks/s, seed 2, best of 12 interleaved ({where})"
+        if w and h:
+            q = w["ticks_per_s"] / h["ticks_per_s"]
+            rows.append(("17", figure, "≥ 0.8 × headless",
+                         f"{q:.2f} × ({w['ticks_per_s']:,.0f} against {h['ticks_per_s']:,.0f})", yes(q >= 0.8)))
+        else:
+            missing("17", figure, "≥ 0.8 × headless")
 
     # Issue 9.3: memory of the window, allocations.
     wr = r.get("startup", "BM_WindowPeakRss")

@@ -2,7 +2,7 @@
 
     /usr/bin/python3 bench/js_peer.py [BUILD_DIR] [PEER_DIR]
 
-For each seed, both sides run 20,000 ticks on this machine, in five rounds that alternate them,
+For each seed, both sides run 20,000 ticks on this machine, in nine rounds that alternate them,
 and each side's figure is its best round: on a shared machine the load moves from second to
 second, and the least-disturbed figure of each side is what compares. Plorvane's round is the
 best wall time of three runs of `plorvane-headless --seed S --ticks 20000 --quiet` (the process
@@ -19,7 +19,7 @@ import time
 
 TICKS = 20000
 SEEDS = (10, 777777, 1)
-ROUNDS = 5
+ROUNDS = 9
 TRACE_COUNTS = re.compile(rb" ants=(\d+) eaters=(\d+) ")
 
 

@@ -29,12 +29,16 @@ class Results:
                 continue
             self.runs[name[:-5]] = data.get("benchmarks", [])
 
-    def get(self, file, prefix):
-        """The first run in file whose name is prefix or starts with prefix + '/'."""
+    def named(self, file, prefix):
+        """The runs in file whose name is prefix or starts with prefix + '/'."""
         for b in self.runs.get(file, []):
             name = b.get("run_name", b.get("name", ""))
-            if name != prefix and not name.startswith(prefix + "/"):
-                continue
+            if name == prefix or name.startswith(prefix + "/"):
+                yield b
+
+    def get(self, file, prefix):
+        """The first of those runs, leaving out aggregates other than the median."""
+        for b in self.named(file, prefix):
             if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
                 continue
             if b.get("error_occurred"):
@@ -43,11 +47,9 @@ class Results:
         return None
 
     def best(self, file, prefix):
-        """Of the repetitions in file named prefix (or prefix + '/...'), the one of most ticks/s."""
-        runs = [b for b in self.runs.get(file, [])
-                if b.get("run_type") == "iteration" and not b.get("error_occurred")
-                and (b.get("run_name", b.get("name", "")) == prefix
-                     or b.get("run_name", b.get("name", "")).startswith(prefix + "/"))]
+        """Of the repetitions of those runs, the one of most ticks/s."""
+        runs = [b for b in self.named(file, prefix)
+                if b.get("run_type") == "iteration" and not b.get("error_occurred")]
         return max(runs, key=lambda b: b.get("ticks_per_s", 0), default=None)
 
 

@@ -6,6 +6,8 @@
 #include "sim/labels.h"
 #include "sim/tick.h"
 #include "world/food.h"
+#include "world/random.h"
+#include "world/twister.h"
 #include "world_state.h"
 
 namespace {
@@ -43,5 +45,21 @@ void BM_AverageLabels(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 3);  // three label writes, formatting included
 }
 BENCHMARK(BM_AverageLabels);
+
+// A run's start seeds the engine from (seed, world): the worlds in a row, as restarts ask for
+// them, each with the draw that renews the first words; and one pair alone, as before the
+// seedings of a row were made together.
+void BM_ReseedWorld(benchmark::State& state) {
+    const bool inARow = state.range(0) != 0;
+    RandomSource r;
+    uint32_t world = 0;
+    for (auto _ : state) {
+        if (inARow) ReseedWorld(r, 777777, world++);
+        else SeedTwisterFromPair(r.Engine, 777777, world++);
+        benchmark::DoNotOptimize(DrawTwister(r.Engine));
+    }
+    state.SetLabel(inARow ? "worlds in a row" : "one pair alone");
+}
+BENCHMARK(BM_ReseedWorld)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,7 +6,7 @@
 void Reseed(RandomSource& r, uint32_t seed) { SeedTwister(r.Engine, seed); }
 
 void ReseedWorld(RandomSource& r, uint32_t seed, uint32_t world) {
-    SeedTwisterFromPair(r.Engine, seed, world);
+    SeedTwisterFromPairs(r.Engine, r.Worlds, seed, world);
 }
 
 void ReseedForRun(RandomSource& r, SeedSetting& s) {

@@ -13,6 +13,7 @@ struct RandomSource {
     std::vector<float> Script;
     std::size_t ScriptPos = 0;
     uint64_t Draws = 0;  // every value handed out, scripted or not
+    TwisterSeedings Worlds;  // the next worlds' seedings; nothing is drawn from them
 };
 
 // Who picks the seed of each run. The window seeds from the clock; reproducible runs seed

@@ -1,5 +1,6 @@
 #include "world/twister.h"
 
+#include <algorithm>
 #include <cstddef>
 
 Twister::Twister() { SeedTwister(*this, DefaultSeed); }
@@ -23,70 +24,73 @@ constexpr std::size_t Q = P + 11;        // 317
 
 constexpr uint32_t FillerWord = 0x8b8b8b8bu;
 
-inline uint32_t Mix(uint32_t x) { return x ^ (x >> 27); }
+// A seeding's word: one state's (uint32_t), or the same word of the states of the seedings made
+// together (Lanes), which vector operations step all at once. The words of TwisterSeedings are
+// uint32_t, stepped through a pointer to Lanes: so Lanes may alias them and needs no more than
+// their alignment.
+using Lanes = uint32_t __attribute__((vector_size(4 * TwisterSeedLanes), aligned(4), may_alias));
+
+// Each pass multiplies by its own number.
+constexpr uint32_t Multiplier(bool first) { return first ? 1664525u : 1566083941u; }
 
 // One step of either pass on word *k, with *kp and *kq the words P and Q after it (wrapped) and
 // prev the word before it. add is what the first pass adds (k, and the seed words at first);
-// the second pass subtracts k, so it is handed 0 - k. Returns the new word k, the next prev.
+// the second pass subtracts k, so it is handed 0 - k. prev becomes the new word k. Vectors are
+// passed by reference: their registers are not the same in every build of the calling convention.
 // Word k is written first: to the compiler the three may be one word, so it must read *kp
 // again for its update, and both updates become one instruction on memory each. The two loaded
 // words are combined before prev: the steps are one chain through prev, and its time is one
 // operation a step less (a register copy more), about a tenth of a restart's mixing.
 // Filler: word k is still the filler word, as it is for k < P in the first pass, and is not read.
-template <bool First, bool Filler = false>
-inline uint32_t Step(uint32_t* k, uint32_t* kp, uint32_t* kq, uint32_t prev, uint32_t add) {
+template <bool First, bool Filler = false, typename T>
+inline void Step(T* k, T* kp, T* kq, T& prev, const T& add, const T& times = T{} + Multiplier(First)) {
     if constexpr (First) {
-        const uint32_t r1 = 1664525u * Mix(prev ^ ((Filler ? FillerWord : *k) ^ *kp));
-        const uint32_t r2 = r1 + add;
+        const T word = Filler ? T{} + FillerWord : *k;
+        const T x = prev ^ (word ^ *kp);
+        const T r1 = times * (x ^ (x >> 27));
+        const T r2 = r1 + add;
         *k = r2;
         *kp += r1;
         *kq += r2;
-        return r2;
+        prev = r2;
     } else {
-        const uint32_t r3 = 1566083941u * Mix(prev + (*k + *kp));
-        const uint32_t r4 = r3 + add;
+        const T x = prev + (*k + *kp);
+        const T r3 = times * (x ^ (x >> 27));
+        const T r4 = r3 + add;
         *k = r4;
         *kp ^= r3;
         *kq ^= r4;
-        return r4;
+        prev = r4;
     }
-}
-
-// n steps from word k on, with words k + P and k + Q not wrapping within them; add is the first
-// step's amount and moves by one each step. Out of line, so that the three pointers stay
-// unrelated to the compiler (see Step). Unrolled: the steps are a chain of ten instructions,
-// and the loop's own count, pointers and jump were a tenth of them at four steps a round.
-template <bool First, bool Filler = false>
-[[gnu::noinline]] uint32_t Stretch(uint32_t* k, uint32_t* kp, uint32_t* kq, uint32_t n, uint32_t add,
-                                   uint32_t prev) {
-    constexpr uint32_t Round = 16;
-    constexpr uint32_t Move = First ? 1u : 0u - 1u;
-    for (; n >= Round; n -= Round, k += Round, kp += Round, kq += Round, add += Round * Move) {
-#pragma GCC unroll 16
-        for (uint32_t j = 0; j < Round; ++j)
-            prev = Step<First, Filler>(k + j, kp + j, kq + j, prev, add + j * Move);
-    }
-    for (; n > 0; --n, add += Move) prev = Step<First, Filler>(k++, kp++, kq++, prev, add);
-    return prev;
 }
 
 // The amount of step k: the first pass adds k, the second subtracts it.
 constexpr uint32_t Amount(bool first, std::size_t k) { return first ? uint32_t(k) : 0u - uint32_t(k); }
 
-// Steps from..to-1 of one pass in three stretches, so that no index needs a division: k + Q
-// wraps from k = N - Q, k + P from k = N - P. (from < N - Q, to >= N - P.) In the first pass
-// word k is still the filler word below P; the one step between P and N - Q is on its own.
-template <bool First>
-uint32_t Pass(uint32_t* b, std::size_t from, std::size_t to, uint32_t prev) {
-    static_assert(N - Q == P + 1);
-    if constexpr (First) {
-        prev = Stretch<true, true>(b + from, b + from + P, b + from + Q, uint32_t(P - from), Amount(true, from), prev);
-        prev = Step<true>(b + P, b + 2 * P, b + P + Q, prev, Amount(true, P));
-    } else {
-        prev = Stretch<false>(b + from, b + from + P, b + from + Q, uint32_t(N - Q - from), Amount(false, from), prev);
+// Steps k..end-1 of one pass, with k + P and k + Q on one side of their wraps throughout. Out
+// of line, so that the three pointers stay unrelated to the compiler (see Step). Unrolled: the
+// steps are a chain of ten instructions, and the loop's own count, pointers and jump were a
+// tenth of them at four steps a round. The pass's multiplier is handed in, and the call is
+// kept from being specialised for it: lanes multiplied by a known number are built of shifts
+// and additions, twice the instructions and the time of the processor's own product.
+template <bool First, bool Filler, typename T>
+[[gnu::noipa]] void Stretch(T* w, std::size_t k, std::size_t end, T& prevs, const T& multiplier) {
+    constexpr uint32_t Round = 16;
+    constexpr uint32_t Move = First ? 1u : 0u - 1u;
+    // The other two words from word k: P and Q on, or back once wrapped.
+    const std::ptrdiff_t toP = k + P < N ? std::ptrdiff_t(P) : std::ptrdiff_t(P) - std::ptrdiff_t(N);
+    const std::ptrdiff_t toQ = k + Q < N ? std::ptrdiff_t(Q) : std::ptrdiff_t(Q) - std::ptrdiff_t(N);
+    T* at = w + k;
+    T prev = prevs;
+    const T times = multiplier;
+    uint32_t add = Amount(First, k), n = uint32_t(end - k);
+    for (; n >= Round; n -= Round, at += Round, add += Round * Move) {
+#pragma GCC unroll 16
+        for (uint32_t j = 0; j < Round; ++j)
+            Step<First, Filler>(at + j, at + j + toP, at + j + toQ, prev, T{} + (add + j * Move), times);
     }
-    prev = Stretch<First>(b + N - Q, b + N - Q + P, b, uint32_t(Q - P), Amount(First, N - Q), prev);
-    return Stretch<First>(b + N - P, b, b + Q - P, uint32_t(to - (N - P)), Amount(First, N - P), prev);
+    for (; n > 0; --n, ++at, add += Move) Step<First, Filler>(at, at + toP, at + toQ, prev, T{} + add, times);
+    prevs = prev;
 }
 
 // Word j of the state is final after the second pass's step j + 318 (j < 306, its last
@@ -103,7 +107,7 @@ static_assert(MixRun == TwisterRenewRun && SeedMixed >= 397 && (int(N) - SeedMix
 // of line for the same reason as Stretch.
 [[gnu::noinline]] void MixRunSteps(uint32_t* k, uint32_t* kp, uint32_t* kq, uint32_t add, uint32_t prev) {
 #pragma GCC unroll 16
-    for (int j = 0; j < MixRun; ++j) prev = Step<false>(k + j, kp + j, kq + j, prev, add - uint32_t(j));
+    for (int j = 0; j < MixRun; ++j) Step<false>(k + j, kp + j, kq + j, prev, add - uint32_t(j));
 }
 
 // The next run of steps. They touch no word below Mixed - 318: none that a renewal has taken
@@ -114,23 +118,38 @@ void MixNextRun(Twister& t) {
     MixRunSteps(w + k, w + k + P - N, w + k + Q - N, Amount(false, k), w[k - 1]);
     t.Mixed += MixRun;
 }
-}  // namespace
 
-void SeedTwisterFromPair(Twister& t, uint32_t a, uint32_t b) {
-    uint32_t* w = t.State.data();
+// The seeding of the pairs (a, b) up to SeedMixed (of the lanes' pairs, word by word, for
+// Lanes): both passes in stretches that keep to one side of the wraps (k + Q wraps from
+// k = N - Q, k + P from k = N - P) and, in the first pass, of P, below which word k is still
+// the filler word.
+template <typename T>
+void SeedWords(T* w, uint32_t a, const T& b) {
+    static_assert(N - Q == P + 1);
     // Words below P are written by their first-pass step before anything reads them; until
     // then they are taken as filler words without being filled.
-    for (std::size_t i = P; i < N; ++i) w[i] = FillerWord;
+    std::fill(w + P, w + N, T{} + FillerWord);
     // First pass, m = N steps. Step 0 adds the number of seed words; steps 1 and 2 add k and
     // the seed words themselves. (Step 0's "k - 1" word is a filler word like all the others.)
-    uint32_t prev = Step<true, true>(w, w + P, w + Q, FillerWord, 2u);
-    prev = Step<true, true>(w + 1, w + 1 + P, w + 1 + Q, prev, 1u + a);
-    prev = Step<true, true>(w + 2, w + 2 + P, w + 2 + Q, prev, 2u + b);
-    prev = Pass<true>(w, 3, N, prev);
+    T prev = T{} + FillerWord;
+    Step<true, true>(w, w + P, w + Q, prev, T{} + 2u);
+    Step<true, true>(w + 1, w + 1 + P, w + 1 + Q, prev, T{} + (1u + a));
+    Step<true, true>(w + 2, w + 2 + P, w + 2 + Q, prev, 2u + b);
+    const T first = T{} + Multiplier(true), second = T{} + Multiplier(false);
+    Stretch<true, true>(w, 3, P, prev, first);
+    Stretch<true, false>(w, P, N - Q, prev, first);
+    Stretch<true, false>(w, N - Q, N - P, prev, first);
+    Stretch<true, false>(w, N - P, N, prev, first);
     // Second pass, steps N..2N-1, on word k - N; its first step's "k - 1" is word N - 1. The
     // renewals make the steps past SeedMixed.
-    prev = Step<false>(w, w + P, w + Q, prev, 0u);
-    Pass<false>(w, 1, SeedMixed, prev);
+    Stretch<false, false>(w, 0, N - Q, prev, second);
+    Stretch<false, false>(w, N - Q, N - P, prev, second);
+    Stretch<false, false>(w, N - P, SeedMixed, prev, second);
+}
+
+// A state seeded up to SeedMixed made ready to draw from.
+void FinishPairSeeding(Twister& t) {
+    uint32_t* w = t.State.data();
     t.Mixed = SeedMixed;
     // An all-zero state (top bit of word 0 aside) would repeat zeros: the engine then sets it.
     // Words 0 and 1 are final already and tell at once for all but a vanishing share of seeds;
@@ -143,6 +162,28 @@ void SeedTwisterFromPair(Twister& t, uint32_t a, uint32_t b) {
     }
     t.Next = 0;
     t.Renewed = 0;
+}
+}  // namespace
+
+void SeedTwisterFromPair(Twister& t, uint32_t a, uint32_t b) {
+    SeedWords(t.State.data(), a, b);
+    FinishPairSeeding(t);
+}
+
+void SeedTwisterFromPairs(Twister& t, TwisterSeedings& made, uint32_t a, uint32_t b) {
+    static_assert(sizeof(Lanes) == sizeof(made.Words[0]));
+    if (!made.Made || made.A != a || b - made.FirstB >= TwisterSeedLanes) {
+        Lanes pairs;
+        for (std::size_t j = 0; j < TwisterSeedLanes; ++j) pairs[j] = b + uint32_t(j);  // modulo 2^32
+        SeedWords(reinterpret_cast<Lanes*>(made.Words.data()), a, pairs);
+        made.A = a;
+        made.FirstB = b;
+        made.Made = true;
+    }
+    const std::size_t lane = b - made.FirstB;
+#pragma GCC unroll 8
+    for (std::size_t i = 0; i < N; ++i) t.State[i] = made.Words[i][lane];
+    FinishPairSeeding(t);
 }
 
 namespace {

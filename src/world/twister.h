@@ -41,6 +41,21 @@ void SeedTwister(Twister& t, uint32_t seed);
 // As std::mt19937::seed(q) with std::seed_seq q{a, b}.
 void SeedTwisterFromPair(Twister& t, uint32_t a, uint32_t b);
 
+// Seeding from a pair is a chain of a thousand steps, each waiting on a multiplication: most of
+// a short world's start. A world seeds its runs from (seed, 0), (seed, 1), ...: the seedings of
+// the next eight pairs are made together, a step of all eight in a few vector operations, in
+// half the time a world of seeding each alone.
+inline constexpr std::size_t TwisterSeedLanes = 8;
+struct TwisterSeedings {
+    // Word i of the seeding of (A, FirstB + j) at [i][j].
+    std::array<std::array<uint32_t, TwisterSeedLanes>, Twister::StateSize> Words{};
+    uint32_t A = 0, FirstB = 0;
+    bool Made = false;
+};
+// As SeedTwisterFromPair(t, a, b), from the seedings made if they hold (a, b); otherwise those
+// of (a, b), (a, b + 1), ... are made first.
+void SeedTwisterFromPairs(Twister& t, TwisterSeedings& made, uint32_t a, uint32_t b);
+
 static_assert(Twister::StateSize % TwisterRenewRun == 0, "runs must tile the block");
 
 // Renews the next run of words, starting a new block once the last one is used up.

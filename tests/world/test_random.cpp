@@ -134,6 +134,26 @@ TEST(RandomSource, WorldKOfSeedSIsSeededFromSeedSeqOfBoth) {
     }
 }
 
+// A world's engine makes the seedings of the next worlds together and keeps them: whatever
+// order worlds are asked for in, each must draw its own pair's sequence. In a row across the
+// seedings made at once, back to an earlier world, another seed and back, and a row that wraps
+// past 2^32 - 1.
+TEST(RandomSource, WorldsSeededTogetherDrawEachTheirOwnPair) {
+    const std::pair<uint32_t, uint32_t> asked[] = {
+        {5, 0}, {5, 1}, {5, 7}, {5, 8}, {5, 9}, {5, 3}, {6, 4}, {5, 4},
+        {7, 4294967294u}, {7, 4294967295u}, {7, 0}, {7, 5}, {7, 6}};
+    RandomSource r;
+    for (auto [seed, world] : asked) {
+        DrawTwister(r.Engine);  // the engine is mid-block when a run starts
+        ReseedWorld(r, seed, world);
+        std::seed_seq seq{seed, world};
+        std::mt19937 expected(seq);
+        for (int i = 0; i < 2 * Twister::StateSize; ++i)
+            ASSERT_EQ(DrawTwister(r.Engine), static_cast<uint32_t>(expected()))
+                << "seed " << seed << " world " << world << ", draw " << i;
+    }
+}
+
 // The engine renews its words one at a time as they are drawn; std::mt19937 renews a whole
 // block at once. Over three blocks the outputs must agree word for word, for the default seed,
 // for integer seeds and for seed_seq pairs, whatever a draw's place in its block.

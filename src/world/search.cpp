@@ -141,6 +141,28 @@ inline uint32_t HitRows(const RowBits& column, const uint8_t* at, int n) {
     return hits;
 }
 
+// The first two words of a row's columns, columns -16..111, hold every column that an axis
+// listed near the low edge visits (checked below): its own bit, or for 184..199 its alias's.
+using NearColumns = std::array<uint64_t, 2>;
+constexpr int NearColumnBit(int x) { return x + RowBitsShift - (x > GridMax / 2 ? GridMax : 0); }
+constexpr bool NearColumnHeld(int x) { return x <= GridMax / 2 || (NearColumnBit(x) >= 0 && x < GridMax); }
+
+// The columns of rows rowBit .. rowBit + n - 1 (as RowColumns counts them) ORed.
+inline NearColumns NearColumnsOf(const RowColumns& byRow, int rowBit, int n) {
+    NearColumns near{};
+    for (int k = 0; k < n; ++k) {
+        const ColumnBits& row = byRow[std::size_t(rowBit + k)];
+        near[0] |= row[0];
+        near[1] |= row[1];
+    }
+    return near;
+}
+
+inline bool HasNearColumn(const NearColumns& near, int x) {
+    const int b = NearColumnBit(x);
+    return (near[std::size_t(b >> 6)] >> (b & 63)) & 1;
+}
+
 // The axis placed at coordinate c.
 constexpr SearchAxis AxisAt(const AxisShape& a, int c) {
     return {int16_t(c + a.Low), int16_t(c + a.High), a.Step, a.Off};
@@ -192,6 +214,12 @@ constexpr ListedTable ListedOrders = [] {
     });
     return t;
 }();
+
+static_assert([] {
+    for (uint8_t x : ListedOrders.Cells)
+        if (!NearColumnHeld(x)) return false;
+    return true;
+}(), "a listed cell beyond the columns a near read holds");
 
 // The list of the axis at coordinate c, below its From.
 inline const uint8_t* ListedAt(std::size_t heading, std::size_t reach, std::size_t sign, std::size_t axis,
@@ -259,9 +287,11 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
     uint32_t hitColumns = 0;
     RowRun run;
     if (rows.Rotated) {
+        // The run's columns near the low edge, ORed: a bit a listed column, two loads a row
+        // rather than a column's rows tested for each listed column.
+        const NearColumns near = NearColumnsOf(byRow, rows.Low + RowBitsShift, ny);
+        for (int p = 0; p < nx; ++p) hitColumns |= uint32_t{HasNearColumn(near, colsAt[p])} << p;
         run = RunOf(rows);
-        for (int p = 0; p < nx; ++p)
-            hitColumns |= uint32_t{HitRows(marks[colsAt[p]], run) != 0} << p;
     } else {
         const RowBits set = RowSet(rowsAt, ny);
         for (int p = 0; p < nx; ++p) hitColumns |= uint32_t{AnyHit(marks[colsAt[p]], set)} << p;

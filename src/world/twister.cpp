@@ -13,7 +13,6 @@ void SeedTwister(Twister& t, uint32_t seed) {
     }
     t.Next = 0;
     t.Renewed = 0;
-    t.Mixed = Twister::StateSize;
 }
 
 namespace {
@@ -43,7 +42,7 @@ constexpr uint32_t Multiplier(bool first) { return first ? 1664525u : 1566083941
 // operation a step less (a register copy more), about a tenth of a restart's mixing.
 // Filler: word k is still the filler word, as it is for k < P in the first pass, and is not read.
 template <bool First, bool Filler = false, typename T>
-inline void Step(T* k, T* kp, T* kq, T& prev, const T& add, const T& times = T{} + Multiplier(First)) {
+inline void Step(T* k, T* kp, T* kq, T& prev, const T& add, const T& times) {
     if constexpr (First) {
         const T word = Filler ? T{} + FillerWord : *k;
         const T x = prev ^ (word ^ *kp);
@@ -93,34 +92,8 @@ template <bool First, bool Filler, typename T>
     prevs = prev;
 }
 
-// Word j of the state is final after the second pass's step j + 318 (j < 306, its last
-// update as word k + P), j + 307 (j < 317, as word k + Q) or j. A renewal up to word e reads
-// the old words up to e and e + 396, so it needs steps up to e + 396 made, and past word 227
-// all of them. Seeding makes the steps up to 432; each renewal then makes 48 more, while there
-// are any: 432 + e, never less than it needs, and N when it reaches word 192.
-constexpr int MixRun = TwisterRenewRun;
-constexpr int SeedMixed = 432;
-static_assert(MixRun == TwisterRenewRun && SeedMixed >= 397 && (int(N) - SeedMixed) % MixRun == 0,
-              "a renewal's steps cover its words, and the runs of steps end at N");
-
-// A run of steps of the second pass past N - P, where both of a step's other words wrap. Out
-// of line for the same reason as Stretch.
-[[gnu::noinline]] void MixRunSteps(uint32_t* k, uint32_t* kp, uint32_t* kq, uint32_t add, uint32_t prev) {
-#pragma GCC unroll 16
-    for (int j = 0; j < MixRun; ++j) Step<false>(k + j, kp + j, kq + j, prev, add - uint32_t(j));
-}
-
-// The next run of steps. They touch no word below Mixed - 318: none that a renewal has taken
-// yet. The word before the next step is still as its step left it.
-void MixNextRun(Twister& t) {
-    const auto k = std::size_t(t.Mixed);
-    uint32_t* w = t.State.data();
-    MixRunSteps(w + k, w + k + P - N, w + k + Q - N, Amount(false, k), w[k - 1]);
-    t.Mixed += MixRun;
-}
-
-// The seeding of the pairs (a, b) up to SeedMixed (of the lanes' pairs, word by word, for
-// Lanes): both passes in stretches that keep to one side of the wraps (k + Q wraps from
+// The seeding of the pair (a, b), or of the lanes' pairs word by word for Lanes: both passes
+// in stretches that keep to one side of the wraps (k + Q wraps from
 // k = N - Q, k + P from k = N - P) and, in the first pass, of P, below which word k is still
 // the filler word.
 template <typename T>
@@ -131,31 +104,27 @@ void SeedWords(T* w, uint32_t a, const T& b) {
     std::fill(w + P, w + N, T{} + FillerWord);
     // First pass, m = N steps. Step 0 adds the number of seed words; steps 1 and 2 add k and
     // the seed words themselves. (Step 0's "k - 1" word is a filler word like all the others.)
-    T prev = T{} + FillerWord;
-    Step<true, true>(w, w + P, w + Q, prev, T{} + 2u);
-    Step<true, true>(w + 1, w + 1 + P, w + 1 + Q, prev, T{} + (1u + a));
-    Step<true, true>(w + 2, w + 2 + P, w + 2 + Q, prev, 2u + b);
     const T first = T{} + Multiplier(true), second = T{} + Multiplier(false);
+    T prev = T{} + FillerWord;
+    Step<true, true>(w, w + P, w + Q, prev, T{} + 2u, first);
+    Step<true, true>(w + 1, w + 1 + P, w + 1 + Q, prev, T{} + (1u + a), first);
+    Step<true, true>(w + 2, w + 2 + P, w + 2 + Q, prev, 2u + b, first);
     Stretch<true, true>(w, 3, P, prev, first);
     Stretch<true, false>(w, P, N - Q, prev, first);
     Stretch<true, false>(w, N - Q, N - P, prev, first);
     Stretch<true, false>(w, N - P, N, prev, first);
-    // Second pass, steps N..2N-1, on word k - N; its first step's "k - 1" is word N - 1. The
-    // renewals make the steps past SeedMixed.
+    // Second pass, steps N..2N-1, on word k - N; its first step's "k - 1" is word N - 1.
     Stretch<false, false>(w, 0, N - Q, prev, second);
     Stretch<false, false>(w, N - Q, N - P, prev, second);
-    Stretch<false, false>(w, N - P, SeedMixed, prev, second);
+    Stretch<false, false>(w, N - P, N, prev, second);
 }
 
-// A state seeded up to SeedMixed made ready to draw from.
+// A state seeded from a pair made ready to draw from.
 void FinishPairSeeding(Twister& t) {
     uint32_t* w = t.State.data();
-    t.Mixed = SeedMixed;
     // An all-zero state (top bit of word 0 aside) would repeat zeros: the engine then sets it.
-    // Words 0 and 1 are final already and tell at once for all but a vanishing share of seeds;
-    // otherwise the mixing is finished and every word looked at.
+    // Word 1 tells at once for all but a vanishing share of seeds.
     if ((w[0] & 0x80000000u) == 0 && w[1] == 0) {
-        while (t.Mixed < int(N)) MixNextRun(t);
         bool zero = true;
         for (std::size_t i = 2; zero && i < N; ++i) zero = w[i] == 0;
         if (zero) w[0] = 0x80000000u;
@@ -207,9 +176,11 @@ inline uint32_t Temper(uint32_t x) {
     return x ^ (x >> 18);
 }
 
+}  // namespace
+
 // Renews the next run of words and tempers them, a fixed count that the compiler does four at
 // a time.
-inline void Renew(Twister& t) {
+void RenewTwister(Twister& t) {
     constexpr int N = Twister::StateSize, Shift = 397;
     uint32_t* s = t.State.data();
     if (t.Next == N) t.Next = t.Renewed = 0;
@@ -232,18 +203,5 @@ inline void Renew(Twister& t) {
     }
     for (int j = 0; j < TwisterRenewRun; ++j) t.Outputs[std::size_t(from + j)] = Temper(s[from + j]);
     t.Renewed = end;
-}
-
-[[gnu::noinline]] void MixAndRenew(Twister& t) {
-    MixNextRun(t);
-    Renew(t);
-}
-}  // namespace
-
-void RenewTwister(Twister& t) {
-    // While the seed mixing is unfinished each renewal first makes its steps, out of line, so
-    // that the renewals after it need no stack frame.
-    if (t.Mixed < Twister::StateSize) return MixAndRenew(t);
-    Renew(t);
 }
 

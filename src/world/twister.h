@@ -3,8 +3,7 @@
 // few at a time as the draws reach them rather than all 624 at the first draw of each block. A
 // world often restarts after a few hundred draws: renewing only what it uses makes a reseed
 // cheap, and renewing a short run at once keeps the index arithmetic out of every draw.
-// Seeding from two words follows std::seed_seq{a, b} exactly, with the end of its mixing left
-// until a renewal reaches the words it makes.
+// Seeding from two words follows std::seed_seq{a, b} exactly.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -27,10 +26,6 @@ struct Twister {
     std::array<uint32_t, StateSize> Outputs{};
     int Next = 0;     // the word drawn next, 0..624 (624: the block is used up)
     int Renewed = 0;  // 0..624
-    // Steps of seed_seq's second mixing pass made, 432..624: each renewal first makes the
-    // 48 its words need. A world that restarts after a few hundred draws never needs the last
-    // hundred or so.
-    int Mixed = StateSize;
 
     Twister();  // seeded with DefaultSeed
     bool operator==(const Twister&) const = default;

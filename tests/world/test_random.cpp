@@ -186,10 +186,10 @@ TEST(Twister, GivesTheStandardSequenceAcrossBlocks) {
     }
 }
 
-// A pair seeding leaves the end of its mixing to the renewals. Reseeding before they have
-// finished it, by a pair or by an integer, at any run of the block, must start afresh all the same.
-TEST(Twister, ReseedingBeforeThePairMixingIsFinishedStartsAfresh) {
-    // Around the first runs, where the mixing ends (word 192) and the renewal's split (227).
+// The engine renews its words a run at a time. Reseeding partway through a block, by a pair or
+// by an integer, at any run of it, must start afresh all the same.
+TEST(Twister, ReseedingPartwayThroughABlockStartsAfresh) {
+    // Around the first runs, the renewal's split (227) and the block's end.
     constexpr int Run = TwisterRenewRun;
     for (int drawn : {0, 1, Run, Run + 1, 100, 4 * Run - 1, 4 * Run, 223, 224, 240, 700}) {
         Twister t;

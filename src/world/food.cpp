@@ -15,12 +15,17 @@ constexpr int ScatterSide = 200;
 void ScatterUnwatched(World& w, int32_t amount) {
     for (int32_t i = 0; i < amount; ++i) {
         int X, Y;
-        do {
+        for (;;) {
             X = DrawEngineBelow(w.Random, ScatterSide);  // RandomInt(0, 199) from the engine
             Y = DrawEngineBelow(w.Random, ScatterSide);
-        } while (Cell(w.Field, X, Y) == CellAnt || Cell(w.Field, X, Y) == CellAntEater);
-        // Food on food changes nothing; an empty cell is the only other code left.
-        if (Cell(w.Field, X, Y) == CellEmpty) SetCell(w.Field, X, Y, CellFood);
+            // Most cells are empty, told by their occupied bit; of the rest, food on food
+            // changes nothing, and a creature's cell is drawn again.
+            if (EmptyAt(w.Field, CellIndex(X, Y))) {
+                PlaceFoodOnEmpty(w.Field, X, Y);
+                break;
+            }
+            if (Cell(w.Field, X, Y) == CellFood) break;
+        }
     }
 }
 

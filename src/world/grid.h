@@ -73,6 +73,10 @@ inline std::size_t CellIndex(int X, int Y) {
 
 inline int32_t Cell(const WorldGrid& g, int X, int Y) { return g.Grid[CellIndex(X, Y)]; }
 
+// Whether cell i is empty, from its occupied bit: the bits of a whole row take a few cache
+// lines, where a cell's code is a load from anywhere in the 160 kB grid.
+inline bool EmptyAt(const WorldGrid& g, std::size_t i) { return ((g.Occupied[i >> 6] >> (i & 63)) & 1) == 0; }
+
 // Row Y, -16..216, of the column.
 inline bool HasRow(const RowBits& rows, int Y) {
     const int b = Y + RowBitsShift;
@@ -185,6 +189,12 @@ inline void PutMark(std::array<RowBits, GridSize>& columns, RowColumns& byRow, i
     }
 }
 
+// Cell i's occupied bit and its word's summary bit set.
+inline void MarkOccupied(WorldGrid& g, std::size_t i) {
+    g.Occupied[i >> 6] |= uint64_t{1} << (i & 63);
+    g.OccupiedSummary[i >> 12] |= uint64_t{1} << ((i >> 6) & 63);
+}
+
 // An ant's step from a cell that shows its mark onto one that shows none (empty, food or an
 // anteater), leaving the grid as SetCell(from, CellEmpty) and then SetCell(to, CellAnt) would.
 // Both changes are known, so no code is tested but the target's food: this is most of a
@@ -199,8 +209,7 @@ inline void PutMark(std::array<RowBits, GridSize>& columns, RowColumns& byRow, i
     g.HashStale[i >> 6] = 1;
     g.HashStale[j >> 6] = 1;
     // Setting a bit that is set already (a target that was not empty) changes nothing.
-    g.Occupied[j >> 6] |= uint64_t{1} << (j & 63);
-    g.OccupiedSummary[j >> 12] |= uint64_t{1} << ((j >> 6) & 63);
+    MarkOccupied(g, j);
     // Without a branch: half the steps of a crowd empty their word, at random.
     const uint64_t word = g.Occupied[i >> 6] &= ~(uint64_t{1} << (i & 63));
     g.OccupiedSummary[i >> 12] &= ~(uint64_t{word == 0} << ((i >> 6) & 63));
@@ -210,6 +219,18 @@ inline void PutMark(std::array<RowBits, GridSize>& columns, RowColumns& byRow, i
     }
     PutMark<true>(g.AntRows, g.AntColumns, toX, toY);
     PutMark<false>(g.AntRows, g.AntColumns, fromX, fromY);
+}
+
+// Food onto an empty cell, leaving the grid as SetCell(X, Y, CellFood) would: the old code is
+// known, so none is read.
+[[gnu::always_inline]] inline void PlaceFoodOnEmpty(WorldGrid& g, int X, int Y) {
+    const std::size_t i = CellIndex(X, Y);
+    assert(g.Grid[i] == CellEmpty && "food placed as onto an empty cell on one that is not");
+    g.Grid[i] = CellFood;
+    MarkOccupied(g, i);
+    g.HashStale[i >> 6] = 1;
+    ++g.FoodCells;
+    PutMark<true>(g.FoodRows, g.FoodColumns, X, Y);
 }
 
 // Cells that show food: the food budget drifts from it (a dead creature's food is not budgeted).

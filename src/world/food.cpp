@@ -9,23 +9,25 @@ namespace {
 // The columns and rows a scatter draws from, 0..199.
 constexpr int ScatterSide = 200;
 
+// A placement's cell drawn from the engine (RandomInt(0, 199) twice), again while it holds a
+// creature; whether it is empty. Most cells are, told by their occupied bit, which is in a few
+// cache lines where a cell's code is a load from anywhere in the grid.
+bool DrawFoodCell(World& w, int16_t& X, int16_t& Y) {
+    for (;;) {
+        X = static_cast<int16_t>(DrawEngineBelow(w.Random, ScatterSide));
+        Y = static_cast<int16_t>(DrawEngineBelow(w.Random, ScatterSide));
+        if (EmptyAt(w.Field, CellIndex(X, Y))) return true;
+        if (Cell(w.Field, X, Y) == CellFood) return false;  // food on food changes nothing
+    }
+}
+
 // The placements of a scatter that nothing can watch or interrupt: no handler runs between
 // the dots and none is painted, so the script, empty now, stays empty and every draw is the
 // engine's. The same draws and cells as the loop below, without asking at every draw.
 void ScatterUnwatched(World& w, int32_t amount) {
     for (int32_t i = 0; i < amount; ++i) {
-        int X, Y;
-        for (;;) {
-            X = DrawEngineBelow(w.Random, ScatterSide);  // RandomInt(0, 199) from the engine
-            Y = DrawEngineBelow(w.Random, ScatterSide);
-            // Most cells are empty, told by their occupied bit; of the rest, food on food
-            // changes nothing, and a creature's cell is drawn again.
-            if (EmptyAt(w.Field, CellIndex(X, Y))) {
-                PlaceFoodOnEmpty(w.Field, X, Y);
-                break;
-            }
-            if (Cell(w.Field, X, Y) == CellFood) break;
-        }
+        int16_t X, Y;
+        if (DrawFoodCell(w, X, Y)) PlaceFoodOnEmpty(w.Field, X, Y);
     }
 }
 
@@ -36,17 +38,14 @@ int32_t ScatterUntilALook(World& w, int32_t amount) {
     Platform& screen = *w.Screen;
     for (int32_t i = 0; i < amount; ++i) {
         int16_t X, Y;
-        do {
-            X = static_cast<int16_t>(DrawEngineBelow(w.Random, ScatterSide));
-            Y = static_cast<int16_t>(DrawEngineBelow(w.Random, ScatterSide));
-        } while (Cell(w.Field, X, Y) == CellAnt || Cell(w.Field, X, Y) == CellAntEater);
+        const bool empty = DrawFoodCell(w, X, Y);
         const uint32_t calls = screen.EventCallCount;
         DrawDot(w, X, Y, ColourFood);  // painted before it is marked
         if (LookedForEventsSince(screen, calls)) {
             SetCell(w.Field, X, Y, CellFood);  // whatever handlers left there, as below
             return i + 1;
         }
-        if (Cell(w.Field, X, Y) == CellEmpty) SetCell(w.Field, X, Y, CellFood);
+        if (empty) PlaceFoodOnEmpty(w.Field, X, Y);
     }
     return amount;
 }

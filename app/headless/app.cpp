@@ -186,10 +186,10 @@ int RunnerMain(int argc, char** argv) {
         return UsageError(error);
     std::FILE* csv = csvFile ? csvFile->Stream() : nullptr;
     std::FILE* worlds = worldsFile ? worldsFile->Stream() : nullptr;
-    PlotEntry plotter = nullptr;
+    std::string plotter;
     OutputFile* plotFile = nullptr;
     if (!o.PlotPath.empty()) {
-        if (!(plotter = LoadPlotter(&error))) return UsageError("--plot: " + error);
+        if ((plotter = FindPlotter(&error)).empty()) return UsageError("--plot: " + error);
         if (!(plotFile = outputs.Add("--plot", o.PlotPath, &error))) return UsageError(error);
     }
     const std::string_view onStdout = outputs.StandardOutputOption();
@@ -238,20 +238,12 @@ int RunnerMain(int argc, char** argv) {
 
     if (!outcome.Error.empty()) return RunError("writing the output failed: " + outcome.Error + "; no file was replaced");
     if (plotFile) {
-        char why[256] = "";
-        // The module encodes; the bytes go through the output file like every other output.
-        struct PictureWrite {
-            std::FILE* Stream;
-            bool Failed = false;
-        } write{plotFile->Stream()};
-        const PlotSink sink = [](void* context, const char* data, std::size_t size) {
-            auto* w = static_cast<PictureWrite*>(context);
-            if (std::fwrite(data, 1, size, w->Stream) != size) w->Failed = true;
-        };
+        // The picture program encodes; the bytes go through the output file like every other output.
+        std::string picture, why;
         const PlotFormat format = PlotFormatFor(o.PlotPath).value_or(PlotFormat::Png);
-        if (!plotter(series.get(), o.Seed, format, sink, &write, why, sizeof why))
-            return RunError("--plot: " + std::string(why) + "; no file was replaced");
-        if (write.Failed)
+        if (!DrawPlot(plotter, *series, o.Seed, format, &picture, &why))
+            return RunError("--plot: " + why + "; no file was replaced");
+        if (std::fwrite(picture.data(), 1, picture.size(), plotFile->Stream()) != picture.size())
             return RunError("writing the picture failed: " + std::string(std::strerror(errno)) + "; no file was replaced");
     }
     errno = 0;

@@ -1,7 +1,8 @@
 #pragma once
-// The picture of a run, drawn with Qt Charts, with no display needed. The drawing lives in a
-// module (plorvane-headless-plot.so) that is loaded only when a picture is asked for: linking
-// Qt into the program would triple the memory of every run, pictures or not.
+// The picture of a run, drawn with Qt Charts, with no display needed. The drawing is a program
+// of its own (plorvane-headless-plot) that the runner starts only when a picture is asked for:
+// with Qt in it, the runner would load a hundred libraries at every start, pictures or not,
+// and the runner itself is linked as one file that the system starts without loading any.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -12,8 +13,7 @@ class PlotSeries;
 
 inline constexpr int PlotWidth = 1200;
 inline constexpr int PlotHeight = 900;
-inline constexpr const char* PlotModuleName = "plorvane-headless-plot.so";
-inline constexpr const char* PlotEntryName = "PlorvaneEncodePlot";
+inline constexpr const char* PlotProgramName = "plorvane-headless-plot";
 
 enum class PlotFormat : int { Png = 0, Svg = 1 };
 
@@ -32,17 +32,23 @@ inline std::optional<PlotFormat> PlotFormatFor(std::string_view path) {
     return std::nullopt;
 }
 
-// Where the module hands the encoded bytes; called once, with the whole picture.
-using PlotSink = void (*)(void* context, const char* data, std::size_t size);
+// What the runner writes to the picture program's standard input: this header, then BinCount
+// PlotBin records as the series holds them. Both sides are built together, from this file.
+inline constexpr char PlotRequestMagic[8] = {'P', 'L', 'V', 'P', 'L', 'O', 'T', '1'};
+struct PlotRequest {
+    char Magic[8];
+    uint32_t Seed;
+    uint32_t Format;  // a PlotFormat
+    uint64_t TotalTicks, TicksAdded, BinCount;
+    uint64_t BinSize;  // sizeof(PlotBin) on the writing side
+};
 
-// The module's entry point: encodes the picture (PlotWidth x PlotHeight) in the format asked
-// for and hands it to sink; the module opens no files, the runner writes them. On failure
-// returns false with a reason in error. Must be called on the main thread. Only plain data
-// crosses: the runner and the module may each carry a C++ runtime of their own.
-using PlotEntry = bool (*)(const PlotSeries* series, uint32_t seed, PlotFormat format, PlotSink sink,
-                           void* sinkContext, char* error, std::size_t errorSize);
+// The picture program's path: in the program's own folder or, for an installed program, in
+// ../lib/plorvane beside it; never anywhere a build or the environment names. Empty, with the
+// reason, when this build has no picture support or no trustworthy program is there.
+std::string FindPlotter(std::string* why);
 
-// Loads the module from the program's own folder or, for an installed program, from
-// ../lib/plorvane beside it; never from anywhere a build or the environment names. Null,
-// with the reason, when this build has no picture support or no trustworthy module is there.
-PlotEntry LoadPlotter(std::string* why);
+// Runs the picture program at `program` (checked again as it is started) on the series: the
+// picture's bytes, or false with the reason.
+bool DrawPlot(const std::string& program, const PlotSeries& series, uint32_t seed, PlotFormat format,
+              std::string* picture, std::string* why);

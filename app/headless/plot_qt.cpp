@@ -2,7 +2,7 @@
 // the lowest to the highest count of a bin with the bin's mean as a line, and the three
 // averages below, one chart each since their scales differ by a hundredfold. The charts are
 // laid out in one scene and rendered to PNG or SVG bytes on Qt's offscreen platform, so no
-// display is needed. Built as the module that the runner loads for --plot.
+// display is needed. The picture program's drawing.
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
@@ -21,10 +21,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
-#include "plot.h"
+#include "plot_encode.h"
 #include "plot_series.h"
 
 namespace {
@@ -303,7 +302,7 @@ void BuildScene(QGraphicsScene& scene, const PlotSeries& series, uint32_t seed) 
 // who asked for a picture; only real failures get through.
 void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "plorvane-headless: %s\n", message.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s: %s\n", PlotProgramName, message.toLocal8Bit().constData());
 }
 
 bool Encode(const PlotSeries& series, uint32_t seed, PlotFormat format, QByteArray* bytes, std::string* error) {
@@ -312,7 +311,7 @@ bool Encode(const PlotSeries& series, uint32_t seed, PlotFormat format, QByteArr
     // fonts and resolution, and nothing appears on it. The arguments must outlive the object,
     // and are made afresh for each: Qt takes the ones it used out of them.
     int argc = 3;
-    char arg0[] = "plorvane-headless", arg1[] = "-platform", arg2[] = "offscreen";
+    char arg0[] = "plorvane-headless-plot", arg1[] = "-platform", arg2[] = "offscreen";
     char* argv[] = {arg0, arg1, arg2, nullptr};
     qInstallMessageHandler(QuietQtMessages);
     std::unique_ptr<QApplication> app;
@@ -354,17 +353,9 @@ bool Encode(const PlotSeries& series, uint32_t seed, PlotFormat format, QByteArr
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) bool PlorvaneEncodePlot(const PlotSeries* series, uint32_t seed,
-                                                                       PlotFormat format, PlotSink sink,
-                                                                       void* sinkContext, char* error,
-                                                                       std::size_t errorSize) {
-    static_assert(std::is_same_v<decltype(&PlorvaneEncodePlot), PlotEntry>);
-    std::string why;
+bool EncodePlot(const PlotSeries& series, uint32_t seed, PlotFormat format, std::string* bytes, std::string* error) {
     QByteArray encoded;
-    if (Encode(*series, seed, format, &encoded, &why)) {
-        sink(sinkContext, encoded.constData(), static_cast<std::size_t>(encoded.size()));
-        return true;
-    }
-    std::snprintf(error, errorSize, "%s", why.c_str());
-    return false;
+    if (!Encode(series, seed, format, &encoded, error)) return false;
+    bytes->assign(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+    return true;
 }

@@ -2,6 +2,7 @@
 // What the picture of a run needs, gathered while it runs in a fixed number of bins, so a run
 // of 10^9 ticks costs no more memory than one of 1,000.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct World;
@@ -22,6 +23,10 @@ public:
 
     // totalTicks: the ticks the run is asked for; the bins cover them evenly.
     explicit PlotSeries(uint64_t totalTicks, int maxBins = DefaultBins);
+    // A series as another process gathered it. Inline, as the picture program reads the series
+    // without linking the runner.
+    PlotSeries(uint64_t totalTicks, uint64_t ticksAdded, std::vector<PlotBin> bins)
+        : total_(totalTicks), added_(ticksAdded), bins_(std::move(bins)) {}
 
     // tick: 1-based tick number of the run, as counted by the world after the tick.
     void Add(uint64_t tick, const World& w);
@@ -29,8 +34,7 @@ public:
     uint64_t TotalTicks() const { return total_; }
     uint64_t TicksAdded() const { return added_; }
     const std::vector<PlotBin>& Bins() const { return bins_; }
-    // First tick of bin i, 1-based: the first t with (t - 1) * bins / total == i. Inline, as
-    // the picture module reads the series without linking the runner.
+    // First tick of bin i, 1-based: the first t with (t - 1) * bins / total == i.
     uint64_t FirstTickOfBin(std::size_t i) const {
         const uint64_t n = bins_.size();
         return (static_cast<uint64_t>(i) * total_ + n - 1) / n + 1;

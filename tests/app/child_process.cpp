@@ -51,14 +51,18 @@ Child::Child(const std::vector<std::string>& args, const ChildOptions& options) 
     std::vector<std::string> copies(args);
     for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::string out = io_ / "stdout", err = io_ / "stderr";
+    std::string out = io_ / "stdout", err = io_ / "stderr", input = "/dev/null";
+    if (!options.Input.empty()) {
+        input = io_ / "stdin";
+        std::ofstream(input, std::ios::binary) << options.Input;
+    }
 
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int in = open("/dev/null", O_RDONLY);
+        int in = open(input.c_str(), O_RDONLY);
         if (o < 0 || e < 0 || in < 0) _exit(126);
         dup2(in, 0);
         dup2(o, 1);

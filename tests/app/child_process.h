@@ -14,6 +14,7 @@ struct ChildOptions {
     std::string Program;      // empty: the runner of this build
     bool CloseStandardDescriptors = false;  // start with 0, 1 and 2 closed (Out, Err stay empty)
     int RunAsUser = -1;       // a root test's child drops to this user and group; -1: stays
+    std::string Input;        // the child's standard input (empty: /dev/null)
 };
 
 struct ChildResult {

@@ -25,6 +25,7 @@
 
 #include "child_process.h"
 #include "plot.h"
+#include "plot_series.h"
 
 namespace fs = std::filesystem;
 
@@ -398,27 +399,75 @@ TEST(OutputTarget, PictureNameNeedNotBeUtf8) {
     EXPECT_EQ(ReadFile(dir / name).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
-// A copy of the program elsewhere must not reach back into the build folder for its module,
-// and takes one from its own folders only if nobody else could have written it.
-TEST(OutputTarget, PlotModuleOnlyFromTheProgramsOwnFolders) {
+// The picture program draws only what this build's runner sends: a cut-short or foreign
+// request, or one whose sizes disagree, is one line and status 1, with nothing on stdout.
+TEST(OutputTarget, PlotProgramRefusesARequestNotTheRunners) {
 #ifndef PLORVANE_TEST_PLOT
     GTEST_SKIP() << "built without Qt: no pictures";
 #endif
-    const fs::path built = fs::path(HeadlessPath()).parent_path() / PlotModuleName;
-    ASSERT_TRUE(fs::exists(built)) << "the build puts the module beside the program";
+    PlotRequest good{};
+    std::memcpy(good.Magic, PlotRequestMagic, sizeof good.Magic);
+    good.Seed = 3;
+    good.TotalTicks = 2;
+    good.TicksAdded = 2;
+    good.BinCount = 2;
+    good.BinSize = sizeof(PlotBin);
+    const auto request = [](PlotRequest r, std::size_t bins) {
+        std::string bytes(reinterpret_cast<const char*>(&r), sizeof r);
+        const PlotBin bin{1, 1, 50, 50, 50, 1, 1, 1, 2.0, 900.0, 40.0};
+        for (std::size_t i = 0; i < bins; ++i) bytes.append(reinterpret_cast<const char*>(&bin), sizeof bin);
+        return bytes;
+    };
+    PlotRequest foreign = good, wrongBin = good, tooMany = good, badFormat = good;
+    foreign.Magic[7] = '9';
+    wrongBin.BinSize = sizeof(PlotBin) + 8;
+    tooMany.TicksAdded = 3;
+    badFormat.Format = 7;
+    const std::vector<std::pair<const char*, std::string>> bad{
+        {"cut short", request(good, 0).substr(0, 20)},
+        {"another program's", request(foreign, 2)},
+        {"bins of another size", request(wrongBin, 2)},
+        {"fewer bins than it says", request(good, 1)},
+        {"more ticks added than the run has", request(tooMany, 2)},
+        {"no such format", request(badFormat, 2)},
+    };
+    ChildOptions plotter;
+    plotter.Program = (fs::path(HeadlessPath()).parent_path() / PlotProgramName).string();
+    for (const auto& [name, input] : bad) {
+        SCOPED_TRACE(name);
+        plotter.Input = input;
+        ChildResult r = RunHeadless({}, plotter);
+        EXPECT_EQ(r.ExitCode, 1) << r.Err;
+        EXPECT_TRUE(r.Out.empty());
+        EXPECT_EQ(SplitLines(r.Err).size(), 1u) << r.Err;
+    }
+    plotter.Input = request(good, 2);
+    ChildResult r = RunHeadless({}, plotter);
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Out.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+// A copy of the program elsewhere must not reach back into the build folder for its picture
+// program, and takes one from its own folders only if nobody else could have written it.
+TEST(OutputTarget, PlotProgramOnlyFromTheProgramsOwnFolders) {
+#ifndef PLORVANE_TEST_PLOT
+    GTEST_SKIP() << "built without Qt: no pictures";
+#endif
+    const fs::path built = fs::path(HeadlessPath()).parent_path() / PlotProgramName;
+    ASSERT_TRUE(fs::exists(built)) << "the build puts the picture program beside the runner";
     struct Placement {
         const char* Name;
-        const char* Folder;  // under the copy's root; null: no module
+        const char* Folder;  // under the copy's root; null: no picture program
         mode_t Mode;
         int Owner;           // -1: the test's user
         std::string Error;   // empty: the picture is drawn
     };
     const std::vector<Placement> cases{
-        {"none beside the copy", nullptr, 0, -1, "--plot: not available: cannot find plorvane-headless-plot.so"},
-        {"installed in ../lib/plorvane", "lib/plorvane", 0644, -1, ""},
-        {"beside, writable by its group", "bin", 0664, -1, "others may write to it"},
-        {"installed, writable by all", "lib/plorvane", 0646, -1, "others may write to it"},
-        {"beside, another user's", "bin", 0644, 4321, "it belongs to another user"},
+        {"none beside the copy", nullptr, 0, -1, "--plot: not available: cannot find plorvane-headless-plot"},
+        {"installed in ../lib/plorvane", "lib/plorvane", 0755, -1, ""},
+        {"beside, writable by its group", "bin", 0775, -1, "others may write to it"},
+        {"installed, writable by all", "lib/plorvane", 0757, -1, "others may write to it"},
+        {"beside, another user's", "bin", 0755, 4321, "it belongs to another user"},
     };
     for (const Placement& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -429,11 +478,11 @@ TEST(OutputTarget, PlotModuleOnlyFromTheProgramsOwnFolders) {
         fs::copy_file(HeadlessPath(), program);
         if (c.Folder) {
             fs::create_directories(dir.Path() / c.Folder);
-            const fs::path module = dir.Path() / c.Folder / PlotModuleName;
-            fs::copy_file(built, module);
-            chmod(module.c_str(), c.Mode);
+            const fs::path plotter = dir.Path() / c.Folder / PlotProgramName;
+            fs::copy_file(built, plotter);
+            chmod(plotter.c_str(), c.Mode);
             if (c.Owner >= 0) {
-                ASSERT_EQ(chown(module.c_str(), static_cast<uid_t>(c.Owner), 0), 0);
+                ASSERT_EQ(chown(plotter.c_str(), static_cast<uid_t>(c.Owner), 0), 0);
             }
         }
         ChildOptions copy;

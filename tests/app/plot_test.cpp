@@ -1,6 +1,5 @@
-// The picture module as the runner uses it: loaded on demand, drawing a series whose shape is
-// known, its bytes decoded again and looked at where the lines must be.
-#include <dlfcn.h>
+// The picture program's drawing of a series whose shape is known, its bytes decoded again and
+// looked at where the lines must be.
 #include <gtest/gtest.h>
 
 #include <QtGui/QColor>
@@ -10,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "plot.h"
+#include "plot_encode.h"
 #include "plot_series.h"
 #include "world_state.h"
 
@@ -33,25 +32,9 @@ std::unique_ptr<PlotSeries> KnownSeries(uint64_t added) {
     return series;
 }
 
-// The runner looks for the module beside itself only; the test takes it from the build.
-PlotEntry LoadBuiltPlotter() {
-    void* module = dlopen(PLORVANE_PLOT_MODULE, RTLD_NOW | RTLD_LOCAL);
-    EXPECT_NE(module, nullptr) << dlerror();
-    if (!module) return nullptr;
-    void* entry = dlsym(module, PlotEntryName);
-    EXPECT_NE(entry, nullptr) << "no entry point " << PlotEntryName;
-    return reinterpret_cast<PlotEntry>(entry);
-}
-
 std::string Encode(const PlotSeries& series, PlotFormat format) {
-    PlotEntry plot = LoadBuiltPlotter();
-    if (!plot) return {};
-    std::string bytes;
-    char error[256] = "";
-    const PlotSink append = [](void* context, const char* data, std::size_t size) {
-        static_cast<std::string*>(context)->append(data, size);
-    };
-    EXPECT_TRUE(plot(&series, 77, format, append, &bytes, error, sizeof error)) << error;
+    std::string bytes, error;
+    EXPECT_TRUE(EncodePlot(series, 77, format, &bytes, &error)) << error;
     return bytes;
 }
 

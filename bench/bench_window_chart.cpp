@@ -1,5 +1,6 @@
 // What the live chart costs: the window's --fast loop with and without the chart (the same
-// seed and ticks, alternated so that the machine's load falls on both alike), and the process's
+// seed and ticks, alternated so that the machine's load falls on both alike, each side's best
+// round), and the process's
 // CPU time at the default pace with the chart over 10 s of a first world. Offscreen unless the
 // environment names a Qt platform.
 //   bench_window_chart --benchmark_counters_tabular=true
@@ -9,6 +10,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -67,17 +69,19 @@ double FastTicksPerSecond(bool chart) {
     return (c.W.Loop.Ticks - ticks0) / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Each side's best round: the host's load moves by a fifth from one two-second span to the
+// next, and a mean of three swung the ratio between 0.89 and 0.99.
 void BM_FastTicksWithChart(benchmark::State& state) {
-    constexpr int Rounds = 3;
+    constexpr int Rounds = 4;
     double alone = 0, charted = 0;
     for (auto _ : state) {
         for (int r = 0; r < Rounds; ++r) {
-            alone += FastTicksPerSecond(false);
-            charted += FastTicksPerSecond(true);
+            alone = std::max(alone, FastTicksPerSecond(false));
+            charted = std::max(charted, FastTicksPerSecond(true));
         }
     }
-    state.counters["ticks_per_s_alone"] = alone / Rounds;
-    state.counters["ticks_per_s_chart"] = charted / Rounds;
+    state.counters["ticks_per_s_alone"] = alone;
+    state.counters["ticks_per_s_chart"] = charted;
     state.counters["ticks_ratio"] = charted / alone;
 }
 BENCHMARK(BM_FastTicksWithChart)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -197,22 +197,27 @@ namespace {
     // Only another ant blocks the step. The old cell is cleared before the target is looked
     // at, and the target is read again after the dot: a click may have dropped food there.
     // With nothing run between the two writes, a step from the ant's own mark (all but a
-    // run's first ant's first step, or a cell overwritten under it) is one write.
-    if (Cell(w.Field, toX, toY) != CellAnt) {
+    // run's first ant's first step, or a cell overwritten under it) is one write. Where no
+    // handler can run in the turn, food that the search found is still there, unless the
+    // target is the ant's own cell, which the step clears: its code need not be read (in a
+    // crowd the wait for that read was an eighth of the ants' phase).
+    const bool foundFood = found && !handled && (toX != curX || toY != curY);
+    if (foundFood || Cell(w.Field, toX, toY) != CellAnt) {
         const bool oneWrite = !handled && Cell(w.Field, curX, curY) == CellAnt;
         if (!oneWrite) SetCell(w.Field, curX, curY, CellEmpty);
         if (handled) {
             DrawDot(w, curX, curY, ColourBlack);
             ant = &Ant(w, index);
         }
-        if (Cell(w.Field, toX, toY) == CellFood) {
+        const bool food = foundFood || Cell(w.Field, toX, toY) == CellFood;
+        if (food) {
             ant->FoodEaten = AddSat16(ant->FoodEaten, 1);
             w.Field.FoodCount = AddSat32(w.Field.FoodCount, -1);
         }
         ant->PosX = toX;
         ant->PosY = toY;
         if (oneWrite)
-            MoveAntMark(w.Field, curX, curY, toX, toY);
+            MoveAntMark(w.Field, curX, curY, toX, toY, food);
         else
             SetCell(w.Field, toX, toY, CellAnt);
         if (handled) {

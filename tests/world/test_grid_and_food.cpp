@@ -102,7 +102,7 @@ TEST(Grid, MoveAntMarkLeavesWhatTwoSetCellsLeave) {
                     SetCell(*g, m.ToX, m.ToY, target);
                     g->HashStale = {};  // so that the move's own stale blocks show
                 }
-                MoveAntMark(*one, m.FromX, m.FromY, m.ToX, m.ToY);
+                MoveAntMark(*one, m.FromX, m.FromY, m.ToX, m.ToY, target == CellFood);
                 SetCell(*two, m.FromX, m.FromY, CellEmpty);
                 SetCell(*two, m.ToX, m.ToY, CellAnt);
                 const std::string what = std::string(m.What) + (ground == lone.get() ? ", alone" : ", in a crowd") +

@@ -11,8 +11,9 @@ constexpr int ScatterSide = 200;
 
 // A placement's cell drawn from the engine (RandomInt(0, 199) twice), again while it holds a
 // creature; whether it is empty. Most cells are, told by their occupied bit, which is in a few
-// cache lines where a cell's code is a load from anywhere in the grid.
-bool DrawFoodCell(World& w, int16_t& X, int16_t& Y) {
+// cache lines where a cell's code is a load from anywhere in the grid. Always inline: called,
+// it took the coordinates through memory, 4 % more instructions in a crowded world.
+[[gnu::always_inline]] inline bool DrawFoodCell(World& w, int16_t& X, int16_t& Y) {
     for (;;) {
         X = static_cast<int16_t>(DrawEngineBelow(w.Random, ScatterSide));
         Y = static_cast<int16_t>(DrawEngineBelow(w.Random, ScatterSide));

@@ -198,8 +198,9 @@ inline void MarkOccupied(WorldGrid& g, std::size_t i) {
 // An ant's step from a cell that shows its mark onto one that shows none (empty, food or an
 // anteater), leaving the grid as SetCell(from, CellEmpty) and then SetCell(to, CellAnt) would.
 // Both changes are known, and whether the target holds food the caller says (it knows): no
-// code is read. This is most of a crowded world's writes. The new cell's occupied bit is set before the old one's is cleared,
-// so that the test of an emptied word sees the new bit where both cells share it.
+// code is read. This is most of a crowded world's writes. The new cell's occupied bit is set
+// before the old one's is cleared, so that the test of an emptied word sees the new bit where
+// both cells share it.
 [[gnu::always_inline]] inline void MoveAntMark(WorldGrid& g, int fromX, int fromY, int toX, int toY, bool food) {
     const std::size_t i = CellIndex(fromX, fromY), j = CellIndex(toX, toY);
     assert(g.Grid[i] == CellAnt && g.Grid[j] != CellAnt && "a step from an ant onto no ant");
@@ -225,7 +226,7 @@ inline void MarkOccupied(WorldGrid& g, std::size_t i) {
 // known, so none is read.
 [[gnu::always_inline]] inline void PlaceFoodOnEmpty(WorldGrid& g, int X, int Y) {
     const std::size_t i = CellIndex(X, Y);
-    assert(g.Grid[i] == CellEmpty && "food placed as onto an empty cell on one that is not");
+    assert(g.Grid[i] == CellEmpty && "PlaceFoodOnEmpty on a cell that is not empty");
     g.Grid[i] = CellFood;
     MarkOccupied(g, i);
     g.HashStale[i >> 6] = 1;

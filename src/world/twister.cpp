@@ -93,9 +93,8 @@ template <bool First, bool Filler, typename T>
 }
 
 // The seeding of the pair (a, b), or of the lanes' pairs word by word for Lanes: both passes
-// in stretches that keep to one side of the wraps (k + Q wraps from
-// k = N - Q, k + P from k = N - P) and, in the first pass, of P, below which word k is still
-// the filler word.
+// in stretches that keep to one side of the wraps (k + Q wraps from k = N - Q, k + P from
+// k = N - P) and, in the first pass, of P, below which word k is still the filler word.
 template <typename T>
 void SeedWords(T* w, uint32_t a, const T& b) {
     static_assert(N - Q == P + 1);

@@ -11,6 +11,7 @@
 
 #include "plot_encode.h"
 #include "plot_series.h"
+#include "write_all.h"
 
 namespace {
 
@@ -33,19 +34,6 @@ bool ReadAll(int fd, std::string* data) {
         }
         data->append(buf, static_cast<std::size_t>(n));
     }
-}
-
-bool WriteAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -71,6 +59,6 @@ int main(int argc, char**) {
 
     std::string picture, why;
     if (!EncodePlot(series, r.Seed, static_cast<PlotFormat>(r.Format), &picture, &why)) return Fail(why);
-    if (!WriteAll(STDOUT_FILENO, picture)) return Fail(std::string("cannot hand the picture over: ") + std::strerror(errno));
+    if (!WriteAll(STDOUT_FILENO, picture.data(), picture.size())) return Fail(std::string("cannot hand the picture over: ") + std::strerror(errno));
     return 0;
 }

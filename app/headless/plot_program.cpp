@@ -15,6 +15,7 @@
 
 #include "arguments.h"
 #include "plot_series.h"
+#include "write_all.h"
 
 extern char** environ;
 
@@ -52,19 +53,6 @@ int OpenTrusted(const std::string& path, std::string* why) {
     }
     close(fd);
     return -1;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Reads the program's output and its messages until it has closed both: it may write either
@@ -111,10 +99,11 @@ std::string RequestOf(const PlotSeries& series, uint32_t seed, PlotFormat format
 
 // The last line that says something: the program's reason for failing.
 std::string LastLine(const std::string& text) {
-    std::size_t end = text.find_last_not_of("\r\n");
+    const std::size_t end = text.find_last_not_of("\r\n");
     if (end == std::string::npos) return {};
-    std::size_t begin = text.rfind('\n', end);
-    return text.substr(begin == std::string::npos ? 0 : begin + 1, end + 1 - (begin == std::string::npos ? 0 : begin + 1));
+    const std::size_t newline = text.rfind('\n', end);
+    const std::size_t begin = newline == std::string::npos ? 0 : newline + 1;
+    return text.substr(begin, end + 1 - begin);
 }
 
 }  // namespace

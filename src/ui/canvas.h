@@ -12,6 +12,10 @@ inline constexpr uint32_t ColourMagenta = 0xFF00FF;
 
 uint32_t ColourOfCell(int32_t code);
 
+// Whether every cell's block lies whole on the surface, as it does in the window at the usual
+// resolutions: a cell's dot is then painted without the tests of a point's place.
+inline bool FieldOnSurface(const DotSurface& s) { return s.WholeBlocks >= GridSize; }
+
 // The pen steps of a dot, on a platform through its calls or on its surface in memory.
 template <class Pen>
 inline void PenSteps(CanvasState& canvas, Pen pen, int16_t X, int16_t Y, uint32_t Colour) {
@@ -37,8 +41,12 @@ struct SurfacePen {
     DotSurface& Surface;
     void Width(int pixels) { Surface.PenWidth = pixels; }
     void Colour(uint32_t rgb) { SetDotPenColour(Surface, rgb); }
-    // The pixel that 2X times the twips per pixel comes back to on any resolution.
-    void Point(int16_t X, int16_t Y) { PaintDotPoint(Surface, 2 * X, 2 * Y); }
+    // The pixel that 2X times the twips per pixel comes back to on any resolution: the top-left
+    // of the cell's own block.
+    void Point(int16_t X, int16_t Y) {
+        if (FieldOnSurface(Surface)) return PaintBlockPoint(Surface, X, Y, Surface.Pen, Surface.PenWidth);
+        PaintDotPoint(Surface, 2 * X, 2 * Y);
+    }
 };
 
 // DrawDot on a platform that draws through its calls.
@@ -91,6 +99,10 @@ inline void PaintStepDots(World& w, int16_t fromX, int16_t fromY, int16_t toX, i
         w.Canvas.CurDrawWidth = 2;
     }
     SetDotPenColour(s, Colour);
+    if (FieldOnSurface(s)) {
+        PaintBlockPoint(s, fromX, fromY, 0, 2);
+        return PaintBlockPoint(s, toX, toY, s.Pen, 2);
+    }
     const uint8_t entry = s.Pen;
     s.Pen = 0;
     PaintDotPoint(s, 2 * fromX, 2 * fromY);

@@ -8,6 +8,8 @@ void ResizeDotSurface(DotSurface& s, int width, int height) {
     s.BandShift = 0;
     while (s.Height > 0 && ((s.Height - 1) >> s.BandShift) >= DotSurface::MaxBands) ++s.BandShift;
     s.BlocksPerRow = (width + 1) / 2;
+    // A block's rows share a band when bands are two rows or more.
+    s.WholeBlocks = s.BandShift >= 1 ? std::min(width / 2, height / 2) : 0;
     s.Blocks.assign(static_cast<std::size_t>(s.BlocksPerRow) * static_cast<std::size_t>((height + 1) / 2), 0);
     s.Dirty.fill(1);
     s.Erasing = false;

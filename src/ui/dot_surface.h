@@ -6,6 +6,8 @@
 // client area (about 110 KB) stays in the processor's cache beside the world. The window turns
 // the blocks into its image at the display's pace.
 #include <array>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +21,9 @@ struct DotSurface {
     int BlocksPerRow = 0;
     int Width = 0, Height = 0;
     int BandShift = 0;  // row y lies in band y >> BandShift
+    // Block (bx, by) with bx and by below this lies whole on the surface, and its two rows in
+    // one band: a wide point there is one store and one flag.
+    int WholeBlocks = 0;
 
     // Colours as the platform takes them (red in the lowest byte); entry 0 is black.
     std::array<uint32_t, MaxColours> Palette{};
@@ -78,6 +83,16 @@ inline void PaintPixel(DotSurface& s, int x, int y, uint8_t entry) {
     const int shift = PixelShift(x, y);
     block = static_cast<uint16_t>((block & ~(0xFu << shift)) | (unsigned{entry} << shift));
     MarkRow(s, y);
+}
+
+// A point at the top-left pixel of block (bx, by), below WholeBlocks: a wide one is the whole
+// block and a narrow one that pixel, as PaintDotPoint paints them, without its tests.
+inline void PaintBlockPoint(DotSurface& s, int bx, int by, uint8_t entry, int width) {
+    assert(bx >= 0 && by >= 0 && bx < s.WholeBlocks && by < s.WholeBlocks && "a block off the surface");
+    uint16_t& block = s.Blocks[static_cast<std::size_t>(by * s.BlocksPerRow + bx)];
+    block = width >= 2 ? static_cast<uint16_t>(entry * 0x1111u) : static_cast<uint16_t>((block & ~0xFu) | entry);
+    s.Dirty[static_cast<std::size_t>((2 * by) >> s.BandShift)] = 1;
+    s.Erasing = entry == 0;
 }
 
 // A point at pixel (x, y) with the pen: width 1 covers the pixel, width 2 also its right,

@@ -103,3 +103,42 @@ TEST(DotSurface, AWidePointAtAnEvenPixelIsExactlyItsBlock) {
 }
 
 }  // namespace
+
+// A point at a block's top-left pixel by the short way leaves what the general one does: the
+// same pixels, bands and erasing flag, for both widths and for black, at the corners of the
+// blocks that lie whole on a surface of odd size.
+TEST(DotSurface, ABlockPointPaintsWhatThePointAtItsPixelDoes) {
+    constexpr int Width = 27, Height = 101;  // bands of two rows
+    DotSurface general, quick;
+    ResizeDotSurface(general, Width, Height);
+    ResizeDotSurface(quick, Width, Height);
+    ASSERT_EQ(general.BandShift, 1);
+    ASSERT_EQ(general.WholeBlocks, 13) << "block 13 has no pixel 27";
+    struct Case {
+        int Bx, By;
+        uint32_t Rgb;
+        int Width;
+    };
+    const Case cases[] = {{0, 0, 0xFFFFFF, 2}, {12, 12, 0xFF00FF, 2}, {12, 0, 0x00C000, 1}, {0, 12, 0x000000, 2},
+                          {5, 7, 0x00C000, 1}, {5, 7, 0x000000, 1}, {6, 3, 0xFFFFFF, 1}, {6, 3, 0x000000, 2}};
+    for (const Case& c : cases) {
+        for (DotSurface* s : {&general, &quick}) {
+            SetDotPenColour(*s, c.Rgb);
+            s->PenWidth = c.Width;
+        }
+        PaintDotPoint(general, 2 * c.Bx, 2 * c.By);
+        PaintBlockPoint(quick, c.Bx, c.By, quick.Pen, c.Width);
+        EXPECT_EQ(quick.Blocks, general.Blocks) << c.Bx << ", " << c.By;
+        EXPECT_EQ(quick.Erasing, general.Erasing) << c.Bx << ", " << c.By;
+        EXPECT_EQ(TakeDirtyBands(quick), TakeDirtyBands(general)) << c.Bx << ", " << c.By;
+    }
+}
+
+TEST(DotSurface, NoBlockIsWholeWhereABandIsOneRow) {
+    DotSurface s;
+    ResizeDotSurface(s, 40, 64);  // 64 bands of one row
+    EXPECT_EQ(s.BandShift, 0);
+    EXPECT_EQ(s.WholeBlocks, 0);
+    ResizeDotSurface(s, 450, 486);
+    EXPECT_EQ(s.WholeBlocks, 225);
+}

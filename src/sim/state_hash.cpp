@@ -1,11 +1,10 @@
 #include "sim/state_hash.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cstring>
-
-#include <emmintrin.h>
 
 #include "world_state.h"
 
@@ -196,26 +195,35 @@ struct CodeBits {
     uint64_t Low = 0, High = 0;
 };
 
-// A whole block of the field's codes as bits: sixteen cells at a time narrowed to bytes, whose
-// bits 0 and 1 are moved to the top of each byte for the byte mask.
-CodeBits BlockCodeBits(const int32_t* cells) {
-    CodeBits bits;
-#if defined(__SSE2__)
-    for (int q = 0; q < 4; ++q) {
-        const auto* p = reinterpret_cast<const __m128i*>(cells + 16 * q);
-        const __m128i low = _mm_packs_epi32(_mm_loadu_si128(p), _mm_loadu_si128(p + 1));
-        const __m128i high = _mm_packs_epi32(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3));
-        const __m128i bytes = _mm_packs_epi16(low, high);
-        bits.Low |= uint64_t(unsigned(_mm_movemask_epi8(_mm_slli_epi16(bytes, 7)))) << (16 * q);
-        bits.High |= uint64_t(unsigned(_mm_movemask_epi8(_mm_slli_epi16(bytes, 6)))) << (16 * q);
-    }
-#else
-    for (int j = 0; j < HashBlockCells; ++j) {
-        bits.Low |= uint64_t(cells[j] & 1) << j;
-        bits.High |= uint64_t((cells[j] >> 1) & 1) << j;
-    }
-#endif
-    return bits;
+// Bits column .. column + 63 of row `row` of a code's columns: two words and a shift across
+// them, the second word from the next row where the first is a row's last (the one row more
+// at the end allows it).
+uint64_t ColumnsFrom(const RowColumns& byRow, int row, int column) {
+    const int bit = column + RowBitsShift;
+    const auto* at = reinterpret_cast<const unsigned char*>(byRow[std::size_t(row + RowBitsShift)].data()) +
+                     8 * std::size_t(bit >> 6);
+    uint64_t low, high;
+    std::memcpy(&low, at, sizeof low);
+    std::memcpy(&high, at + 8, sizeof high);
+    const int shift = bit & 63;
+    return low >> shift | (high << 1) << (63 - shift);  // shifted by 64 - shift, also for 0
+}
+
+// A block's code bits from the rows' columns of food and of ants, without a read of its cells
+// (four cache lines of the grid): bit 0 of a code is set for food and anteaters (occupied, no
+// ant), bit 1 for ants and anteaters (occupied, no food). A block lies in one row or runs on
+// into the next; the next row's columns are read either way and kept only where the block
+// runs on (which a branch mispredicted for a third of the blocks).
+CodeBits BlockCodeBits(const WorldGrid& g, std::size_t b) {
+    const int first = int(b) * HashBlockCells;
+    const int y = first / GridSize, x = first % GridSize;
+    const int inRow = std::min(GridSize - x, HashBlockCells);  // the block's cells in row y
+    const uint64_t here = ~uint64_t{0} >> (HashBlockCells - inRow);
+    const auto rowBits = [&](const RowColumns& byRow) {
+        return (ColumnsFrom(byRow, y, x) & here) | (ColumnsFrom(byRow, y + 1, 0) << (inRow & 63) & ~here);
+    };
+    const uint64_t occupied = g.Occupied[b];
+    return {occupied & ~rowBits(g.AntColumns), occupied & ~rowBits(g.FoodColumns)};
 }
 
 // Bit j: the xor of bits 0..j.
@@ -253,7 +261,7 @@ uint64_t CellPowers(uint64_t cells) {
 // of the codes' bits 1 and of the bits 0 after each cell (b). Starting from L flips bit 0
 // everywhere and bit 1 by L's bit 1, and by its bit 0 before the odd cells.
 HashBlockSums DenseBlockSums(const WorldGrid& g, std::size_t b) {
-    const CodeBits c = BlockCodeBits(g.Grid.data() + b * HashBlockCells);
+    const CodeBits c = BlockCodeBits(g, b);
     const uint64_t a = PrefixXor(c.Low) << 1;
     const uint64_t bb = (PrefixXor(c.High) ^ PrefixXorOfSameParity(c.Low)) << 1;
     constexpr uint64_t oddCells = 0xAAAAAAAAAAAAAAAAull;

@@ -288,9 +288,10 @@ HashBlockSums RefreshedSums(const WorldGrid& g, std::size_t b) {
     if (!MoreThanFewCells(g.Occupied[b])) return FewBlockSums(g, b);
     return b + 1 < HashBlocks ? DenseBlockSums(g, b) : BlockSums(g, b);
 }
-}  // namespace
 
-uint64_t HashGrid(WorldGrid& g) {
+// Side work, one step of it per block whose sums are made: see ListsChain.
+template <typename Step>
+uint64_t HashGridBeside(WorldGrid& g, Step&& step) {
     // The whole hash is the offset basis carried over the field plus, per block that holds a
     // code, its sum for the low bits that the hash has as it enters the block; those follow
     // from the blocks before by a flip each, so the sums add up without a chain of
@@ -312,6 +313,7 @@ uint64_t HashGrid(WorldGrid& g) {
     for (std::size_t n = 0; n < staleCount; ++n) {
         g.HashSums[stale[n]] = RefreshedSums(g, stale[n]);
         g.HashStale[stale[n]] = 0;
+        step();
     }
     uint64_t h = EmptyFieldHash;
     uint64_t low = FnvOffsetBasis & 3;
@@ -321,6 +323,43 @@ uint64_t HashGrid(WorldGrid& g) {
         low ^= LowBitsFlip(sums);
     }
     return h;
+}
+
+// The lists' hash a creature at a time. Its chain of multiplications waits on each one, while
+// making a block's sums waits on loads: a creature hashed beside each block keeps both busy,
+// and the two hashes take little more than the grid's alone.
+class ListsChain {
+public:
+    explicit ListsChain(const Population& p)
+        : at_(First(p.Ants, p.AntCount)), end_(at_ + p.AntCount),
+          eaters_(First(p.AntEaters, p.AntEaterCount)), eatersEnd_(eaters_ + p.AntEaterCount) {}
+
+    bool Done() const { return at_ == end_ && eaters_ == eatersEnd_; }
+    void Step() {
+        if (at_ == end_) {  // the ants are done: on to the anteaters, once
+            at_ = eaters_;
+            end_ = eatersEnd_;
+            eaters_ = eatersEnd_;
+            if (at_ == end_) return;
+        }
+        hash_ = AddCreature(hash_, *at_++);
+    }
+    uint64_t Finish() {
+        while (!Done()) Step();
+        return hash_;
+    }
+
+private:
+    static const Creature* First(const std::vector<Creature>& list, int16_t count) {
+        return count > 0 ? &list[1] : nullptr;  // slot 0 is never part of a list
+    }
+    uint64_t hash_ = FnvOffsetBasis;
+    const Creature *at_, *end_, *eaters_, *eatersEnd_;
+};
+}  // namespace
+
+uint64_t HashGrid(WorldGrid& g) {
+    return HashGridBeside(g, [] {});
 }
 
 uint64_t HashLists(const Population& p) {
@@ -344,8 +383,9 @@ std::string_view FormatTraceLine(char* buf, World& w) {
     p = Put(p, " deaths=");
     p = PutInt(p, w.Stats.Deaths);
     p = Put(p, " grid=");
-    p = PutHex16(p, HashGrid(w.Field));
+    ListsChain lists(w.Pop);
+    p = PutHex16(p, HashGridBeside(w.Field, [&lists] { lists.Step(); }));
     p = Put(p, " lists=");
-    p = PutHex16(p, HashLists(w.Pop));
+    p = PutHex16(p, lists.Finish());
     return {buf, static_cast<std::size_t>(p - buf)};
 }

@@ -232,3 +232,36 @@ TEST(StateHash, TraceLineHasTheExactLayout) {
     EXPECT_EQ(line, "tick=1234567 ants=2 eaters=0 food=-5 births=41 deaths=2000000 grid=" +
                         Hex(HashGrid(w->Field)) + " lists=" + Hex(HashLists(w->Pop)));
 }
+
+// The trace line hashes the creatures beside the grid's stale blocks, one of each at a time:
+// more creatures than blocks, fewer, none of either kind, against the two hashes taken alone.
+TEST(StateHash, TraceLineHashesEachListWhateverTheBlocksToMake) {
+    struct Case {
+        int Ants, Eaters, WrittenBlocks;
+    };
+    for (const Case c : {Case{0, 0, 0}, Case{0, 3, 0}, Case{0, 3, 5}, Case{5, 0, 1}, Case{40, 7, 3},
+                         Case{2, 9, 120}, Case{300, 20, 120}}) {
+        auto w = std::make_unique<World>();
+        std::mt19937 random(unsigned(c.Ants * 1000 + c.Eaters * 10 + c.WrittenBlocks));
+        const auto creature = [&] {
+            const auto v = [&](int n) { return int16_t(random() % unsigned(n)); };
+            return Creature{.PosX = v(201), .PosY = v(201), .Speed = v(9), .Age = v(3000),
+                            .LifeSpan = v(5000), .FoodEaten = v(300), .PropLevel = v(100), .Direction = v(4)};
+        };
+        w->Pop.Ants.resize(std::size_t(c.Ants) + 1);
+        w->Pop.AntEaters.resize(std::size_t(c.Eaters) + 1);
+        for (int i = 1; i <= c.Ants; ++i) w->Pop.Ants[std::size_t(i)] = creature();
+        for (int i = 1; i <= c.Eaters; ++i) w->Pop.AntEaters[std::size_t(i)] = creature();
+        w->Pop.AntCount = int16_t(c.Ants);
+        w->Pop.AntEaterCount = int16_t(c.Eaters);
+        for (int b = 0; b < c.WrittenBlocks; ++b) {
+            const int i = b * 5 * HashBlockCells + int(random() % 64);
+            SetCell(w->Field, i % GridSize, i / GridSize, 1 + int(random() % 3));
+        }
+        char buf[TraceLineSize];
+        const std::string line(FormatTraceLine(buf, *w));  // first, while the blocks are stale
+        const std::string hashes = "grid=" + Hex(HashGrid(w->Field)) + " lists=" + Hex(HashLists(w->Pop));
+        EXPECT_EQ(line.substr(line.find("grid=")), hashes)
+            << c.Ants << " ants, " << c.Eaters << " eaters, " << c.WrittenBlocks << " blocks";
+    }
+}

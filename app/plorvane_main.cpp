@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 
 #include "command_line.h"
+#include "standard_descriptors.h"
 #include "ui/qt/window_program.h"
 
 namespace {
@@ -43,6 +45,10 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Closed, descriptor 2 would go to the display connection, and a message would be written
+    // into the X socket; a closed reader of stderr must not end the window either.
+    if (!GuardStandardDescriptors()) return 1;
+    std::signal(SIGPIPE, SIG_IGN);
     const WindowCommand command = ParseWindowArguments(argc, argv);
     switch (command.Action) {
         case WindowAction::Error:

@@ -1,6 +1,5 @@
 #include "app.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,6 +20,7 @@
 #include "output_file.h"
 #include "plot.h"
 #include "plot_series.h"
+#include "standard_descriptors.h"
 
 namespace {
 
@@ -73,18 +73,6 @@ bool OnlyCLocalesNamed() {
         if (!variable.starts_with("LC_") && !variable.starts_with("LANG=")) continue;
         const std::string_view name = variable.substr(variable.find('=') + 1);
         if (!name.empty() && name != "C" && name != "POSIX" && !name.starts_with("C.")) return false;
-    }
-    return true;
-}
-
-// Descriptors 0 to 2 closed by whoever started the program would be handed out to the first
-// files opened, and the labels and messages would be written into the CSV. They are taken
-// by /dev/null first. False if even that fails.
-bool GuardStandardDescriptors() {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        if (opened != fd) return false;  // the lowest free descriptor, so fd itself
     }
     return true;
 }
@@ -181,16 +169,18 @@ int RunnerMain(int argc, char** argv) {
     OutputSet outputs;
     OutputFile* csvFile = nullptr;
     OutputFile* worldsFile = nullptr;
-    if (!o.CsvPath.empty() && !(csvFile = outputs.Add("--csv", o.CsvPath, &error))) return UsageError(error);
-    if (!o.WorldsPath.empty() && !(worldsFile = outputs.Add("--worlds", o.WorldsPath, &error)))
-        return UsageError(error);
+    // A stop while a FIFO waits for its reader ends the program there, nothing written.
+    auto refused = [&] { return g_signal != 0 ? 128 + g_signal : UsageError(error); };
+    if (!o.CsvPath.empty() && !(csvFile = outputs.Add("--csv", o.CsvPath, &error, &g_stop))) return refused();
+    if (!o.WorldsPath.empty() && !(worldsFile = outputs.Add("--worlds", o.WorldsPath, &error, &g_stop)))
+        return refused();
     std::FILE* csv = csvFile ? csvFile->Stream() : nullptr;
     std::FILE* worlds = worldsFile ? worldsFile->Stream() : nullptr;
     std::string plotter;
     OutputFile* plotFile = nullptr;
     if (!o.PlotPath.empty()) {
         if ((plotter = FindPlotter(&error)).empty()) return UsageError("--plot: " + error);
-        if (!(plotFile = outputs.Add("--plot", o.PlotPath, &error))) return UsageError(error);
+        if (!(plotFile = outputs.Add("--plot", o.PlotPath, &error, &g_stop))) return refused();
     }
     const std::string_view onStdout = outputs.StandardOutputOption();
     if (o.Trace && !onStdout.empty())
@@ -236,6 +226,7 @@ int RunnerMain(int argc, char** argv) {
     BatchOutcome outcome = RunBatch(config, g_stop);
     progress.Clear();
 
+    if (!outcome.StartError.empty()) return RunError(outcome.StartError + "; no file was replaced");
     if (!outcome.Error.empty()) return RunError("writing the output failed: " + outcome.Error + "; no file was replaced");
     if (plotFile) {
         // The picture program encodes; the bytes go through the output file like every other output.

@@ -1,10 +1,13 @@
 #include "batch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -84,7 +87,13 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
             }
             RunResult result;
             if (!skip) {
-                result = RunOne(config.Seed + static_cast<uint32_t>(r), config.Ticks, sinks, control);
+                try {
+                    result = RunOne(config.Seed + static_cast<uint32_t>(r), config.Ticks, sinks, control);
+                } catch (const std::bad_alloc&) {
+                    // An exception leaving a thread would abort the program with the files half-made.
+                    result = RunResult{};
+                    result.WriteError = ENOMEM;
+                }
                 if (result.WriteError != 0) stop.store(1);
             }
             {
@@ -105,7 +114,21 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
         worker();
     } else {
         threads.reserve(jobs);
-        for (unsigned j = 0; j < jobs; ++j) threads.emplace_back(worker);
+        // Under a tight memory or process limit some threads cannot be made: the runs go on
+        // the ones that could (the results do not depend on their number), or fail with one line.
+        std::string threadError;
+        for (unsigned j = 0; j < jobs; ++j) {
+            try {
+                threads.emplace_back(worker);
+            } catch (const std::system_error& e) {
+                threadError = e.code().message();
+                break;
+            }
+        }
+        if (threads.empty()) {
+            outcome.StartError = "cannot start a thread: " + threadError;
+            return outcome;
+        }
     }
 
     int writeError = 0;

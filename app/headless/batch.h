@@ -35,6 +35,7 @@ struct BatchOutcome {
     uint64_t RunsFinished = 0;  // runs merged, the interrupted ones included
     bool Interrupted = false;
     std::string Error;          // a write error; empty if none
+    std::string StartError;     // no thread could be started; nothing ran
 };
 
 // stop is the batch's one stop channel: raised from outside (a signal), every run ends after

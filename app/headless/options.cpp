@@ -195,20 +195,25 @@ place only when complete, so a target is either left as it was or replaced by a 
 even if the program is killed (on a file system without unnamed files a killed run can leave
 a hidden .NAME.tmp-XXXXXX). A link is followed: the file it points to is replaced and the
 link kept. A replaced file keeps its permissions (and, where allowed, its owner). A FIFO, a
-device or standard output (-, /dev/stdout) is written straight through as the run goes.
+device or standard output (-, /dev/stdout) is written straight through as the run goes; a
+character device such as /dev/null may take any number of outputs.
 All files are written out before the first is put in place; only if a rename at the very
 end fails (the CSV first, then the world table, then the picture) are the ones before it
 already replaced, and the message says which.
 
 Exit status:
   0    success
-  1    error while running (for instance a full disk); the target files are left as they
-       were (a FIFO or device keeps what was written to it)
+  1    error while running (for instance a full disk, no memory or no thread to be had, a
+       picture program that did not hand back a picture); the target files are left as
+       they were (a FIFO or device keeps what was written to it)
   2    bad usage: nothing was run
   130  stopped by SIGINT (Ctrl-C), 143 by SIGTERM, 129 by SIGHUP (a closed terminal): the run
        stops after the tick under way, and the CSV, world table and picture of the ticks done
        are complete and in place (the last tick done has a CSV row, the world under way a row
        marked "cut"); a second signal ends the program at once, leaving the targets as they
-       were. A signal ignored when the program started (nohup) stays ignored.
+       were, except while the files are being renamed into place: then it waits until all of
+       them are replaced. A signal while a FIFO target waits for its reader ends the program
+       at once, nothing written. A signal ignored when the program started (nohup) stays
+       ignored.
 )";
 }

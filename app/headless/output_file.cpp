@@ -1,12 +1,14 @@
 #include "output_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -95,6 +97,43 @@ std::FILE* Buffered(int fd) {
     return f;
 }
 
+// Whether a link on the way to path is a descriptor of this process (/dev/stdout, /dev/fd/1,
+// /proc/self/fd/1): such a name means the stream, not the device behind it.
+bool NamesADescriptor(const std::string& target) {
+    const std::string mine = "/proc/" + std::to_string(getpid()) + "/fd";
+    std::string path = target;
+    for (int hops = 0; hops < MaxLinkHops; ++hops) {
+        struct stat st {};
+        std::string to;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || !ReadLink(path, &to)) return false;
+        char* real = realpath(FolderOf(path).c_str(), nullptr);
+        const bool descriptor = real && mine == real;
+        std::free(real);
+        if (descriptor) return true;
+        path = Join(FolderOf(path), to);
+    }
+    return false;
+}
+
+// Opening a FIFO for writing waits for a reader. It waits here without blocking, so that a
+// stop signal ends the wait at once (a blocked open() would be restarted after the handler).
+int OpenFifo(const std::string& target, int flags, const std::atomic<int>* stop) {
+    for (;;) {
+        int fd = open(target.c_str(), flags | O_NONBLOCK);
+        if (fd >= 0) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            return fd;
+        }
+        if (errno != ENXIO) return -1;  // ENXIO: no reader yet
+        if (stop && stop->load() != 0) {
+            errno = EINTR;
+            return -1;
+        }
+        const timespec pause{0, 10'000'000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
 }  // namespace
 
 std::string FolderOf(const std::string& path) {
@@ -111,7 +150,8 @@ void RemoveTemporaryFilesNow() {
     }
 }
 
-std::unique_ptr<OutputFile> OutputFile::Create(const std::string& target, std::string* error) {
+std::unique_ptr<OutputFile> OutputFile::Create(const std::string& target, std::string* error,
+                                               const std::atomic<int>* stop) {
     std::unique_ptr<OutputFile> f(new OutputFile);
     f->target_ = target;
     auto fail = [&](std::string why) {
@@ -128,8 +168,11 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::string& target, std::s
     if (exists && S_ISDIR(st.st_mode)) return fail(Quoted(target) + " is a folder");
 
     // The file standard output already writes to (/dev/stdout, or the file of "> name"):
-    // written through that stream, so that the two do not overwrite each other.
-    if (target == "-" || (exists && haveStdout && st.st_dev == out.st_dev && st.st_ino == out.st_ino)) {
+    // written through that stream, so that the two do not overwrite each other. A character
+    // device (/dev/null) is a sink of its own: the same one under standard output does not
+    // make the target standard output, unless it is named through a descriptor link.
+    const bool sameAsStdout = exists && haveStdout && st.st_dev == out.st_dev && st.st_ino == out.st_ino;
+    if (target == "-" || (sameAsStdout && (!S_ISCHR(st.st_mode) || NamesADescriptor(target)))) {
         if (!haveStdout) return failErrno("cannot use standard output");
         f->kind_ = TargetKind::StandardOutput;
         f->stream_ = stdout;
@@ -169,7 +212,7 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::string& target, std::s
         // regular file reached through a descriptor link is appended to: it is somebody's
         // open file, not ours to cut short.
         int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (S_ISREG(st.st_mode) ? O_APPEND : 0);
-        int fd = open(target.c_str(), flags);
+        int fd = S_ISFIFO(st.st_mode) ? OpenFifo(target, flags, stop) : open(target.c_str(), flags);
         if (fd < 0) return failErrno("cannot write " + Quoted(target));
         struct stat opened {};
         fstat(fd, &opened);
@@ -257,7 +300,8 @@ OutputFile::~OutputFile() {
 
 bool OutputFile::SameTarget(const OutputFile& other) const {
     if (exists_ && other.exists_ && dev_ == other.dev_ && ino_ == other.ino_)
-        return !(device_ && kind_ == TargetKind::Stream && other.kind_ == TargetKind::Stream);
+        return !(device_ && other.device_ &&
+                 !(kind_ == TargetKind::StandardOutput && other.kind_ == TargetKind::StandardOutput));
     return kind_ == TargetKind::Replace && other.kind_ == TargetKind::Replace && folderDev_ == other.folderDev_ &&
            folderIno_ == other.folderIno_ && name_ == other.name_;
 }
@@ -324,9 +368,10 @@ void OutputFile::Abandon() {
     done_ = true;
 }
 
-OutputFile* OutputSet::Add(std::string_view option, const std::string& target, std::string* error) {
+OutputFile* OutputSet::Add(std::string_view option, const std::string& target, std::string* error,
+                           const std::atomic<int>* stop) {
     std::string why;
-    std::unique_ptr<OutputFile> file = OutputFile::Create(target, &why);
+    std::unique_ptr<OutputFile> file = OutputFile::Create(target, &why, stop);
     if (!file) {
         *error = std::string(option) + ": " + why;
         return nullptr;
@@ -354,16 +399,25 @@ bool OutputSet::Commit(std::string* error) {
             return false;
         }
     }
+    // Once the first rename is made the commit is finished: a stop signal arriving now waits
+    // until every target is replaced, instead of leaving the new CSV beside the old picture.
+    sigset_t stops, before;
+    sigemptyset(&stops);
+    for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signo);
+    pthread_sigmask(SIG_BLOCK, &stops, &before);
     std::string replaced;
+    bool ok = true;
     for (Entry& e : entries_) {
         if (!e.File->Replace(error)) {
             if (!replaced.empty()) *error += "; already replaced: " + replaced;
             Abandon();
-            return false;
+            ok = false;
+            break;
         }
         if (e.File->Kind() == TargetKind::Replace) replaced += (replaced.empty() ? "" : ", ") + Quoted(e.File->Target());
     }
-    return true;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return ok;
 }
 
 void OutputSet::Abandon() {

@@ -7,6 +7,7 @@
 // through.
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -23,7 +24,9 @@ class OutputFile {
 public:
     // Resolves the target and checks, before any work, that it can be written or replaced:
     // the folder must let this user create a file and (sticky folders) replace the old one.
-    static std::unique_ptr<OutputFile> Create(const std::string& target, std::string* error);
+    // A FIFO waits for its reader until stop is raised (then null, errno EINTR).
+    static std::unique_ptr<OutputFile> Create(const std::string& target, std::string* error,
+                                              const std::atomic<int>* stop = nullptr);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -34,7 +37,7 @@ public:
     // A folder on the target's file system for scratch files; empty when there is none.
     const std::string& ScratchFolder() const { return scratchFolder_; }
     // Whether both name the same file, or the same name in the same folder. Devices such
-    // as /dev/null may be shared by several streams.
+    // as /dev/null may be shared by any number of outputs.
     bool SameTarget(const OutputFile& other) const;
 
     // First step of putting the file in place: writes out the stream, syncs it to disk and
@@ -71,12 +74,13 @@ private:
 // The outputs of one run: each is checked as it is added, all of them before the first tick,
 // and all are finished before the first is renamed into place, so that a failure leaves
 // every target as it was. Only a rename itself failing, at the very end, leaves the targets
-// renamed before it replaced.
+// renamed before it replaced. Stop signals wait while the renames are made.
 class OutputSet {
 public:
     // option names the target in messages ("--csv"). Null, with *error, for a target that
     // cannot be written or that another option already names.
-    OutputFile* Add(std::string_view option, const std::string& target, std::string* error);
+    OutputFile* Add(std::string_view option, const std::string& target, std::string* error,
+                    const std::atomic<int>* stop = nullptr);
     // The option whose target is standard output; empty if none.
     std::string_view StandardOutputOption() const;
     bool Commit(std::string* error);

@@ -97,6 +97,13 @@ std::string RequestOf(const PlotSeries& series, uint32_t seed, PlotFormat format
     return request;
 }
 
+// Whether bytes begin as a picture of that format does: the PNG signature, or an XML or SVG
+// opening and an SVG end.
+bool LooksLike(const std::string& bytes, PlotFormat format) {
+    if (format == PlotFormat::Png) return bytes.rfind(std::string("\x89PNG\r\n\x1a\n", 8), 0) == 0;
+    return (bytes.rfind("<?xml", 0) == 0 || bytes.rfind("<svg", 0) == 0) && bytes.find("</svg>") != std::string::npos;
+}
+
 // The last line that says something: the program's reason for failing.
 std::string LastLine(const std::string& text) {
     const std::size_t end = text.find_last_not_of("\r\n");
@@ -202,6 +209,16 @@ bool DrawPlot(const std::string& program, const PlotSeries& series, uint32_t see
     }
     // What Qt had to say about real trouble reaches the user.
     if (!messages.empty()) std::fwrite(messages.data(), 1, messages.size(), stderr);
+    // A program that says it succeeded is still checked: an empty or foreign answer must not
+    // replace a picture.
+    if (picture->empty()) {
+        *why = "the picture program wrote nothing";
+        return false;
+    }
+    if (!LooksLike(*picture, format)) {
+        *why = std::string("the picture program's output is not ") + (format == PlotFormat::Png ? "a PNG" : "an SVG");
+        return false;
+    }
     return true;
 #endif
 }

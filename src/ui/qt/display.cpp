@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QGuiApplication>
 
 namespace {
 
@@ -63,6 +64,16 @@ std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv, std::string_vi
     for (const HeldMessage& m : g_held) Replay(m.Type, m.Category, m.Text);
     g_held.clear();
     return app;
+}
+
+void EndIfDisplayLost() {
+    // The toolkit reads the connection on a thread of its own, which marks it failed when the
+    // server goes; the main thread hears of it only when it next handles events.
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection() || xcb_connection_has_error(x11->connection()) == 0) return;
+    std::fprintf(stderr, "%s: lost the connection to the display (did the X server stop?)\n", g_program.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 WindowGoneWatcher::~WindowGoneWatcher() {

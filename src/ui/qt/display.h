@@ -15,6 +15,10 @@ class QApplication;
 // program ends with status 1.
 std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv, std::string_view program);
 
+// Ends the program with status 1 and one line if the connection to the X server has failed:
+// for long work without events (the ticks run ahead), which would not notice otherwise.
+void EndIfDisplayLost();
+
 // Ends the program (status 0) when the X window is destroyed by someone else (a window
 // manager's destroy, xdotool windowclose): the toolkit does not notice, and the program would
 // run on unseen for ever. A lost display connection ends it with status 1 inside the toolkit.

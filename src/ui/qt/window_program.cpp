@@ -35,6 +35,7 @@ int RunWindowProgram(std::string_view program, char* argv0, const WindowStart& s
         const uint64_t recorded = start.Chart ? std::min(start.At, ChartSpanTicks) : 0;
         const uint64_t bulk = start.At - recorded;
         RunAhead(*world, ahead, bulk, [&](uint64_t done) {
+            EndIfDisplayLost();
             if (start.Progress) start.Progress(done, start.At);
         });
         for (uint64_t i = 0; i < recorded; ++i) {

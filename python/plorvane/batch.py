@@ -4,7 +4,10 @@ The CSV and the world table are byte for byte those of ``plorvane-headless --see
 --ticks N --every K --csv FILE --worlds FILE``. Run ``python3 -m plorvane.batch --help`` for the options.
 """
 import os
+import shutil
+import signal
 import sys
+import tempfile
 
 PROG = "python3 -m plorvane.batch"
 
@@ -37,7 +40,7 @@ Files are written beside the target and renamed into place when complete; a fail
 interrupted batch leaves the target as it was.
 
 Exit status: 0 success, 1 error while running, 2 bad usage (nothing was run), 130 stopped by
-Ctrl-C (nothing written).
+Ctrl-C (at once, nothing written; once the results are being written, Ctrl-C waits for them).
 """
 
 # name: takes a value
@@ -81,7 +84,8 @@ def parse_arguments(argv):
                 raise UsageError(f"{name}: missing value")
         if name in NUMBERS:
             try:
-                value = _plorvane.parse_whole_number(value, *NUMBERS[name])
+                # As bytes: an argument that is not UTF-8 (--seed $'\xff') is a bad number too.
+                value = _plorvane.parse_whole_number(os.fsencode(value), *NUMBERS[name])
             except ValueError as e:
                 raise UsageError(f"{name}: {e}") from None
         elif name in ("--csv", "--worlds", "--scheduler") and value == "":
@@ -98,7 +102,8 @@ def parse_arguments(argv):
         raise UsageError("--csv or --worlds: missing; nothing would be written")
     if "every" in o and "csv" not in o:
         raise UsageError("--every: only applies with --csv")
-    if o.get("csv") == o.get("worlds", object()):
+    # Files are compared once opened (by device and inode); a sink such as /dev/null is shared.
+    if o.get("csv") == o.get("worlds", object()) == "-":
         raise UsageError("--worlds: same file as --csv")
     if "scheduler" in o and "workers" in o:
         raise UsageError("--workers: only for the local cluster, not with --scheduler")
@@ -115,26 +120,50 @@ def _progress_line(enabled):
     return show
 
 
-def _connect(o):
-    """The client, and the local cluster it talks to (None for a given scheduler)."""
+def _connect(o, scratch):
+    """The client, and the local cluster it talks to (None for a given scheduler). The local
+    workers keep their files in scratch, which goes with the command, even after a Ctrl-C."""
     from distributed import Client, LocalCluster
 
     if "scheduler" in o:
         return Client(o["scheduler"]), None
+    # After a Ctrl-C the command ends at once; the helper process that then frees the workers'
+    # semaphores would report each of them as leaked.
+    os.environ["PYTHONWARNINGS"] = ",".join(
+        filter(None, [os.environ.get("PYTHONWARNINGS"), "ignore:resource_tracker:UserWarning"]))
     cluster = LocalCluster(n_workers=o.get("workers", os.cpu_count() or 1), threads_per_worker=1,
-                           processes=True, host="127.0.0.1", dashboard_address=None)
+                           processes=True, host="127.0.0.1", dashboard_address=None, local_directory=scratch)
     return Client(cluster), cluster
 
 
+def _stop_at_once(outputs, shown, scratch):
+    """The Ctrl-C handler: one line and status 130 within a second, whatever the cluster is
+    doing (closing it politely took up to 30 s); its workers end with this process. No file
+    has been written yet."""
+    def stop(signo, frame):
+        import logging
+
+        for f in outputs.values():
+            f.abandon()
+        sys.stderr.write(("\n" if shown else "") + f"{PROG}: stopped; no file was written\n")
+        sys.stderr.flush()
+        logging.disable(logging.CRITICAL)  # the cluster's threads would report its files going
+        shutil.rmtree(scratch, ignore_errors=True)
+        os._exit(130)
+    return stop
+
+
 def _write(outputs, tables):
-    """Each table (target, bytes) to its file or to standard output."""
-    for target, data in tables:
-        if target == "-":
+    """Each table (option, bytes) to its file or to standard output; every file is written
+    before the first is put in place."""
+    for option, data in tables:
+        if option in outputs:
+            outputs[option].write(data)
+        else:
             sys.stdout.buffer.write(data)
             sys.stdout.buffer.flush()
-        else:
-            outputs[target].write(data)
-            outputs[target].commit()
+    for f in outputs.values():
+        f.commit()
 
 
 def main(argv=None):
@@ -157,18 +186,26 @@ def main(argv=None):
         if target == "-":
             continue
         try:
-            outputs[target] = _plorvane.OutputFile(target)
+            output = _plorvane.OutputFile(os.fsencode(target))
+            # One file under two names (./a.csv, a hard link) would lose the first table.
+            if any(output.same_target(other) for other in outputs.values()):
+                output.abandon()
+                raise ValueError("same file as --csv")
         except ValueError as e:
             for f in outputs.values():
                 f.abandon()
             print(f"{PROG}: --{option}: {e}; see {PROG} --help", file=sys.stderr)
             return 2
+        outputs[option] = output
 
     seeds = [(o["seed"] + r) % 2**32 for r in range(o["runs"])]
-    progress = _progress_line(not o.get("quiet") and sys.stderr.isatty())
+    shown = not o.get("quiet") and sys.stderr.isatty()
+    progress = _progress_line(shown)
     client = cluster = None
+    scratch = tempfile.mkdtemp(prefix="plorvane-batch-")
+    interrupt = signal.signal(signal.SIGINT, _stop_at_once(outputs, shown, scratch))
     try:
-        client, cluster = _connect(o)
+        client, cluster = _connect(o, scratch)
         parts = plorvane_distributed._chunks(seeds, o.get("chunk"), client)
         rows = plorvane_distributed._run(client, plorvane_distributed._text_task, parts, o["ticks"], o["every"],
                                          "csv" in o, "worlds" in o, on_progress=progress)
@@ -176,14 +213,13 @@ def main(argv=None):
             sys.stderr.write("\r\033[K")
         tables = []
         if "csv" in o:
-            tables.append((o["csv"], _plorvane.CSV_HEADER.encode() + b"".join(csv for csv, _ in rows)))
+            tables.append(("csv", _plorvane.CSV_HEADER.encode() + b"".join(csv for csv, _ in rows)))
         if "worlds" in o:
-            tables.append((o["worlds"], _plorvane.WORLDS_HEADER.encode() + b"".join(w for _, w in rows)))
+            tables.append(("worlds", _plorvane.WORLDS_HEADER.encode() + b"".join(w for _, w in rows)))
+        # The work is done: a Ctrl-C now would leave one file new and the other old.
+        signal.signal(signal.SIGINT, signal.SIG_IGN)
         _write(outputs, tables)
         return 0
-    except KeyboardInterrupt:
-        print(f"\n{PROG}: stopped; no file was written", file=sys.stderr)
-        return 130
     except Exception as e:  # the cluster's failures come in many types; each is one line here
         print(f"{PROG}: error: {type(e).__name__}: {e}; no file was written", file=sys.stderr)
         return 1
@@ -194,6 +230,8 @@ def main(argv=None):
             client.close()
         if cluster is not None:
             cluster.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+        signal.signal(signal.SIGINT, interrupt)
 
 
 if __name__ == "__main__":

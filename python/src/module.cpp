@@ -43,6 +43,7 @@ void BindOutputFile(py::module_& m) {
             std::string error;
             if (!f.Commit(&error)) throw std::runtime_error(error);
         })
+        .def("same_target", &OutputFile::SameTarget)
         .def("abandon", &OutputFile::Abandon);
 }
 
@@ -52,7 +53,16 @@ PYBIND11_MODULE(_plorvane, m) {
     m.def("parse_whole_number", [](std::string_view text, uint64_t lo, uint64_t hi) {
         std::string problem;
         std::optional<uint64_t> n = ParseWholeNumber(text, lo, hi, &problem);
-        if (!n) throw py::value_error(problem);
+        if (!n) {
+            // The text is quoted as given, and may not be UTF-8 (--seed $'\xff').
+            PyObject* message = PyUnicode_DecodeUTF8(problem.data(), static_cast<Py_ssize_t>(problem.size()),
+                                                     "backslashreplace");
+            if (message) {
+                PyErr_SetObject(PyExc_ValueError, message);
+                Py_DECREF(message);
+            }
+            throw py::error_already_set();
+        }
         return *n;
     });
     BindSeedRuns(m);

@@ -12,6 +12,8 @@
 #include <exception>
 #include <mutex>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include "run.h"
@@ -21,7 +23,8 @@ namespace {
 
 // One run's rows, written by the runner's own loop: as values, or as text with the time series
 // in a stream that grows in memory.
-SeedRunRows RunToRows(std::size_t i, const SeedRunsConfig& config, const std::atomic<int>& stop) {
+SeedRunRows RunToRows(std::size_t i, const SeedRunsConfig& config, const std::atomic<int>& stop,
+                      std::atomic<uint64_t>& worldsBytes) {
     SeedRunRows rows;
     char* data = nullptr;
     std::size_t size = 0;
@@ -35,7 +38,12 @@ SeedRunRows RunToRows(std::size_t i, const SeedRunsConfig& config, const std::at
         sinks.OnCsvRow = [i, &config](const CsvRow& row) { config.OnCsvRow(i, row); };
     }
     if (config.Worlds) {
-        sinks.OnWorld = [&rows, &config](const WorldRow& row) {
+        sinks.OnWorld = [&rows, &config, &worldsBytes](const WorldRow& row) {
+            const uint64_t bytes = sizeof(WorldRow) + config.BytesPerWorldRow;
+            if (config.MaxWorldsBytes && worldsBytes.fetch_add(bytes) + bytes > config.MaxWorldsBytes)
+                throw TableTooLarge("the world table would take more than " +
+                                    std::to_string(config.MaxWorldsBytes >> 20) +
+                                    " MiB, more than the memory left for it; ask for fewer seeds or ticks");
             if (config.AsText)
                 rows.WorldsText += FormatWorldRow(row);
             else
@@ -61,6 +69,7 @@ bool RunSeeds(const SeedRunsConfig& config, std::vector<SeedRunRows>& rows) {
     const unsigned jobs = static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(config.Jobs, runs)));
     std::atomic<int> stop{0};
     std::atomic<std::size_t> next{0};
+    std::atomic<uint64_t> worldsBytes{0};
     std::mutex m;
     std::condition_variable finished;
     unsigned running = jobs;
@@ -69,7 +78,7 @@ bool RunSeeds(const SeedRunsConfig& config, std::vector<SeedRunRows>& rows) {
     auto worker = [&] {
         try {
             for (std::size_t i; (i = next.fetch_add(1)) < runs && stop.load() == 0;) {
-                SeedRunRows run = RunToRows(i, config, stop);
+                SeedRunRows run = RunToRows(i, config, stop, worldsBytes);
                 if (stop.load() != 0) break;  // stopped mid-run: the rows are not the whole run
                 rows[i] = std::move(run);
             }
@@ -85,7 +94,20 @@ bool RunSeeds(const SeedRunsConfig& config, std::vector<SeedRunRows>& rows) {
 
     std::vector<std::thread> threads;
     threads.reserve(jobs);
-    for (unsigned j = 0; j < jobs; ++j) threads.emplace_back(worker);
+    // Under a tight memory or process limit not every thread can be made: the runs share the
+    // ones that could, and the rows do not depend on their number.
+    std::string threadError;
+    for (unsigned j = 0; j < jobs; ++j) {
+        try {
+            threads.emplace_back(worker);
+        } catch (const std::system_error& e) {
+            threadError = e.code().message();
+            std::lock_guard lock(m);
+            running -= jobs - j;
+            break;
+        }
+    }
+    if (threads.empty()) throw std::runtime_error("cannot start a thread: " + threadError);
     {
         std::unique_lock lock(m);
         while (!finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; })) {

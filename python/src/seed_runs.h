@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,16 @@ struct SeedRunsConfig {
     std::function<void(std::size_t i, const CsvRow& row)> OnCsvRow;
     // Called on the calling thread a few times a second; false stops every run.
     std::function<bool()> KeepGoing;
+    // The world rows of all runs, and what each will take in the table made of them, may
+    // not exceed this many bytes (0: no limit): past it every run stops with TableTooLarge,
+    // instead of all ticks running for a table that cannot be made.
+    uint64_t MaxWorldsBytes = 0;
+    uint64_t BytesPerWorldRow = 0;  // in the table, beside the row kept
+};
+
+// The rows would not fit: the message says how large the table would grow.
+struct TableTooLarge : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 // One run's rows of each table asked for and not given to OnCsvRow; the others stay empty.
@@ -33,5 +44,6 @@ struct SeedRunRows {
 
 // rows gets one entry per seed, in the seeds' order. True if every run finished, false if
 // KeepGoing stopped them. A failure inside a run (out of memory) is rethrown here, on the
-// calling thread, after every thread has ended.
+// calling thread, after every thread has ended. The runs go on as many of config.Jobs
+// threads as can be made; std::runtime_error when not one can.
 bool RunSeeds(const SeedRunsConfig& config, std::vector<SeedRunRows>& rows);

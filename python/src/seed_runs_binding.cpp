@@ -11,8 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
 #include "bindings.h"
 #include "csv.h"
+#include "options.h"
 #include "run.h"
 #include "seed_runs.h"
 #include "world_rows.h"
@@ -104,12 +111,45 @@ SeedRunsConfig Config(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t ever
     return config;
 }
 
+// The extension's own checks: the package checks first with clearer names, but a direct call
+// must not divide by zero or start a million threads either.
+void CheckRunArguments(uint64_t ticks, uint64_t every, unsigned jobs) {
+    if (ticks > MaxTicks) throw py::value_error("ticks must be in 0.." + std::to_string(MaxTicks));
+    if (every < 1 || every > MaxTicks) throw py::value_error("every must be in 1.." + std::to_string(MaxTicks));
+    if (jobs < 1 || jobs > MaxJobs) throw py::value_error("jobs must be in 1.." + std::to_string(MaxJobs));
+}
+
+// What a table may take: the machine's memory, or less under an address-space limit (ulimit -v)
+// the room left below it.
+uint64_t MemoryForTables() {
+    const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+    uint64_t room = pages > 0 && size > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(size) : UINT64_MAX;
+    rlimit limit{};
+    unsigned long long used = 0;  // pages of address space, the first field of statm
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%llu", &used) != 1) used = 0;
+            std::fclose(statm);
+        }
+        const uint64_t inUse = used * static_cast<uint64_t>(size > 0 ? size : 4096);
+        room = std::min<uint64_t>(room, limit.rlim_cur > inUse ? limit.rlim_cur - inUse : 0);
+    }
+    return room;
+}
+
+[[noreturn]] void ThrowMemoryError(const std::string& message) {
+    PyErr_SetString(PyExc_MemoryError, message.c_str());
+    throw py::error_already_set();
+}
+
 std::vector<SeedRunRows> Run(const SeedRunsConfig& config) {
     std::vector<SeedRunRows> rows;
     bool complete;
-    {
+    try {
         py::gil_scoped_release release;
         complete = RunSeeds(config, rows);
+    } catch (const TableTooLarge& e) {
+        ThrowMemoryError(e.what());
     }
     if (!complete) throw py::error_already_set();
     return rows;
@@ -120,9 +160,15 @@ py::dict RunSeedsColumns(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t e
                          const std::string& table) {
     const bool worlds = table == "worlds";
     if (!worlds && table != "csv") throw py::value_error("table must be 'csv' or 'worlds'");
+    CheckRunArguments(ticks, every, jobs);
     const std::size_t runs = seeds.size();
     SeedRunsConfig config = Config(std::move(seeds), ticks, every, jobs, !worlds, worlds, false);
     if (worlds) {
+        // How many worlds a run starts is known only once it has run: the rows kept are
+        // counted as they come, and the runs stop once they and their table outgrow memory.
+        // Half the room: the kept rows grow by doubling, and then the table is made beside them.
+        config.MaxWorldsBytes = MemoryForTables() / 2;
+        config.BytesPerWorldRow = NamesOfHeader(WorldsHeader).size() * sizeof(int64_t);
         // A few hundred rows a run, as many as it has worlds: kept, then put in place.
         const std::vector<SeedRunRows> rows = Run(config);
         std::size_t total = 0;
@@ -136,7 +182,13 @@ py::dict RunSeedsColumns(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t e
     // Every run has the same number of rows, so each run writes its own into the arrays as it
     // goes: no copy of the rows in between, however many there are.
     const uint64_t perRun = CsvRowCount(ticks, every);
-    Table t = MakeTable<CsvRow>(CsvHeader, runs * perRun, VisitCsv);
+    // Checked by division: 2^25 runs of 2^39 rows would wrap to nothing if multiplied.
+    const uint64_t maxRows = MemoryForTables() / (NamesOfHeader(CsvHeader).size() * sizeof(int64_t));
+    if (perRun != 0 && runs > maxRows / perRun)
+        ThrowMemoryError("the table would have " + std::to_string(runs) + " runs of " + std::to_string(perRun) +
+                         " rows, more than this machine's memory holds");
+    const std::size_t rows = runs * perRun;
+    Table t = MakeTable<CsvRow>(CsvHeader, rows, VisitCsv);
     std::vector<uint64_t> written(runs, 0);
     config.OnCsvRow = [&](std::size_t i, const CsvRow& row) {
         if (written[i] == perRun) throw std::logic_error("a run wrote more CSV rows than it should");
@@ -152,6 +204,7 @@ py::dict RunSeedsColumns(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t e
 // below its headers. A table not asked for is empty.
 std::pair<py::bytes, py::bytes> RunSeedsText(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every,
                                              unsigned jobs, bool csv, bool worlds) {
+    CheckRunArguments(ticks, every, jobs);
     const std::vector<SeedRunRows> runs = Run(Config(std::move(seeds), ticks, every, jobs, csv, worlds, true));
     std::string allCsv, allWorlds;
     for (const SeedRunRows& run : runs) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,15 @@ constexpr uint64_t TicksPerSignalCheck = 1024;
 struct WorldHandle {
     std::unique_ptr<HeadlessPlatform> Screen = std::make_unique<HeadlessPlatform>();
     std::unique_ptr<World> State = std::make_unique<World>();  // 160 KB of grid: on the heap
+    // The ticks run without the GIL, so two Python threads could reach one world at once: each
+    // call holds the world's lock, waited for with the GIL released (whoever holds the lock
+    // may need the GIL to check for Ctrl-C).
+    mutable std::mutex Busy;
+
+    std::unique_lock<std::mutex> Lock() const {
+        py::gil_scoped_release release;
+        return std::unique_lock<std::mutex>(Busy);
+    }
 
     explicit WorldHandle(uint32_t seed) {
         State->Screen = Screen.get();
@@ -35,6 +45,7 @@ struct WorldHandle {
 
     // A Ctrl-C stops at a tick boundary: the ticks done stay done.
     void Tick(uint64_t n) {
+        const auto lock = Lock();
         while (n > 0) {
             const uint64_t step = std::min(n, TicksPerSignalCheck);
             {
@@ -47,6 +58,7 @@ struct WorldHandle {
     }
 
     py::array_t<int32_t> Grid() const {
+        const auto lock = Lock();
         py::array_t<int32_t> out({GridSize, GridSize});
         // Element X + 201 * Y: row-major [Y][X] as it lies.
         std::memcpy(out.mutable_data(), State->Field.Grid.data(), sizeof State->Field.Grid);
@@ -54,6 +66,7 @@ struct WorldHandle {
     }
 
     py::dict Creatures(bool anteaters) const {
+        const auto lock = Lock();
         const Population& p = State->Pop;
         const std::vector<Creature>& list = anteaters ? p.AntEaters : p.Ants;
         const int count = anteaters ? p.AntEaterCount : p.AntCount;
@@ -79,6 +92,7 @@ struct WorldHandle {
     }
 
     std::vector<std::pair<std::string, std::string>> LabelTexts() const {
+        const auto lock = Lock();
         std::vector<std::pair<std::string, std::string>> out;
         char text[LabelTextSize];
         for (const LabelLayout& l : Labels)
@@ -87,6 +101,7 @@ struct WorldHandle {
     }
 
     std::string TraceLine() const {
+        const auto lock = Lock();
         char buf[TraceLineSize];
         return std::string(FormatTraceLine(buf, *State));
     }
@@ -98,7 +113,11 @@ void BindWorld(py::module_& m) {
     py::class_<WorldHandle>(m, "WorldState")
         .def(py::init<uint32_t>(), py::arg("seed"))
         .def("tick", &WorldHandle::Tick, py::arg("n"))
-        .def_property_readonly("ticks", [](const WorldHandle& h) { return static_cast<uint64_t>(h.State->Loop.Ticks); })
+        .def_property_readonly("ticks",
+                               [](const WorldHandle& h) {
+                                   const auto lock = h.Lock();
+                                   return static_cast<uint64_t>(h.State->Loop.Ticks);
+                               })
         .def("grid", &WorldHandle::Grid)
         .def("creatures", &WorldHandle::Creatures, py::arg("anteaters"))
         .def("labels", &WorldHandle::LabelTexts)

@@ -70,7 +70,7 @@ def parse_arguments(argv):
         if not arg.startswith("--"):
             raise UsageError(f"unexpected argument {arg!r} (options start with --)")
         if name not in OPTIONS:
-            raise UsageError(f"{name}: unknown option")
+            raise UsageError(f"{repr(name)[1:-1]}: unknown option")  # escaped: one line whatever was typed
         if name in given:
             raise UsageError(f"{name}: given more than once")
         if not OPTIONS[name]:

@@ -227,6 +227,7 @@ int RunnerMain(int argc, char** argv) {
     progress.Clear();
 
     if (!outcome.StartError.empty()) return RunError(outcome.StartError + "; no file was replaced");
+    if (outcome.OutOfMemory) return RunError("out of memory; no file was replaced");
     if (!outcome.Error.empty()) return RunError("writing the output failed: " + outcome.Error + "; no file was replaced");
     if (plotFile) {
         // The picture program encodes; the bytes go through the output file like every other output.

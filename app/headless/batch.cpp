@@ -41,6 +41,7 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
     auto slotOf = [&](uint64_t r) -> Slot& { return slots[static_cast<std::size_t>(r % window)]; };
     uint64_t nextToTake = 0, nextToMerge = 0;
     std::string scratchError;
+    std::atomic<bool> outOfMemory{false};
 
     RunControl control;
     control.Stop = &stop;
@@ -93,6 +94,7 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
                     // An exception leaving a thread would abort the program with the files half-made.
                     result = RunResult{};
                     result.WriteError = ENOMEM;
+                    outOfMemory.store(true);
                 }
                 if (result.WriteError != 0) stop.store(1);
             }
@@ -115,7 +117,8 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
     } else {
         threads.reserve(jobs);
         // Under a tight memory or process limit some threads cannot be made: the runs go on
-        // the ones that could (the results do not depend on their number), or fail with one line.
+        // the ones that could (the results do not depend on their number), or fail with one
+        // line, out of memory, where those threads' stacks took the room the runs need.
         std::string threadError;
         for (unsigned j = 0; j < jobs; ++j) {
             try {
@@ -171,6 +174,7 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
     }
     for (std::thread& t : threads) t.join();
 
+    outcome.OutOfMemory = outOfMemory.load();
     if (!scratchError.empty()) outcome.Error = scratchError;
     else if (writeError) outcome.Error = std::strerror(writeError);
     return outcome;

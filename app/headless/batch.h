@@ -36,6 +36,7 @@ struct BatchOutcome {
     bool Interrupted = false;
     std::string Error;          // a write error; empty if none
     std::string StartError;     // no thread could be started; nothing ran
+    bool OutOfMemory = false;   // a run could not get the memory it needed
 };
 
 // stop is the batch's one stop channel: raised from outside (a signal), every run ends after

@@ -51,7 +51,8 @@ Child::Child(const std::vector<std::string>& args, const ChildOptions& options) 
     std::vector<std::string> copies(args);
     for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::string out = io_ / "stdout", err = io_ / "stderr", input = "/dev/null";
+    std::string out = options.Stdout.empty() ? io_ / "stdout" : options.Stdout, err = io_ / "stderr",
+                input = "/dev/null";
     if (!options.Input.empty()) {
         input = io_ / "stdin";
         std::ofstream(input, std::ios::binary) << options.Input;
@@ -60,7 +61,7 @@ Child::Child(const std::vector<std::string>& args, const ChildOptions& options) 
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
-        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int o = open(out.c_str(), options.Stdout.empty() ? O_WRONLY | O_CREAT | O_TRUNC : O_WRONLY, 0600);
         int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int in = open(input.c_str(), O_RDONLY);
         if (o < 0 || e < 0 || in < 0) _exit(126);
@@ -77,6 +78,10 @@ Child::Child(const std::vector<std::string>& args, const ChildOptions& options) 
         if (options.FileSizeLimit >= 0) {
             rlimit limit{static_cast<rlim_t>(options.FileSizeLimit), static_cast<rlim_t>(options.FileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (options.AddressSpaceLimit >= 0) {
+            rlimit limit{static_cast<rlim_t>(options.AddressSpaceLimit), static_cast<rlim_t>(options.AddressSpaceLimit)};
+            setrlimit(RLIMIT_AS, &limit);
         }
         execv(argv[0], argv.data());
         _exit(127);

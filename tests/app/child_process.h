@@ -11,6 +11,8 @@
 struct ChildOptions {
     std::vector<std::pair<std::string, std::string>> Env{{"LC_ALL", "C"}};  // set in the child
     long FileSizeLimit = -1;  // bytes, RLIMIT_FSIZE in the child; -1: none
+    long AddressSpaceLimit = -1;  // bytes, RLIMIT_AS in the child; -1: none
+    std::string Stdout;       // a file for the child's standard output (Out stays empty); empty: caught
     std::string Program;      // empty: the runner of this build
     bool CloseStandardDescriptors = false;  // start with 0, 1 and 2 closed (Out, Err stay empty)
     int RunAsUser = -1;       // a root test's child drops to this user and group; -1: stays

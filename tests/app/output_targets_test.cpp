@@ -13,11 +13,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -344,13 +346,36 @@ TEST(OutputTarget, RefusedBeforeTheFirstTick) {
          [](const ScratchFolder&) { return std::vector<std::string>{"--trace", "--csv", "/dev/stdout"}; },
          "--trace: cannot share standard output with --csv"},
     };
+    // Root may write anywhere: the permission cases run as another user, who may not reach the
+    // build folder (a clone in root's home, mode 0700). They run a copy of the programs from a
+    // folder of their own under the temporary folder, or are skipped if even that is out of reach.
+    std::unique_ptr<ScratchFolder> programs;
+    std::string unreachable;
+    if (IsRoot()) {
+        programs = std::make_unique<ScratchFolder>();
+        chmod(programs->Path().c_str(), 0755);
+        const fs::path built = fs::path(HeadlessPath()).parent_path();
+        for (const char* name : {"plorvane-headless", PlotProgramName}) {
+            std::error_code ignored;
+            fs::copy_file(built / name, programs->Path() / name, ignored);
+        }
+        ChildOptions asNobody;
+        asNobody.Program = *programs / "plorvane-headless";
+        asNobody.RunAsUser = NobodyId;
+        if (ChildResult r = RunHeadless({"--version"}, asNobody); r.ExitCode != 0)
+            unreachable = "nobody cannot run a copy of the runner in " + programs->Path().string() + " (exit " +
+                          std::to_string(r.ExitCode) + ")";
+    }
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.Name);
 #ifndef PLORVANE_TEST_PLOT
         if (c.NeedsPlot) continue;  // built without Qt: --plot is refused for that
 #endif
-        // Root may write anywhere: the permission cases run as another user.
         if (c.NeedsRoot && !IsRoot()) continue;
+        if (c.NeedsRoot && !unreachable.empty()) {
+            std::printf("skipped \"%s\": %s\n", c.Name, unreachable.c_str());
+            continue;
+        }
         ScratchFolder dir;
         chmod(dir.Path().c_str(), 0755);
         std::vector<std::string> args{"--seed", "1", "--ticks", "100"};
@@ -359,7 +384,10 @@ TEST(OutputTarget, RefusedBeforeTheFirstTick) {
         const std::string keep = dir / "ok/keep.csv";
         const std::string kept = fs::exists(keep) ? ReadFile(keep) : "";
         ChildOptions options;
-        if (c.NeedsRoot) options.RunAsUser = NobodyId;
+        if (c.NeedsRoot) {
+            options.RunAsUser = NobodyId;
+            options.Program = *programs / "plorvane-headless";
+        }
         ChildResult r = RunHeadless(args, options);
         EXPECT_EQ(r.ExitCode, 2) << r.Err;
         std::vector<std::string> lines = SplitLines(r.Err);

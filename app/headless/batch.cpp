@@ -145,10 +145,21 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
                 lock.lock();
             }
         }
+        // Nothing may leave this loop before the threads are joined: a joinable thread destroyed
+        // would abort the program.
+        auto CopyStreamOrNoMemory = [&](std::FILE* src, std::FILE* dst) {
+            try {
+                return CopyStream(src, dst);
+            } catch (const std::bad_alloc&) {
+                outOfMemory.store(true);
+                errno = ENOMEM;
+                return false;
+            }
+        };
         // A skipped run may hold one scratch file already when the other could not be opened.
         auto merge = [&](std::FILE*& part, std::FILE* target) {
             if (!part) return;
-            if (!slot.Skipped && !writeError && !CopyStream(part, target)) {
+            if (!slot.Skipped && !writeError && !CopyStreamOrNoMemory(part, target)) {
                 writeError = errno ? errno : EIO;
                 stop.store(1);
             }
@@ -160,7 +171,13 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
         merge(slot.WorldsPart, config.Worlds);
         if (!slot.Skipped) {
             if (slot.Result.Interrupted) outcome.Interrupted = true;
-            if (!writeError && config.OnRunDone) config.OnRunDone(slot.Result);
+            try {
+                if (!writeError && config.OnRunDone) config.OnRunDone(slot.Result);
+            } catch (const std::bad_alloc&) {  // the threads must be joined before anything leaves
+                writeError = ENOMEM;
+                outOfMemory.store(true);
+                stop.store(1);
+            }
             ++outcome.RunsFinished;
         } else {
             outcome.Interrupted = true;

@@ -29,12 +29,13 @@ struct WorldHandle {
     std::unique_ptr<World> State = std::make_unique<World>();  // 160 KB of grid: on the heap
     // The ticks run without the GIL, so two Python threads could reach one world at once: each
     // call holds the world's lock, waited for with the GIL released (whoever holds the lock
-    // may need the GIL to check for Ctrl-C).
-    mutable std::mutex Busy;
+    // may need the GIL to check for Ctrl-C). Recursive: a signal handler run at that check may
+    // look at the world itself, between two ticks.
+    mutable std::recursive_mutex Busy;
 
-    std::unique_lock<std::mutex> Lock() const {
+    std::unique_lock<std::recursive_mutex> Lock() const {
         py::gil_scoped_release release;
-        return std::unique_lock<std::mutex>(Busy);
+        return std::unique_lock<std::recursive_mutex>(Busy);
     }
 
     explicit WorldHandle(uint32_t seed) {

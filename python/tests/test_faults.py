@@ -76,6 +76,16 @@ unlimit_memory()
 assert took < 60, took
 assert len(plorvane.worlds([1], 3000)) > 0
 """),
+    ("a signal handler looks at the World it interrupts", """
+import signal
+w = plorvane.World(1)
+seen = []
+signal.signal(signal.SIGALRM, lambda signo, frame: seen.append((w.ticks, len(w.ants))))
+signal.setitimer(signal.ITIMER_REAL, 0.02, 0.02)
+w.tick(5000000)
+signal.setitimer(signal.ITIMER_REAL, 0)
+assert seen and w.ticks == 5000000, seen
+"""),
     ("four threads ticking one World", """
 w = plorvane.World(1)
 threads = [threading.Thread(target=lambda: [w.tick(50) for _ in range(1000)]) for _ in range(4)]

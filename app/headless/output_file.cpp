@@ -117,6 +117,7 @@ bool NamesADescriptor(const std::string& target) {
 
 // Opening a FIFO for writing waits for a reader. It waits here without blocking, so that a
 // stop signal ends the wait at once (a blocked open() would be restarted after the handler).
+// stop may be null.
 int OpenFifo(const std::string& target, int flags, const std::atomic<int>* stop) {
     for (;;) {
         int fd = open(target.c_str(), flags | O_NONBLOCK);
@@ -130,7 +131,9 @@ int OpenFifo(const std::string& target, int flags, const std::atomic<int>* stop)
             return -1;
         }
         const timespec pause{0, 10'000'000};
-        nanosleep(&pause, nullptr);
+        // Without a stop flag any signal ends the wait, as it would end a blocking open()
+        // under a handler without SA_RESTART (Python's): errno stays EINTR.
+        if (nanosleep(&pause, nullptr) != 0 && errno == EINTR && !stop) return -1;
     }
 }
 

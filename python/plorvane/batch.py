@@ -177,10 +177,16 @@ def main(argv=None):
         sys.stdout.write(USAGE)
         return 0
 
+    # Ctrl-C from here on: one line at once (it may come while Dask is imported, or while a
+    # FIFO target waits for its reader).
+    outputs = {}
+    shown = not o.get("quiet") and sys.stderr.isatty()
+    scratch = tempfile.mkdtemp(prefix="plorvane-batch-")
+    interrupt = signal.signal(signal.SIGINT, _stop_at_once(outputs, shown, scratch))
+
     from . import _plorvane, distributed as plorvane_distributed
 
     # Every file is opened before any work, so an unwritable one is bad usage.
-    outputs = {}
     for option in ("csv", "worlds"):
         target = o.get(option, "-")
         if target == "-":
@@ -195,15 +201,14 @@ def main(argv=None):
             for f in outputs.values():
                 f.abandon()
             print(f"{PROG}: --{option}: {e}; see {PROG} --help", file=sys.stderr)
+            shutil.rmtree(scratch, ignore_errors=True)
+            signal.signal(signal.SIGINT, interrupt)
             return 2
         outputs[option] = output
 
     seeds = [(o["seed"] + r) % 2**32 for r in range(o["runs"])]
-    shown = not o.get("quiet") and sys.stderr.isatty()
     progress = _progress_line(shown)
     client = cluster = None
-    scratch = tempfile.mkdtemp(prefix="plorvane-batch-")
-    interrupt = signal.signal(signal.SIGINT, _stop_at_once(outputs, shown, scratch))
     try:
         client, cluster = _connect(o, scratch)
         parts = plorvane_distributed._chunks(seeds, o.get("chunk"), client)

@@ -140,7 +140,18 @@ COMMANDS = [  # name, the arguments (given the folder), the fault, exit status, 
      None, 2, "--seed: '\\xff' is not a whole number"),
     ("SIGINT while the cluster starts", lambda d: ["--csv", str(d / "a.csv"), "--workers", "1"],
      "sigint", 130, "stopped; no file was written"),
+    ("SIGINT while a FIFO target waits for its reader", lambda d: os.mkfifo(d / "f") or ["--csv", str(d / "f")],
+     "sigint in the open", 130, "stopped; no file was written"),
 ]
+
+
+def sleeping(pid):
+    """Whether the process is in a sleep call (the FIFO's open waits in those)."""
+    try:
+        with open(f"/proc/{pid}/syscall") as f:
+            return f.read().split()[0] in ("35", "230")  # nanosleep, clock_nanosleep on x86-64
+    except (OSError, IndexError):
+        return False
 
 
 @pytest.mark.parametrize("name,args,fault,status,message", COMMANDS, ids=[c[0] for c in COMMANDS])
@@ -148,25 +159,28 @@ def test_command_faults(tmp_path, name, args, fault, status, message):
     argv = args(tmp_path)
     if "--seed" not in argv:
         argv = ["--seed", "1", *argv]
-    before = {p.name: p.read_bytes() for p in tmp_path.iterdir()}
+    def contents():  # a FIFO by its kind: reading it would wait for a writer
+        return {p.name: p.read_bytes() if p.is_file() else "fifo" for p in tmp_path.iterdir()}
+    before = contents()
     p = cli(["--ticks", "1000000000" if fault else "100", "--quiet", *argv])
-    if fault == "sigint":
+    if fault:
         # The cluster is starting once the command has a worker process.
+        started = (lambda: children(p.pid)) if fault == "sigint" else (lambda: sleeping(p.pid))
         deadline = time.monotonic() + 60
-        while not children(p.pid) and p.poll() is None and time.monotonic() < deadline:
+        while not started() and p.poll() is None and time.monotonic() < deadline:
             time.sleep(0.01)
         assert p.poll() is None, "ended before the signal"
         p.send_signal(signal.SIGINT)
         sent = time.monotonic()
     out, err = p.communicate(timeout=120)
-    if fault == "sigint":
+    if fault:
         assert time.monotonic() - sent < 1.0
     assert p.returncode == status, err
     lines = [line for line in err.decode(errors="replace").splitlines()
              if line.startswith(command.PROG)]  # the cluster's own warnings aside
     assert len(lines) == 1 and message in lines[0], err
     assert b"Traceback" not in err, err
-    assert {p.name: p.read_bytes() for p in tmp_path.iterdir()} == before, "a file was touched"
+    assert contents() == before, "a file was touched"
 
 
 def test_command_shares_a_sink(tmp_path):

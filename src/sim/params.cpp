@@ -1,5 +1,6 @@
 #include "sim/params.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -75,6 +76,21 @@ std::string ParamRangeText(const ParamInfo& p) {
         words += w;
     }
     return words;
+}
+
+std::string ParamHelpText(int indent) {
+    const std::string margin(static_cast<std::size_t>(indent), ' ');
+    std::string text = margin + "name                  default    range                unit\n";
+    for (const ParamInfo& p : ParamTable) {
+        auto column = [](std::string s, std::size_t width) {
+            s.resize(std::max(s.size() + 1, width), ' ');
+            return s;
+        };
+        text += margin + column(std::string(p.Name), 22) + column(ParamValueText(p, p.Default), 11) +
+                column(ParamRangeText(p), 21) + std::string(p.Unit) + "\n";
+        text += margin + "  " + std::string(p.Meaning) + "\n";
+    }
+    return text;
 }
 
 void SetParam(ParamChoice& choice, const ParamInfo& p, int32_t value) {

@@ -98,6 +98,9 @@ std::optional<int32_t> ParseParamValue(const ParamInfo& p, std::string_view text
 std::string ParamValueText(const ParamInfo& p, int32_t value);
 // "0..2000000000" or "program, world".
 std::string ParamRangeText(const ParamInfo& p);
+// The table for a --help text: a line a parameter with its default and range, its meaning
+// below it, each line indented by indent blanks.
+std::string ParamHelpText(int indent);
 // "NAME=VALUE" into choice; false with *problem ("unknown parameter ...", "... is too large").
 bool ApplyParamAssignment(ParamChoice& choice, std::string_view assignment, std::string* problem);
 // Names the parameter and sets its value, which must be in range.

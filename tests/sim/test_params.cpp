@@ -41,7 +41,9 @@ TEST(Params, AssignmentsAreReadStrictlyAndExplainedInOneLine) {
         EXPECT_EQ(ApplyParamAssignment(choice, c.text, &problem), c.ok) << c.text;
         EXPECT_NE(problem.find(c.problem), std::string::npos) << c.text << ": " << problem;
         EXPECT_EQ(problem.find('\n'), std::string::npos);
-        if (!c.ok) EXPECT_EQ(choice, ParamChoice{}) << c.text << ": a refused value changes nothing";
+        if (!c.ok) {
+            EXPECT_EQ(choice, ParamChoice{}) << c.text << ": a refused value changes nothing";
+        }
     }
 }
 
@@ -102,10 +104,14 @@ TEST(Params, TopUpMaxBoundsTheTicksFoodAndZeroDrawsNothing) {
             const int32_t amount = t.W.Field.FoodCount - before;
             ASSERT_LE(amount, top);
             most = std::max(most, amount);
-            if (top == 0) ASSERT_EQ(Draws(t), draws) << "RandomInt(0, 0) draws nothing";
+            if (top == 0) {
+                ASSERT_EQ(Draws(t), draws) << "RandomInt(0, 0) draws nothing";
+            }
             t.W.Field.FoodCount = 0;
         }
-        if (top > 0) EXPECT_GT(most, top / 2) << top;
+        if (top > 0) {
+            EXPECT_GT(most, top / 2) << top;
+        }
     }
 }
 

@@ -55,8 +55,8 @@ int32_t ScatterUntilALook(World& w, int32_t amount) {
 void CreateFood(World& w, int32_t Amount, Scatter shown) {
     const int32_t amount =
         Amount != RandomTopUp ? Amount : RandomInt(w.Random, 0, static_cast<int16_t>(w.Params.TopUpMax));
-    if (static_cast<double>(w.Field.FoodCount) + static_cast<double>(amount) > static_cast<double>(w.Params.FoodCapacity))
-        return;
+    // Exact in 64 bits, as the sum of doubles would be.
+    if (static_cast<int64_t>(w.Field.FoodCount) + amount > w.Params.FoodCapacity) return;
     // The whole amount is booked before any is placed: a nested scatter started from one of
     // the dots below already sees it.
     w.Field.FoodCount += amount;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "sim/params.h"
 
 namespace {
 
@@ -153,4 +154,19 @@ TEST(Sweep, BadFilesAndValuesAreOneLineAndWriteNothing) {
         const std::vector<std::string> left = dir.Names();
         EXPECT_EQ(left.size(), c.file.empty() ? 0u : 1u) << c.what << ": nothing is written";
     }
+}
+
+// The README's table of the parameters is the programs' own.
+TEST(ReadmeParameters, TableIsTheProgramsOwn) {
+    std::string expected = "| Parameter | Default | Range | Unit | Meaning |\n|---|---|---|---|---|\n";
+    for (const ParamInfo& p : ParamTable)
+        expected += "| `" + std::string(p.Name) + "` | " + ParamValueText(p, p.Default) + " | " + ParamRangeText(p) +
+                    " | " + std::string(p.Unit) + " | " + std::string(p.Meaning) + " |\n";
+    const std::string readme = ReadFile(std::string(PLORVANE_TEST_DATA) + "/../../README.md");
+    const std::string start = "checked against the programs' own table by test_headless (ReadmeParameters) -->\n";
+    const std::size_t from = readme.find(start), to = readme.find("<!-- end of parameter table -->");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    EXPECT_EQ(readme.substr(from + start.size(), to - from - start.size()), expected)
+        << "replace the README's parameter table with:\n" << expected;
 }

@@ -121,8 +121,20 @@ def sweep(sweep, ticks, replicates=1, every=1, seed=0, params=None, jobs=None, t
     return _frame(runs, ticks, every if table == "csv" else 1, jobs, columns, table=table)
 
 
+def _with_parameter_table(f):
+    """Appends the programs' table of parameters to f's docstring, for help() and IDEs."""
+    f.__doc__ = (f.__doc__ or "").rstrip() + "\n\n    " + _params.table_text().replace("\n", "\n    ") + "\n"
+    return f
+
+
+run, batch, worlds, sweep = map(_with_parameter_table, (run, batch, worlds, sweep))
+
+
 class World:
-    """One world to step and inspect, the same world as the runner's run of that seed."""
+    """One world to step and inspect, the same world as the runner's run of that seed.
+
+    ``params`` sets model parameters by name, as ``--set`` does (``plorvane.parameters()``).
+    """
 
     def __init__(self, seed, params=None):
         self.seed = _checks.seed(seed)

@@ -31,6 +31,16 @@ def parameters():
     return pd.DataFrame(rows, columns=["name", "default", "range", "unit", "meaning"])
 
 
+def table_text():
+    """The parameters as text for a docstring: a line each, made from the programs' table."""
+    lines = ["Model parameters (name: default, range, unit; meaning):"]
+    for name, default, lo, hi, unit, meaning, words in _TABLE:
+        shown_default = repr(words[default]) if words else default
+        shown_range = " or ".join(repr(w) for w in words) if words else f"{lo}..{hi}"
+        lines.append(f"    {name}: {shown_default}, {shown_range}, {unit}; {meaning}")
+    return "\n".join(lines)
+
+
 def _range_text(row):
     _, _, lo, hi, _, _, words = row
     return ("one of " + ", ".join(repr(w) for w in words)) if words else f"in {lo}..{hi}"

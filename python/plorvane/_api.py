@@ -1,4 +1,6 @@
 """The local functions: one run, a batch on this machine's threads, and one world to step."""
+import types
+
 import numpy as np
 import pandas as pd
 
@@ -119,6 +121,19 @@ def sweep(sweep, ticks, replicates=1, every=1, seed=0, params=None, jobs=None, t
     runs = _sweep_runs(sweep, replicates, seed, params)
     columns = _checks.column_list(columns, _known_columns(runs, table))
     return _frame(runs, ticks, every if table == "csv" else 1, jobs, columns, table=table)
+
+
+def calling_like(module, function):
+    """Makes a command's module take calls as the function of the same name does.
+
+    Importing plorvane.batch (or plorvane.sweep) as a submodule makes that name the module
+    instead of the function, so code that called plorvane.batch(...) would break.
+    """
+    class CallableModule(types.ModuleType):
+        def __call__(self, *args, **kwargs):
+            return function(*args, **kwargs)
+
+    module.__class__ = CallableModule
 
 
 def _with_parameter_table(f):

@@ -52,15 +52,19 @@ bool Parse(const std::string& path, toml::table& table, std::string* problem) {
         return false;
     }
     // No TOML text holds a control character other than a tab or a line end, not even in a
-    // comment or a string: told here in plain words, before the parser meets it.
+    // comment or a string; and every name and word of these files is ASCII. Both are told here
+    // in plain words, before the parser meets them: the library's tables of non-ASCII
+    // characters fall, for some of them, into code it marks as unreachable.
     const std::string& all = text.str();
     for (std::size_t i = 0, line = 1; i < all.size(); ++i) {
         const auto c = static_cast<unsigned char>(all[i]);
         if (c == '\n') ++line;
-        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f) {
+        const bool control = (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f;
+        if (control || c >= 0x80) {
             static constexpr char Hex[] = "0123456789abcdef";
-            *problem = Escaped(path) + ":" + std::to_string(line) + ": not TOML: a control character (0x" +
-                       Hex[c >> 4] + Hex[c & 0xf] + ")";
+            *problem = Escaped(path) + ":" + std::to_string(line) +
+                       (control ? ": not TOML: a control character (0x" : ": a byte outside ASCII (0x") + Hex[c >> 4] +
+                       Hex[c & 0xf] + (control ? ")" : "); parameter and sweep files are plain ASCII");
             return false;
         }
     }

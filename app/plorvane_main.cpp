@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <string>
 
 #include "command_line.h"
 #include "standard_descriptors.h"
@@ -62,7 +63,13 @@ int main(int argc, char** argv) {
             return 0;
         case WindowAction::Open: break;
     }
+    WindowOptions options = command.Options;
+    if (std::string problem; !ResolveWindowParams(options, &problem)) {
+        std::fprintf(stderr, "%s: %s\n", WindowProgramName.data(), problem.c_str());
+        return 2;
+    }
     WindowStart start;
+    start.Params = options.Params.Values;
     start.Seed = command.Options.Seed;
     start.At = command.Options.At;
     start.Speed = command.Options.Speed;

@@ -12,7 +12,8 @@ import tempfile
 PROG = "python3 -m plorvane.batch"
 
 USAGE = f"""usage: {PROG} --seed S --ticks N [--runs R] [--csv FILE [--every K]]
-                                 [--worlds FILE] [--scheduler ADDRESS | --workers W] [--chunk C] [--quiet]
+                                 [--worlds FILE] [--set NAME=VALUE ...] [--params FILE.toml]
+                                 [--scheduler ADDRESS | --workers W] [--chunk C] [--quiet]
        {PROG} --help
 
 Runs R runs with seeds S, S+1, ..., S+R-1 (modulo 2^32) on a Dask cluster and writes the
@@ -28,6 +29,8 @@ plorvane importable.
   --worlds FILE       one row per world started, all worlds of each run in seed order:
                       seed,world,first_tick,last_tick,ticks,ended,peak_ants,peak_anteaters,
                       births,founder_speed,founder_life_span,founder_prop_level; "-" as for --csv
+  --set NAME=VALUE    a model parameter, as plorvane-headless --set takes it; wins over --params
+  --params FILE       a TOML file with a [parameters] table, as plorvane-headless --params
   --scheduler ADDRESS the cluster's scheduler, for instance tcp://10.0.0.5:8786; without it a
                       cluster of worker processes on this machine is started and stopped
   --workers W         worker processes of that local cluster, 1..1024 (default: one per core)
@@ -47,7 +50,10 @@ Ctrl-C (at once, nothing written; once the results are being written, Ctrl-C wai
 OPTIONS = {
     "--seed": True, "--ticks": True, "--runs": True, "--every": True, "--csv": True, "--worlds": True,
     "--scheduler": True, "--workers": True, "--chunk": True, "--quiet": False, "--help": False,
+    "--set": True, "--params": True,
 }
+# Options that may be given more than once, their values gathered in a list.
+REPEATABLE = {"--set"}
 # name: (lowest, highest)
 NUMBERS = {
     "--seed": (0, 2**32 - 1), "--ticks": (0, 10**12), "--runs": (1, 10**6), "--every": (1, 10**12),
@@ -71,7 +77,7 @@ def parse_arguments(argv):
             raise UsageError(f"unexpected argument {arg!r} (options start with --)")
         if name not in OPTIONS:
             raise UsageError(f"{repr(name)[1:-1]}: unknown option")  # escaped: one line whatever was typed
-        if name in given:
+        if name in given and name not in REPEATABLE:
             raise UsageError(f"{name}: given more than once")
         if not OPTIONS[name]:
             if eq:
@@ -88,9 +94,12 @@ def parse_arguments(argv):
                 value = _plorvane.parse_whole_number(os.fsencode(value), *NUMBERS[name])
             except ValueError as e:
                 raise UsageError(f"{name}: {e}") from None
-        elif name in ("--csv", "--worlds", "--scheduler") and value == "":
+        elif name in ("--csv", "--worlds", "--scheduler", "--params") and value == "":
             raise UsageError(f"{name}: empty value")
-        given[name] = value
+        if name in REPEATABLE:
+            given.setdefault(name, []).append(value)
+        else:
+            given[name] = value
     o = {name[2:]: value for name, value in given.items()}
     if o.get("help"):
         return o
@@ -136,7 +145,7 @@ def _connect(o, scratch):
     return Client(cluster), cluster
 
 
-def _stop_at_once(outputs, shown, scratch):
+def _stop_at_once(prog, outputs, shown, scratch):
     """The Ctrl-C handler: one line and status 130 within a second, whatever the cluster is
     doing (closing it politely took up to 30 s); its workers end with this process. No file
     has been written yet."""
@@ -145,7 +154,7 @@ def _stop_at_once(outputs, shown, scratch):
 
         for f in outputs.values():
             f.abandon()
-        sys.stderr.write(("\n" if shown else "") + f"{PROG}: stopped; no file was written\n")
+        sys.stderr.write(("\n" if shown else "") + f"{prog}: stopped; no file was written\n")
         sys.stderr.flush()
         logging.disable(logging.CRITICAL)  # the cluster's threads would report its files going
         shutil.rmtree(scratch, ignore_errors=True)
@@ -170,19 +179,48 @@ def main(argv=None):
     argv = sys.argv[1:] if argv is None else argv
     try:
         o = parse_arguments(argv)
+        runs = _runs_of(o)
     except UsageError as e:
         print(f"{PROG}: {e}; see {PROG} --help", file=sys.stderr)
         return 2
     if o.get("help"):
         sys.stdout.write(USAGE)
         return 0
+    return execute(PROG, o, runs, o["ticks"], o["every"])
 
+
+def _runs_of(o):
+    """The runs the options ask for, their parameters read from --params and --set."""
+    from . import _params, _plorvane
+
+    if o.get("help"):
+        return None
+    chosen = {}
+    if "params" in o:
+        try:
+            chosen.update(_plorvane.read_params_file(o["params"]))
+        except ValueError as e:
+            raise UsageError(str(e)) from None
+    for assignment in o.get("set", []):
+        try:
+            name, value = _plorvane.parse_param_assignment(assignment)
+        except ValueError as e:
+            raise UsageError(f"--set: {e}") from None
+        chosen[name] = value
+    checked = _params.check(chosen)
+    seeds = [(o["seed"] + r) % 2**32 for r in range(o["runs"])]
+    return _params.batch_runs(seeds, checked)
+
+
+def execute(prog, o, runs, ticks, every):
+    """Runs the runs on the cluster the options name and writes the tables asked for; the exit
+    status."""
     # Ctrl-C from here on: one line at once (it may come while Dask is imported, or while a
     # FIFO target waits for its reader).
     outputs = {}
     shown = not o.get("quiet") and sys.stderr.isatty()
     scratch = tempfile.mkdtemp(prefix="plorvane-batch-")
-    interrupt = signal.signal(signal.SIGINT, _stop_at_once(outputs, shown, scratch))
+    interrupt = signal.signal(signal.SIGINT, _stop_at_once(prog, outputs, shown, scratch))
 
     from . import _plorvane, distributed as plorvane_distributed
 
@@ -200,33 +238,32 @@ def main(argv=None):
         except ValueError as e:
             for f in outputs.values():
                 f.abandon()
-            print(f"{PROG}: --{option}: {e}; see {PROG} --help", file=sys.stderr)
+            print(f"{prog}: --{option}: {e}; see {prog} --help", file=sys.stderr)
             shutil.rmtree(scratch, ignore_errors=True)
             signal.signal(signal.SIGINT, interrupt)
             return 2
         outputs[option] = output
 
-    seeds = [(o["seed"] + r) % 2**32 for r in range(o["runs"])]
     progress = _progress_line(shown)
     client = cluster = None
     try:
         client, cluster = _connect(o, scratch)
-        parts = plorvane_distributed._chunks(seeds, o.get("chunk"), client)
-        rows = plorvane_distributed._run(client, plorvane_distributed._text_task, parts, o["ticks"], o["every"],
+        parts = plorvane_distributed._chunks(runs, o.get("chunk"), client)
+        rows = plorvane_distributed._run(client, plorvane_distributed._text_task, parts, ticks, every,
                                          "csv" in o, "worlds" in o, on_progress=progress)
         if not o.get("quiet") and sys.stderr.isatty():
             sys.stderr.write("\r\033[K")
         tables = []
         if "csv" in o:
-            tables.append(("csv", _plorvane.CSV_HEADER.encode() + b"".join(csv for csv, _ in rows)))
+            tables.append(("csv", runs.header(_plorvane.CSV_HEADER).encode() + b"".join(csv for csv, _ in rows)))
         if "worlds" in o:
-            tables.append(("worlds", _plorvane.WORLDS_HEADER.encode() + b"".join(w for _, w in rows)))
+            tables.append(("worlds", runs.header(_plorvane.WORLDS_HEADER).encode() + b"".join(w for _, w in rows)))
         # The work is done: a Ctrl-C now would leave one file new and the other old.
         signal.signal(signal.SIGINT, signal.SIG_IGN)
         _write(outputs, tables)
         return 0
     except Exception as e:  # the cluster's failures come in many types; each is one line here
-        print(f"{PROG}: error: {type(e).__name__}: {e}; no file was written", file=sys.stderr)
+        print(f"{prog}: error: {type(e).__name__}: {e}; no file was written", file=sys.stderr)
         return 1
     finally:
         for f in outputs.values():
@@ -242,15 +279,6 @@ def main(argv=None):
 if __name__ == "__main__":
     sys.exit(main())
 elif __name__ == "plorvane.batch":
-    # Imported as a submodule: the import has just made plorvane.batch name this module
-    # instead of the function. The module takes calls as the function does, so code that
-    # called plorvane.batch(...) keeps working.
-    import types
+    from ._api import batch as _batch, calling_like
 
-    from ._api import batch as _batch
-
-    class _CallableModule(types.ModuleType):
-        def __call__(self, *args, **kwargs):
-            return _batch(*args, **kwargs)
-
-    sys.modules[__name__].__class__ = _CallableModule
+    calling_like(sys.modules[__name__], _batch)

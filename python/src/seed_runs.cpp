@@ -37,15 +37,16 @@ SeedRunRows RunToRows(std::size_t i, const SeedRunsConfig& config, const std::at
     } else if (config.Csv && config.OnCsvRow) {
         sinks.OnCsvRow = [i, &config](const CsvRow& row) { config.OnCsvRow(i, row); };
     }
+    if (!config.Labels.empty()) sinks.Label = config.Labels[i];
     if (config.Worlds) {
-        sinks.OnWorld = [&rows, &config, &worldsBytes](const WorldRow& row) {
+        sinks.OnWorld = [&rows, &config, &sinks, &worldsBytes](const WorldRow& row) {
             const uint64_t bytes = sizeof(WorldRow) + config.BytesPerWorldRow;
             if (config.MaxWorldsBytes && worldsBytes.fetch_add(bytes) + bytes > config.MaxWorldsBytes)
                 throw TableTooLarge("the world table would take more than " +
                                     std::to_string(config.MaxWorldsBytes >> 20) +
                                     " MiB, more than the memory left for it; ask for fewer seeds or ticks");
             if (config.AsText)
-                rows.WorldsText += FormatWorldRow(row);
+                rows.WorldsText += FormatWorldRow(row, sinks.Label);
             else
                 rows.Worlds.push_back(row);
             return true;
@@ -53,6 +54,7 @@ SeedRunRows RunToRows(std::size_t i, const SeedRunsConfig& config, const std::at
     }
     RunControl control;
     control.Stop = &stop;
+    if (!config.Params.empty()) control.Params = config.Params[i];
     RunResult result = RunOne(config.Seeds[i], config.Ticks, sinks, control);
     const bool closed = !f || std::fclose(f) == 0;
     if (data) rows.CsvText.assign(data, size);

@@ -4,6 +4,7 @@
 
 #include "param_files.h"
 #include "plot.h"
+#include "plot_summary.h"
 
 namespace {
 
@@ -129,7 +130,6 @@ ParseOutcome ParseArguments(int argc, const char* const* argv) {
     if (o.WorldsPath == "-" && o.CsvPath == "-")
         return error("--worlds: cannot share standard output with --csv -");
     if (given("--every") && o.CsvPath.empty()) return error("--every: only applies with --csv");
-    if (!o.PlotPath.empty() && o.Runs > 1) return error("--plot: draws one run; not with --runs > 1");
     return out;
 }
 
@@ -157,8 +157,9 @@ bool ResolveRunPlan(RunnerOptions& o, RunPlan& plan, std::string* error) {
     plan.Seed = o.Seed;
     plan.Replicates = o.Runs;
     plan.Points = ExpandSweep(fixed, axes);
-    if (plan.Sweep && !o.PlotPath.empty()) {
-        *error = "--plot: draws one run; not with --sweep";
+    if (!o.PlotPath.empty() && plan.Points.size() > MaxPlotPoints) {
+        *error = "--plot: draws at most " + std::to_string(MaxPlotPoints) + " points; " + Escaped(o.SweepPath) +
+                 " has " + std::to_string(plan.Points.size());
         return false;
     }
     return true;

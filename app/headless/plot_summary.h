@@ -24,8 +24,6 @@ struct SummaryBin {
     uint64_t Replicates = 0;  // that reached the bin; 0: nothing to draw
     double AntsMean = 0, AntsP10 = 0, AntsP90 = 0;
     double EatersMean = 0, EatersP10 = 0, EatersP90 = 0;
-
-    bool operator==(const SummaryBin&) const = default;
 };
 
 struct PointSummary {

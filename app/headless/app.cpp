@@ -253,7 +253,7 @@ int RunnerMain(int argc, char** argv) {
         // The picture program encodes; the bytes go through the output file like every other output.
         std::string picture, why;
         const PlotFormat format = PlotFormatFor(o.PlotPath).value_or(PlotFormat::Png);
-        const bool drawn = summary ? DrawSummaryPlot(plotter, summary->Finish(), format, &picture, &why)
+        const bool drawn = summary ? DrawSummaryPlot(plotter, summary->Finish(outcome.Interrupted), format, &picture, &why)
                                    : DrawPlot(plotter, *series, o.Seed, format, &picture, &why);
         if (!drawn)
             return RunError("--plot: " + why + "; no file was replaced");

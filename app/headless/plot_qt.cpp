@@ -469,13 +469,14 @@ int BuildSummaryScene(QGraphicsScene& scene, const SummaryPlot& plot, SummaryLay
     const qreal columnWidth = static_cast<qreal>(PlotWidth - 2 * LegendMargin) / legend.Columns;
     const qreal legendTop = chartsHeight + LegendMargin;
     const QFontMetricsF metrics(font);
+    // The bins' widths differ by a tick at most.
     const uint64_t binTicks = plot.BinCount ? plot.TotalTicks / plot.BinCount : 0;
     const bool even = plot.BinCount && plot.TotalTicks % plot.BinCount == 0;
+    const QString widths = !plot.BinCount ? QString()
+                           : even ? QString("; in bins of %1 %2").arg(binTicks).arg(binTicks == 1 ? "tick" : "ticks")
+                                  : QString("; in bins of %1 or %2 ticks").arg(binTicks).arg(binTicks + 1);
     auto* heading = scene.addSimpleText(
-        QString("Lines: the mean over the runs (seeds) of each entry below; bands: their 10th to 90th percentile; in bins of %1%2 ticks")
-            .arg(even ? "" : "about ")
-            .arg(binTicks),
-        font);
+        "Lines: the mean over the runs (seeds) of each entry below; bands: their 10th to 90th percentile" + widths, font);
     heading->setPos(LegendMargin, legendTop + (LegendRow - metrics.height()) / 2);
     for (std::size_t p = 0; p < plot.Points.size(); ++p) {
         const int column = static_cast<int>(p) / legend.Rows, row = static_cast<int>(p) % legend.Rows;

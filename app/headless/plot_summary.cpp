@@ -76,8 +76,9 @@ void PlotSummaryFold::ClosePoint() {
     }
 }
 
-SummaryPlot PlotSummaryFold::Finish() {
+SummaryPlot PlotSummaryFold::Finish(bool stopped) {
     if (!plot_.Points.empty()) ClosePoint();
+    if (stopped) plot_.Title += " (stopped early)";
     return std::move(plot_);
 }
 

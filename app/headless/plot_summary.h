@@ -51,8 +51,8 @@ public:
     // Run r of the plan (in the order of its tables), as gathered with SummaryBinsPerRun bins.
     // Runs come in increasing r; runs left out (skipped at a stop) leave their bins empty.
     void Add(uint64_t r, const PlotSeries& run);
-    // The points, the one under way closed.
-    SummaryPlot Finish();
+    // The points, the one under way closed; the title says if the batch was stopped.
+    SummaryPlot Finish(bool stopped);
 
 private:
     void ClosePoint();

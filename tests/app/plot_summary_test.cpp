@@ -75,7 +75,7 @@ TEST(PlotSummary, EachPointFoldsItsOwnReplicatesBinByBin) {
     // Point 1: run 3 stopped after its first tick, run 4 skipped, run 5 whole.
     fold.Add(3, SeriesOf(3, {100}, {7}));
     fold.Add(5, SeriesOf(3, {50, 60, 70}, {1, 2, 3}));
-    const SummaryPlot plot = fold.Finish();
+    const SummaryPlot plot = fold.Finish(false);
 
     ASSERT_EQ(plot.Points.size(), 2u);
     EXPECT_EQ(plot.BinCount, 3u);
@@ -100,17 +100,17 @@ TEST(PlotSummary, EachPointFoldsItsOwnReplicatesBinByBin) {
 
 TEST(PlotSummary, ABinIsTheMeanOfItsTicksAndAnUnreachedPointStaysEmpty) {
     const RunPlan plan = Sweep({{&Param("food_scope"), {0, 1}}}, 2);
-    PlotSummaryFold fold(plan, 1000);
-    ASSERT_EQ(fold.Finish().BinCount, static_cast<uint64_t>(SummaryBinsPerRun));
     PlotSummaryFold again(plan, 1000);
     // 1000 ticks in 250 bins of 4: counts 1, 2, 3, 6 in the first bin mean 3.
     std::vector<PlotBin> bins(SummaryBinsPerRun);
     bins[0] = {4, 4, 12, 1, 6, 8, 1, 3};
     again.Add(0, PlotSeries(1000, 4, bins));
-    const SummaryPlot plot = again.Finish();
+    const SummaryPlot plot = again.Finish(true);
+    ASSERT_EQ(plot.BinCount, static_cast<uint64_t>(SummaryBinsPerRun));
     ExpectBin(plot.Points[0].Bins[0], {1, 3, 3, 3, 2, 2, 2});
     EXPECT_EQ(plot.Points[0].Bins[1].Replicates, 0u) << "a bin the run did not reach";
     for (const SummaryBin& b : plot.Points[1].Bins) EXPECT_EQ(b.Replicates, 0u) << "a point stopped before it began";
+    EXPECT_EQ(plot.Title, "2 points x 2 replicates (seeds 1..2), 1000 ticks (stopped early)");
 }
 
 TEST(PlotSummary, PercentilesOfHugeCountsComeFromTheFirstReplicates) {
@@ -121,7 +121,7 @@ TEST(PlotSummary, PercentilesOfHugeCountsComeFromTheFirstReplicates) {
     // 0, 1, ..., 999, then one far off: the band is the first thousand's, the mean all's.
     for (uint64_t r = 0; r < PercentileReplicates; ++r) fold.Add(r, SeriesOf(1, {static_cast<int>(r)}, {0}));
     fold.Add(PercentileReplicates, SeriesOf(1, {1000000}, {0}));
-    const SummaryBin b = fold.Finish().Points[0].Bins[0];
+    const SummaryBin b = fold.Finish(false).Points[0].Bins[0];
     EXPECT_EQ(b.Replicates, PercentileReplicates + 1);
     EXPECT_DOUBLE_EQ(b.AntsP10, 99.9);
     EXPECT_DOUBLE_EQ(b.AntsP90, 899.1);

@@ -400,6 +400,30 @@ TEST(OutputTarget, PictureNameNeedNotBeUtf8) {
     EXPECT_EQ(ReadFile(dir / name).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
+namespace {
+
+// The picture program started by hand, as the tests start it.
+ChildOptions Plotter() {
+    ChildOptions plotter;
+    plotter.Program = (fs::path(HeadlessPath()).parent_path() / PlotProgramName).string();
+    return plotter;
+}
+
+// Each request, named, is one line and status 1, with nothing on stdout.
+void ExpectRefusedByThePlotter(const std::vector<std::pair<const char*, std::string>>& bad) {
+    ChildOptions plotter = Plotter();
+    for (const auto& [name, input] : bad) {
+        SCOPED_TRACE(name);
+        plotter.Input = input;
+        ChildResult r = RunHeadless({}, plotter);
+        EXPECT_EQ(r.ExitCode, 1) << r.Err;
+        EXPECT_TRUE(r.Out.empty());
+        EXPECT_EQ(SplitLines(r.Err).size(), 1u) << r.Err;
+    }
+}
+
+}  // namespace
+
 // The picture program draws only what this build's runner sends: a cut-short or foreign
 // request, or one whose sizes disagree, is one line and status 1, with nothing on stdout.
 TEST(OutputTarget, PlotProgramRefusesARequestNotTheRunners) {
@@ -432,16 +456,8 @@ TEST(OutputTarget, PlotProgramRefusesARequestNotTheRunners) {
         {"more ticks added than the run has", request(tooMany, 2)},
         {"no such format", request(badFormat, 2)},
     };
-    ChildOptions plotter;
-    plotter.Program = (fs::path(HeadlessPath()).parent_path() / PlotProgramName).string();
-    for (const auto& [name, input] : bad) {
-        SCOPED_TRACE(name);
-        plotter.Input = input;
-        ChildResult r = RunHeadless({}, plotter);
-        EXPECT_EQ(r.ExitCode, 1) << r.Err;
-        EXPECT_TRUE(r.Out.empty());
-        EXPECT_EQ(SplitLines(r.Err).size(), 1u) << r.Err;
-    }
+    ExpectRefusedByThePlotter(bad);
+    ChildOptions plotter = Plotter();
     plotter.Input = request(good, 2);
     ChildResult r = RunHeadless({}, plotter);
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
@@ -498,16 +514,8 @@ TEST(OutputTarget, PlotProgramRefusesASummaryRequestNotTheRunners) {
         {"no such format", request(badFormat)},
         {"texts of another length than told", request(untold, false)},
     };
-    ChildOptions plotter;
-    plotter.Program = (fs::path(HeadlessPath()).parent_path() / PlotProgramName).string();
-    for (const auto& [name, input] : bad) {
-        SCOPED_TRACE(name);
-        plotter.Input = input;
-        ChildResult r = RunHeadless({}, plotter);
-        EXPECT_EQ(r.ExitCode, 1) << r.Err;
-        EXPECT_TRUE(r.Out.empty());
-        EXPECT_EQ(SplitLines(r.Err).size(), 1u) << r.Err;
-    }
+    ExpectRefusedByThePlotter(bad);
+    ChildOptions plotter = Plotter();
     plotter.Input = request(good);
     ChildResult r = RunHeadless({}, plotter);
     ASSERT_EQ(r.ExitCode, 0) << r.Err;

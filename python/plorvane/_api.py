@@ -1,4 +1,6 @@
 """The local functions: one run, a batch on this machine's threads, and one world to step."""
+import types
+
 import numpy as np
 import pandas as pd
 
@@ -121,8 +123,33 @@ def sweep(sweep, ticks, replicates=1, every=1, seed=0, params=None, jobs=None, t
     return _frame(runs, ticks, every if table == "csv" else 1, jobs, columns, table=table)
 
 
+def calling_like(module, function):
+    """Makes a command's module take calls as the function of the same name does.
+
+    Importing plorvane.batch (or plorvane.sweep) as a submodule makes that name the module
+    instead of the function, so code that called plorvane.batch(...) would break.
+    """
+    class CallableModule(types.ModuleType):
+        def __call__(self, *args, **kwargs):
+            return function(*args, **kwargs)
+
+    module.__class__ = CallableModule
+
+
+def _with_parameter_table(f):
+    """Appends the programs' table of parameters to f's docstring, for help() and IDEs."""
+    f.__doc__ = (f.__doc__ or "").rstrip() + "\n\n    " + _params.table_text().replace("\n", "\n    ") + "\n"
+    return f
+
+
+run, batch, worlds, sweep = map(_with_parameter_table, (run, batch, worlds, sweep))
+
+
 class World:
-    """One world to step and inspect, the same world as the runner's run of that seed."""
+    """One world to step and inspect, the same world as the runner's run of that seed.
+
+    ``params`` sets model parameters by name, as ``--set`` does (``plorvane.parameters()``).
+    """
 
     def __init__(self, seed, params=None):
         self.seed = _checks.seed(seed)

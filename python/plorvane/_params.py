@@ -7,10 +7,9 @@ A run's parameters go to the extension as one whole number per parameter, in the
 import itertools
 import operator
 
-import numpy as np
 import pandas as pd
 
-from . import _plorvane
+from . import _checks, _plorvane
 
 # (name, default, lowest, highest, unit, meaning, words); words is empty for a number.
 _TABLE = tuple(_plorvane.PARAMETERS)
@@ -31,6 +30,16 @@ def parameters():
     return pd.DataFrame(rows, columns=["name", "default", "range", "unit", "meaning"])
 
 
+def table_text():
+    """The parameters as text for a docstring: a line each, made from the programs' table."""
+    lines = ["Model parameters (name: default, range, unit; meaning):"]
+    for name, default, lo, hi, unit, meaning, words in _TABLE:
+        shown_default = repr(words[default]) if words else default
+        shown_range = " or ".join(repr(w) for w in words) if words else f"{lo}..{hi}"
+        lines.append(f"    {name}: {shown_default}, {shown_range}, {unit}; {meaning}")
+    return "\n".join(lines)
+
+
 def _range_text(row):
     _, _, lo, hi, _, _, words = row
     return ("one of " + ", ".join(repr(w) for w in words)) if words else f"in {lo}..{hi}"
@@ -46,7 +55,7 @@ def value(name, v):
         if not isinstance(v, str) or v not in words:
             raise ValueError(f"parameter {name} must be {_range_text(row)}, got {v!r}")
         return words.index(v)
-    if isinstance(v, (bool, np.bool_)) or not hasattr(type(v), "__index__"):
+    if not _checks.is_integer(v):
         raise ValueError(f"parameter {name} must be a whole number {_range_text(row)}, got {v!r}")
     v = operator.index(v)
     if not lo <= v <= hi:
@@ -95,7 +104,7 @@ def _axis_values(name, spec):
             raise ValueError(f"sweep {name}: expected a list of words")
         lo, hi = value(name, spec["from"]), value(name, spec["to"])
         step = spec["step"]
-        if isinstance(step, bool) or not hasattr(type(step), "__index__") or operator.index(step) < 1:
+        if not _checks.is_integer(step) or operator.index(step) < 1:
             raise ValueError(f"sweep {name}: step must be a whole number of at least 1, got {step!r}")
         if lo > hi:
             raise ValueError(f"sweep {name}: from is above to")

@@ -236,15 +236,6 @@ def execute(prog, o, runs, ticks, every):
 if __name__ == "__main__":
     sys.exit(main())
 elif __name__ == "plorvane.batch":
-    # Imported as a submodule: the import has just made plorvane.batch name this module
-    # instead of the function. The module takes calls as the function does, so code that
-    # called plorvane.batch(...) keeps working.
-    import types
+    from ._api import batch as _batch, calling_like
 
-    from ._api import batch as _batch
-
-    class _CallableModule(types.ModuleType):
-        def __call__(self, *args, **kwargs):
-            return _batch(*args, **kwargs)
-
-    sys.modules[__name__].__class__ = _CallableModule
+    calling_like(sys.modules[__name__], _batch)

@@ -108,14 +108,6 @@ def main(argv=None):
 if __name__ == "__main__":
     sys.exit(main())
 elif __name__ == "plorvane.sweep":
-    # Imported as a submodule: the import has just made plorvane.sweep name this module instead
-    # of the function. The module takes calls as the function does.
-    import types
+    from ._api import calling_like, sweep as _sweep
 
-    from ._api import sweep as _sweep
-
-    class _CallableModule(types.ModuleType):
-        def __call__(self, *args, **kwargs):
-            return _sweep(*args, **kwargs)
-
-    sys.modules[__name__].__class__ = _CallableModule
+    calling_like(sys.modules[__name__], _sweep)

@@ -40,12 +40,12 @@ struct SummaryPlot {
 };
 
 // The p-th quantile (0..1) of values, interpolated linearly between the two nearest of the
-// sorted values (the 10th of 10, 20, 40 is 12). values is sorted; it must not be empty.
+// sorted values (the 10th of 10, 20, 40 is 12). Sorts values, which must not be empty.
 double Quantile(std::vector<double>& values, double p);
 
 class PlotSummaryFold {
 public:
-    // ticks: of each run; replicates: runs per point, taken in order.
+    // The plan's points and replicates, each run of `ticks` ticks.
     PlotSummaryFold(const RunPlan& plan, uint64_t ticks);
 
     // Run r of the plan (in the order of its tables), as gathered with SummaryBinsPerRun bins.

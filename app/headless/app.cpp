@@ -20,6 +20,7 @@
 #include "output_file.h"
 #include "plot.h"
 #include "plot_series.h"
+#include "plot_summary.h"
 #include "standard_descriptors.h"
 
 namespace {
@@ -198,8 +199,11 @@ int RunnerMain(int argc, char** argv) {
     if (worlds && std::fwrite(worldsHeader.data(), 1, worldsHeader.size(), worlds) != worldsHeader.size())
         return RunError("writing the world table failed: " + std::string(std::strerror(errno)));
 
+    // One run is drawn tick by tick; several as each point's replicates summed up.
     std::unique_ptr<PlotSeries> series;
-    if (plotFile) series = std::make_unique<PlotSeries>(o.Ticks);
+    std::unique_ptr<PlotSummaryFold> summary;
+    if (plotFile && (plan.Sweep || plan.Runs() > 1)) summary = std::make_unique<PlotSummaryFold>(plan, o.Ticks);
+    else if (plotFile) series = std::make_unique<PlotSeries>(o.Ticks);
 
     std::atomic<uint64_t> ticksDone{0};
     const uint64_t totalTicks = o.Ticks * plan.Runs();  // at most 10^18: fits
@@ -215,6 +219,7 @@ int RunnerMain(int argc, char** argv) {
     config.Worlds = worlds;
     config.Trace = o.Trace ? stdout : nullptr;
     config.Plot = series.get();
+    if (summary) config.OnRunPlot = [&](uint64_t r, const PlotSeries& run) { summary->Add(r, run); };
     config.ScratchNear = csvFile ? csvFile->ScratchFolder() : worldsFile ? worldsFile->ScratchFolder() : std::string();
     config.TicksDone = &ticksDone;
     config.DecimalSeparator = separator;
@@ -241,7 +246,9 @@ int RunnerMain(int argc, char** argv) {
         // The picture program encodes; the bytes go through the output file like every other output.
         std::string picture, why;
         const PlotFormat format = PlotFormatFor(o.PlotPath).value_or(PlotFormat::Png);
-        if (!DrawPlot(plotter, *series, o.Seed, format, &picture, &why))
+        const bool drawn = summary ? DrawSummaryPlot(plotter, summary->Finish(outcome.Interrupted), format, &picture, &why)
+                                   : DrawPlot(plotter, *series, o.Seed, format, &picture, &why);
+        if (!drawn)
             return RunError("--plot: " + why + "; no file was replaced");
         if (std::fwrite(picture.data(), 1, picture.size(), plotFile->Stream()) != picture.size())
             return RunError("writing the picture failed: " + std::string(std::strerror(errno)) + "; no file was replaced");

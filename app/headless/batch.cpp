@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "output_file.h"
+#include "plot_series.h"
+#include "plot_summary.h"
 
 namespace {
 
@@ -21,6 +24,7 @@ struct Slot {
     std::FILE* Part = nullptr;        // the run's CSV rows
     std::FILE* WorldsPart = nullptr;  // the run's world rows
     RunResult Result;
+    std::unique_ptr<PlotSeries> Plot;  // with OnRunPlot
 };
 
 }  // namespace
@@ -85,6 +89,10 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
             if (single) {
                 sinks.Trace = config.Trace;
                 sinks.Plot = config.Plot;
+            }
+            if (config.OnRunPlot && !skip) {
+                slot.Plot = std::make_unique<PlotSeries>(config.Ticks, SummaryBinsPerRun);
+                sinks.Plot = slot.Plot.get();
             }
             const PlannedRun run = RunOf(config.Plan, r);
             sinks.Label = LabelOf(config.Plan, run);
@@ -177,6 +185,7 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
             if (slot.Result.Interrupted) outcome.Interrupted = true;
             try {
                 if (!writeError && config.OnRunDone) config.OnRunDone(slot.Result);
+                if (!writeError && config.OnRunPlot && slot.Plot) config.OnRunPlot(r, *slot.Plot);
             } catch (const std::bad_alloc&) {  // the threads must be joined before anything leaves
                 writeError = ENOMEM;
                 outOfMemory.store(true);

@@ -127,6 +127,8 @@ TEST(Sweep, BadFilesAndValuesAreOneLineAndWriteNothing) {
          "--set: max_ants is swept by {f}"},
         {"--seed beside --sweep", head + "[sweep]\nmax_ants = [1]\n", {"--sweep", "{f}", "--seed", "4"},
          "--seed: not with --sweep; the sweep file says it"},
+        {"more points than a picture draws", head + "[sweep]\nmax_ants = { from = 1, to = 51, step = 1 }\n",
+         {"--sweep", "{f}", "--plot", "{png}"}, "--plot: draws at most 50 points; {f} has 51"},
         {"--set out of range", "", {"--seed", "1", "--ticks", "5", "--set", "food_capacity=2000000001"},
          "--set: food_capacity: '2000000001' is too large (at most 2000000000)"},
         {"--set without a value", "", {"--seed", "1", "--ticks", "5", "--set", "max_ants"},
@@ -145,7 +147,7 @@ TEST(Sweep, BadFilesAndValuesAreOneLineAndWriteNothing) {
         const std::string f = dir / "f.toml";
         if (!c.file.empty()) WriteText(f, c.file);
         std::vector<std::string> args;
-        for (std::string a : c.args) args.push_back(a == "{f}" ? f : a);
+        for (std::string a : c.args) args.push_back(a == "{f}" ? f : a == "{png}" ? dir / "p.png" : a);
         args.insert(args.end(), {"--csv", dir / "out.csv", "--worlds", dir / "out-w.csv"});
         ChildResult r = RunHeadless(args);
         EXPECT_EQ(r.ExitCode, 2) << c.what << ": " << r.Err;

@@ -8,8 +8,9 @@
 plorvane.batch`` does so from the command line and writes the runner's CSV.
 """
 from ._api import CSV_COLUMNS, WORLD_COLUMNS, World, batch, read_csv, run, worlds
+from ._plorvane import VERSION as __version__
 
-__all__ = ["CSV_COLUMNS", "WORLD_COLUMNS", "World", "batch", "distributed", "read_csv", "run", "worlds"]
+__all__ = ["__version__", "CSV_COLUMNS", "WORLD_COLUMNS", "World", "batch", "distributed", "read_csv", "run", "worlds"]
 
 
 def __getattr__(name):

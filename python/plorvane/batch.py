@@ -169,6 +169,7 @@ def main(argv=None):
     client = cluster = None
     try:
         client, cluster = _connect(o)
+        plorvane_distributed._cluster.ready(client, o.get("timeout"))
         parts = plorvane_distributed._chunks(seeds, o.get("chunk"), client)
         rows = plorvane_distributed._run(client, plorvane_distributed._text_task, parts, o["ticks"], o["every"],
                                          "csv" in o, "worlds" in o, on_progress=progress)

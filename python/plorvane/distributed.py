@@ -5,15 +5,20 @@
     client = Client("tcp://scheduler:8786")
     df = plorvane.distributed.batch(range(10000), ticks=20000, every=100)
 
-Every worker needs the package importable (the same build). A worker that dies mid-batch is
-the cluster's business: its tasks run again elsewhere, and the table is the same.
+Every worker needs the package importable, the same build as the client's: each batch first
+checks the workers' ``plorvane.__version__`` and refuses a mismatch. A worker that dies
+mid-batch is the cluster's business: its tasks run again elsewhere, and the table is the same.
+A closed client, a cluster without workers after ``timeout`` seconds, or a scheduler lost
+during the batch raises ``ClusterError`` naming the scheduler's address.
 """
+import concurrent.futures
 import math
 
 import pandas as pd
 from distributed import Client, as_completed, get_client
 
-from . import _api, _checks, _plorvane
+from . import _api, _checks, _cluster, _plorvane
+from ._cluster import ClusterError  # noqa: F401  (part of this module's interface)
 
 
 def _client_of(client):
@@ -54,47 +59,53 @@ def _run(client, task, parts, *args, on_progress=None):
     # Not pure: every call computes its tasks, rather than reusing the results of an equal call
     # that may still be held on the cluster.
     # One map rather than a submit per part: the scheduler hears of every task in one message.
-    futures = client.map(task, parts, *[[a] * len(parts) for a in args], pure=False)
-    if on_progress is not None:
-        done = 0
-        on_progress(done, len(futures))
-        for _ in as_completed(futures):
-            done += 1
+    try:
+        futures = client.map(task, parts, *[[a] * len(parts) for a in args], pure=False)
+        if on_progress is not None:
+            done = 0
             on_progress(done, len(futures))
-    return client.gather(futures)
+            for _ in as_completed(futures):
+                done += 1
+                on_progress(done, len(futures))
+        return client.gather(futures)
+    except (concurrent.futures.CancelledError, OSError) as e:
+        raise _cluster.lost(client, e) from None
 
 
-def _frames(client, chunk, seeds, task, *args):
+def _frames(client, chunk, seeds, task, *args, timeout=None):
     """One table of the task's tables over the parts of seeds, in seed order."""
     client = _client_of(client)
     if not seeds:
         return task(seeds, *args)
+    _cluster.ready(client, timeout)
     parts = _run(client, task, _chunks(seeds, chunk, client), *args)
     return pd.concat(parts, ignore_index=True)
 
 
-def batch(seeds, ticks, every=1, client=None, chunk=None, columns=None):
+def batch(seeds, ticks, every=1, client=None, chunk=None, columns=None, timeout=None):
     """The table of ``plorvane.batch(seeds, ticks, every)``, computed on a Dask cluster.
 
     ``client`` is a ``distributed.Client`` (default: the current one). ``chunk`` seeds go to
     one task (default: about four tasks per worker thread). The result does not depend on
-    either.
+    either. ``timeout``: seconds to wait for a first worker (default 60).
     """
     seeds = _checks.seed_list(seeds)
     ticks = _checks.ticks(ticks)
     every = _checks.every(every)
     chunk = _checks.chunk(chunk)
     columns = _checks.column_list(columns, _api.CSV_COLUMNS)
-    return _frames(client, chunk, seeds, _frame_task, ticks, every, columns)
+    timeout = _cluster.timeout(timeout)
+    return _frames(client, chunk, seeds, _frame_task, ticks, every, columns, timeout=timeout)
 
 
-def worlds(seeds, ticks, client=None, chunk=None, columns=None):
+def worlds(seeds, ticks, client=None, chunk=None, columns=None, timeout=None):
     """The table of ``plorvane.worlds(seeds, ticks)``, computed on a Dask cluster.
 
-    ``client`` and ``chunk`` as for batch; the result does not depend on them.
+    ``client``, ``chunk`` and ``timeout`` as for batch; the result does not depend on them.
     """
     seeds = _checks.seed_list(seeds)
     ticks = _checks.ticks(ticks)
     chunk = _checks.chunk(chunk)
     columns = _checks.column_list(columns, _api.WORLD_COLUMNS)
-    return _frames(client, chunk, seeds, _worlds_task, ticks, columns)
+    timeout = _cluster.timeout(timeout)
+    return _frames(client, chunk, seeds, _worlds_task, ticks, columns, timeout=timeout)

@@ -47,6 +47,8 @@ void BindOutputFile(py::module_& m) {
 }
 
 PYBIND11_MODULE(_plorvane, m) {
+    // The CMake project's version, as the programs' --version prints it after their name.
+    m.attr("VERSION") = PLORVANE_VERSION;
     // The runner's reading of a number on its command line, so that both commands accept the
     // same texts and say the same about the others.
     m.def("parse_whole_number", [](std::string_view text, uint64_t lo, uint64_t hi) {

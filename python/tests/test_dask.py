@@ -120,3 +120,20 @@ def test_distributed_bad_arguments(client):
         plorvane.distributed.batch([1], 10, client=client, chunk=0)
     with pytest.raises(ValueError, match=r"seeds\[0\] must be in"):
         plorvane.distributed.batch([-4], 10, client=client)
+
+
+@pytest.mark.parametrize("on_workers,message", [
+    ("import plorvane; plorvane.__version__ = '0.0.9'", "has plorvane 0.0.9"),
+    ("import sys; sys.modules['plorvane'] = None", "has no usable plorvane (ModuleNotFoundError"),
+])
+def test_workers_with_another_build_are_refused(client, on_workers, message):
+    worker = sorted(client.nthreads())[0]
+    client.run(exec, on_workers, workers=[worker])
+    try:
+        with pytest.raises(plorvane.distributed.ClusterError) as e:
+            plorvane.distributed.batch([1, 2], 10, client=client)
+        assert f"1 of the 2 Dask workers of the scheduler at {client.scheduler.address}" in str(e.value)
+        assert f"{worker} {message}" in str(e.value) and plorvane.__version__ in str(e.value)
+    finally:
+        client.run(exec, "import sys; sys.modules.pop('plorvane', None); import plorvane", workers=[worker])
+    assert len(plorvane.distributed.batch([1, 2], 10, client=client)) == 20

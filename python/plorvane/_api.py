@@ -1,4 +1,6 @@
 """The local functions: one run, a batch on this machine's threads, and one world to step."""
+import copy
+
 import pandas as pd
 
 from . import _checks, _plorvane
@@ -71,11 +73,39 @@ def worlds(seeds, ticks, jobs=None, columns=None):
 
 
 class World:
-    """One world to step and inspect, the same world as the runner's run of that seed."""
+    """One world to step and inspect, the same world as the runner's run of that seed.
+
+    A world is a value: ``copy.copy``, ``copy.deepcopy`` and ``pickle`` give a world of its own
+    in the same state, whose future is the same tick for tick ("what if" branches, or a world
+    sent to a Dask worker). A pickle is read back only by the same build of the package.
+    """
 
     def __init__(self, seed):
-        self.seed = _checks.seed(seed)
-        self._state = _plorvane.WorldState(self.seed)
+        self._state = _plorvane.WorldState(_checks.seed(seed))
+
+    @property
+    def seed(self):
+        """The run's seed, fixed when the world was made."""
+        return self._state.seed
+
+    def __copy__(self):
+        twin = object.__new__(type(self))
+        twin.__dict__.update(self.__dict__)
+        twin._state = self._state.copy()
+        return twin
+
+    def __deepcopy__(self, memo):
+        twin = object.__new__(type(self))
+        memo[id(self)] = twin
+        for name, value in self.__dict__.items():
+            setattr(twin, name, self._state.copy() if name == "_state" else copy.deepcopy(value, memo))
+        return twin
+
+    def __getstate__(self):
+        return dict(self.__dict__, _state=self._state.to_bytes())
+
+    def __setstate__(self, state):
+        self.__dict__.update(state, _state=_plorvane.WorldState.from_bytes(state["_state"]))
 
     def __repr__(self):
         return f"World(seed={self.seed}, ticks={self.ticks})"
@@ -97,6 +127,21 @@ class World:
         A copy: it does not change as the world runs on.
         """
         return self._state.grid()
+
+    @property
+    def row(self):
+        """The runner's CSV row for the tick last run, as a dict of Python ints and floats in
+        CSV order (an average is NaN while no ant lives; before the first tick ``world`` is -1,
+        no world having begun)."""
+        row = self._state.row(CSV_COLUMNS)
+        if self.ticks == 0:
+            row["world"] = -1
+        return row
+
+    @property
+    def counts(self):
+        """The living ants and anteaters, {"ants": n, "anteaters": m}, without a table."""
+        return {"ants": self._state.ants_alive, "anteaters": self._state.anteaters_alive}
 
     @property
     def ants(self):

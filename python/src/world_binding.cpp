@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "bindings.h"
+#include "csv.h"
 #include "sim/labels.h"
 #include "sim/state_hash.h"
 #include "sim/tick.h"
 #include "world_state.h"
 #include "ui/headless_platform.h"
+#include "world_bytes.h"
 
 namespace py = pybind11;
 
@@ -26,11 +28,41 @@ constexpr uint64_t TicksPerSignalCheck = 1024;
 struct WorldHandle {
     std::unique_ptr<HeadlessPlatform> Screen = std::make_unique<HeadlessPlatform>();
     std::unique_ptr<World> State = std::make_unique<World>();  // 160 KB of grid: on the heap
+    // The label texts a world read from bytes views; shared by its copies, never changed.
+    std::shared_ptr<const LabelTextStore> Texts;
 
     explicit WorldHandle(uint32_t seed) {
         State->Screen = Screen.get();
         State->Settings.Seed.FromClock = false;
         State->Settings.Seed.BaseSeed = seed;
+    }
+
+    // A world of its own with the same state, and so the same future.
+    WorldHandle(const WorldHandle& other)
+        : Screen(std::make_unique<HeadlessPlatform>(*other.Screen)),
+          State(std::make_unique<World>(*other.State)),
+          Texts(other.Texts) {
+        State->Screen = Screen.get();
+    }
+    WorldHandle& operator=(const WorldHandle&) = delete;
+
+    static std::unique_ptr<WorldHandle> FromBytes(std::string_view bytes) {
+        auto h = std::make_unique<WorldHandle>(0);
+        auto texts = std::make_shared<LabelTextStore>();
+        std::string error;
+        if (!LoadWorld(bytes, *h->State, *texts, &error)) throw py::value_error(error);
+        h->State->Screen = h->Screen.get();
+        h->Texts = std::move(texts);
+        return h;
+    }
+
+    // The CSV row of the tick last run, as the runner computes it.
+    py::dict Row(const py::sequence& names) const {
+        const CsvRow row = CsvRowOf(State->Settings.Seed.BaseSeed, *State);
+        py::dict out;
+        std::size_t c = 0;
+        VisitCsvRow(row, [&](auto v) { out[names[c++]] = v; });
+        return out;
     }
 
     // A Ctrl-C stops at a tick boundary: the ticks done stay done.
@@ -97,6 +129,13 @@ struct WorldHandle {
 void BindWorld(py::module_& m) {
     py::class_<WorldHandle>(m, "WorldState")
         .def(py::init<uint32_t>(), py::arg("seed"))
+        .def("copy", [](const WorldHandle& h) { return std::make_unique<WorldHandle>(h); })
+        .def("to_bytes", [](const WorldHandle& h) { return py::bytes(SaveWorld(*h.State)); })
+        .def_static("from_bytes", [](py::bytes b) { return WorldHandle::FromBytes(std::string_view(b)); })
+        .def_property_readonly("seed", [](const WorldHandle& h) { return h.State->Settings.Seed.BaseSeed; })
+        .def_property_readonly("ants_alive", [](const WorldHandle& h) { return h.State->Pop.AntCount; })
+        .def_property_readonly("anteaters_alive", [](const WorldHandle& h) { return h.State->Pop.AntEaterCount; })
+        .def("row", &WorldHandle::Row, py::arg("names"))
         .def("tick", &WorldHandle::Tick, py::arg("n"))
         .def_property_readonly("ticks", [](const WorldHandle& h) { return static_cast<uint64_t>(h.State->Loop.Ticks); })
         .def("grid", &WorldHandle::Grid)

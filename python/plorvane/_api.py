@@ -88,6 +88,12 @@ class World:
         """The run's seed, fixed when the world was made."""
         return self._state.seed
 
+    @property
+    def params(self):
+        """The model's parameters as this world runs with them, by name (a fresh dict: the
+        world's own are fixed when it is made)."""
+        return self._state.params
+
     def __copy__(self):
         twin = object.__new__(type(self))
         twin.__dict__.update(self.__dict__)

@@ -12,6 +12,7 @@
 #include "bindings.h"
 #include "csv.h"
 #include "sim/labels.h"
+#include "sim/params.h"
 #include "sim/state_hash.h"
 #include "sim/tick.h"
 #include "world_state.h"
@@ -43,6 +44,7 @@ struct WorldHandle {
           State(std::make_unique<World>(*other.State)),
           Texts(other.Texts) {
         State->Screen = Screen.get();
+        ReserveLists(*State);
     }
     WorldHandle& operator=(const WorldHandle&) = delete;
 
@@ -136,6 +138,18 @@ void BindWorld(py::module_& m) {
         .def_property_readonly("ants_alive", [](const WorldHandle& h) { return h.State->Pop.AntCount; })
         .def_property_readonly("anteaters_alive", [](const WorldHandle& h) { return h.State->Pop.AntEaterCount; })
         .def("row", &WorldHandle::Row, py::arg("names"))
+        .def_property_readonly("params", [](const WorldHandle& h) {
+            // Every parameter by name in the table's order; a parameter with words gives its word.
+            py::dict out;
+            for (const ParamInfo& p : ParamTable) {
+                const int32_t v = h.State->Params.*p.Field;
+                if (p.Words.empty())
+                    out[py::str(std::string(p.Name))] = v;
+                else
+                    out[py::str(std::string(p.Name))] = std::string(p.Words[static_cast<std::size_t>(v)]);
+            }
+            return out;
+        })
         .def("tick", &WorldHandle::Tick, py::arg("n"))
         .def_property_readonly("ticks", [](const WorldHandle& h) { return static_cast<uint64_t>(h.State->Loop.Ticks); })
         .def("grid", &WorldHandle::Grid)

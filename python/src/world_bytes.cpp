@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "sim/params.h"
 #include "world_state.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 // so that bytes of a build whose structs differ are refused rather than misread.
 std::string Signature() {
     std::string s = "plorvane world " PLORVANE_VERSION;
-    for (std::size_t size : {sizeof(WorldGrid), sizeof(Creature), sizeof(RunStats), sizeof(CanvasState),
+    for (std::size_t size : {sizeof(ModelParams), sizeof(WorldGrid), sizeof(Creature), sizeof(RunStats), sizeof(CanvasState),
                              sizeof(LoopState), sizeof(Twister), sizeof(TwisterSeedings), sizeof(SeedSetting),
                              sizeof(WorkCounters)}) {
         s += ' ';
@@ -69,7 +70,7 @@ struct Reader {
             Ok = false;
             return;
         }
-        v.resize(static_cast<std::size_t>(n));  // within the capacity reserved: no allocation
+        v.resize(static_cast<std::size_t>(n));
         Take(v.data(), v.size() * sizeof(T));
     }
     void Text(std::string& s) {
@@ -97,13 +98,14 @@ struct Reader {
 // order for writing and reading: io is a Writer or a Reader.
 template <typename Io, typename W>
 void Transfer(Io& io, W& w) {
-    auto& [Field, Pop, Stats, Canvas, Loop, Labels, Random, Settings, Counters, Screen] = w;
+    auto& [Params, Field, Pop, Stats, Canvas, Loop, Labels, Random, Settings, Counters, Screen] = w;
     (void)Screen;  // the platform is the holder's, not the state's
+    io.Raw(Params);
     io.Raw(Field);
     io.Raw(Pop.AntCount);
-    io.List(Pop.Ants, MaxAnts + 1);
+    io.List(Pop.Ants, static_cast<std::size_t>(Params.MaxAnts) + 1);
     io.Raw(Pop.AntEaterCount);
-    io.List(Pop.AntEaters, MaxAntEaters + 1);
+    io.List(Pop.AntEaters, static_cast<std::size_t>(Params.MaxAntEaters) + 1);
     io.Raw(Stats);
     io.Raw(Canvas);
     io.Raw(Loop);
@@ -135,6 +137,11 @@ std::string SaveWorld(const World& w) {
     return std::move(out.Out);
 }
 
+void ReserveLists(World& w) {
+    w.Pop.Ants.reserve(static_cast<std::size_t>(w.Params.MaxAnts) + 1);
+    w.Pop.AntEaters.reserve(static_cast<std::size_t>(w.Params.MaxAntEaters) + 1);
+}
+
 bool LoadWorld(std::string_view bytes, World& w, LabelTextStore& texts, std::string* error) {
     const std::string signature = Signature();
     if (bytes.substr(0, signature.size()) != signature) {
@@ -144,11 +151,13 @@ bool LoadWorld(std::string_view bytes, World& w, LabelTextStore& texts, std::str
     Reader in{bytes.substr(signature.size())};
     in.Texts = &texts;
     Transfer(in, w);
-    const bool counts = w.Pop.AntCount + 1 == static_cast<int>(w.Pop.Ants.size()) &&
-                        w.Pop.AntEaterCount + 1 == static_cast<int>(w.Pop.AntEaters.size());
-    if (!in.Ok || !in.In.empty() || !counts) {
+    bool whole = in.Ok && in.In.empty() && w.Pop.AntCount + 1 == static_cast<int>(w.Pop.Ants.size()) &&
+                 w.Pop.AntEaterCount + 1 == static_cast<int>(w.Pop.AntEaters.size());
+    for (const ParamInfo& p : ParamTable) whole = whole && w.Params.*p.Field >= p.Lo && w.Params.*p.Field <= p.Hi;
+    if (!whole) {
         *error = "the world's bytes are cut short or damaged";
         return false;
     }
+    ReserveLists(w);
     return true;
 }

@@ -21,6 +21,11 @@ struct LabelTextStore {
 
 std::string SaveWorld(const World& w);
 
+// A copied vector has no spare room, but a world's lists must keep the room a run's start gave
+// them (a full population of each kind), so that births never move a list under a creature
+// being read. For a world copied or read back before it runs on.
+void ReserveLists(World& w);
+
 // Fills w (a freshly made World) from bytes made by SaveWorld; the label texts go to texts.
 // False with a reason when the bytes are not such a world of this build.
 bool LoadWorld(std::string_view bytes, World& w, LabelTextStore& texts, std::string* error);

@@ -63,10 +63,13 @@ def test_damaged_bytes_are_refused():
         plorvane.World(2).__setstate__(dict(state, _state=state["_state"][:-1]))
 
 
-def test_seed_is_read_only():
+def test_seed_and_params_are_read_only():
     w = plorvane.World(7)
-    with pytest.raises(AttributeError):
-        w.seed = 8
+    for name in ("seed", "params"):
+        with pytest.raises(AttributeError):
+            setattr(w, name, 8)
+    w.params["max_ants"] = 3
+    assert w.params["max_ants"] == 200 and w.params["food_scope"] == "program"
     assert w.seed == 7 and repr(w.tick(3)) == "World(seed=7, ticks=3)"
 
 

@@ -16,7 +16,15 @@ _FLOAT_COLUMNS = ("avg_speed", "avg_life_span", "avg_prop_level")
 def _table(seeds, ticks, every, jobs, columns, table="csv"):
     data = _plorvane.run_seeds_columns(seeds, ticks, every, jobs, table)
     # The arrays are fresh and the frame their only user: no need to copy them.
-    return pd.DataFrame({name: data[name] for name in columns}, copy=False)
+    return _with_categories(pd.DataFrame({name: data[name] for name in columns}, copy=False))
+
+
+def _with_categories(df):
+    """The column "ended" as a categorical of its two words: the same dtype in every table, an
+    empty one included, and a byte a row rather than a string object."""
+    if "ended" in df.columns:
+        df["ended"] = pd.Categorical(df["ended"], categories=_plorvane.ENDED_WORDS)
+    return df
 
 
 def read_csv(path_or_buffer):
@@ -27,8 +35,8 @@ def read_csv(path_or_buffer):
     in the last place off. The round-trip parser reads the runner's shortest texts exactly,
     and the averages stay float64 even in a short run where all of them are whole.
     """
-    return pd.read_csv(path_or_buffer, float_precision="round_trip",
-                       dtype={name: "float64" for name in _FLOAT_COLUMNS})
+    return _with_categories(pd.read_csv(path_or_buffer, float_precision="round_trip",
+                                        dtype={name: "float64" for name in _FLOAT_COLUMNS}))
 
 
 def run(seed, ticks, every=1, columns=None):

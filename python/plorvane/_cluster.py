@@ -75,11 +75,23 @@ def ready(client, seconds):
 
 
 def lost(client, error):
-    """The ClusterError for a batch whose cluster failed it: the scheduler lost, or a task that
-    the scheduler gave up on."""
+    """The ClusterError for a batch whose cluster failed it: the scheduler lost (the client then
+    cancels every task, naming only a task's key), tasks cancelled, or a failed connection."""
     where = address(client)
-    if isinstance(error, concurrent.futures.CancelledError) or client.status != "running":
+    if client.status != "running":
         return ClusterError(f"lost the Dask scheduler at {where} during the batch "
-                            f"({type(error).__name__}{': ' + str(error) if str(error) else ''})")
+                            f"(the client is {client.status}); no result was kept")
+    if isinstance(error, concurrent.futures.CancelledError):
+        return ClusterError(f"the batch's tasks were cancelled on the Dask cluster of the scheduler at {where}")
     return ClusterError(f"the Dask cluster of the scheduler at {where} failed the batch: "
                         f"{type(error).__name__}: {error}")
+
+
+def connect(where, seconds):
+    """A client of the scheduler at where, or ClusterError if it cannot be reached in time."""
+    from distributed import Client
+
+    try:
+        return Client(where, timeout=seconds)
+    except (OSError, TimeoutError) as e:
+        raise ClusterError(f"cannot reach a Dask scheduler at {where} within {seconds:g} s") from None

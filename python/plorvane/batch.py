@@ -9,7 +9,8 @@ import sys
 PROG = "python3 -m plorvane.batch"
 
 USAGE = f"""usage: {PROG} --seed S --ticks N [--runs R] [--csv FILE [--every K]]
-                                 [--worlds FILE] [--scheduler ADDRESS | --workers W] [--chunk C] [--quiet]
+                                 [--worlds FILE] [--scheduler ADDRESS | --workers W] [--chunk C]
+                                 [--timeout S] [--quiet]
        {PROG} --help
 
 Runs R runs with seeds S, S+1, ..., S+R-1 (modulo 2^32) on a Dask cluster and writes the
@@ -30,6 +31,8 @@ plorvane importable.
   --workers W         worker processes of that local cluster, 1..1024 (default: one per core)
   --chunk C           runs per task, 1..1000000 (default: about four tasks per worker thread);
                       the output does not depend on it
+  --timeout S         seconds to wait for the scheduler to answer and for a first worker to
+                      join, more than 0, decimals allowed (default 60)
   --quiet             no progress line on standard error
   --help              this text
 
@@ -43,7 +46,8 @@ Ctrl-C (nothing written).
 # name: takes a value
 OPTIONS = {
     "--seed": True, "--ticks": True, "--runs": True, "--every": True, "--csv": True, "--worlds": True,
-    "--scheduler": True, "--workers": True, "--chunk": True, "--quiet": False, "--help": False,
+    "--scheduler": True, "--workers": True, "--chunk": True, "--timeout": True, "--quiet": False,
+    "--help": False,
 }
 # name: (lowest, highest)
 NUMBERS = {
@@ -84,6 +88,8 @@ def parse_arguments(argv):
                 value = _plorvane.parse_whole_number(value, *NUMBERS[name])
             except ValueError as e:
                 raise UsageError(f"{name}: {e}") from None
+        elif name == "--timeout":
+            value = _seconds(value)
         elif name in ("--csv", "--worlds", "--scheduler") and value == "":
             raise UsageError(f"{name}: empty value")
         given[name] = value
@@ -103,8 +109,19 @@ def parse_arguments(argv):
     if "scheduler" in o and "workers" in o:
         raise UsageError("--workers: only for the local cluster, not with --scheduler")
     o.setdefault("runs", 1)
+    o.setdefault("timeout", 60.0)
     o.setdefault("every", 1)
     return o
+
+
+def _seconds(text):
+    try:
+        seconds = float(text)
+    except ValueError:
+        seconds = None
+    if seconds is None or not 0 < seconds <= 10**6 or text.strip() != text:
+        raise UsageError(f"--timeout: {text!r} is not a number of seconds above 0 (at most 1000000)")
+    return seconds
 
 
 def _progress_line(enabled):
@@ -119,8 +136,10 @@ def _connect(o):
     """The client, and the local cluster it talks to (None for a given scheduler)."""
     from distributed import Client, LocalCluster
 
+    from . import _cluster
+
     if "scheduler" in o:
-        return Client(o["scheduler"]), None
+        return _cluster.connect(o["scheduler"], o["timeout"]), None
     cluster = LocalCluster(n_workers=o.get("workers", os.cpu_count() or 1), threads_per_worker=1,
                            processes=True, host="127.0.0.1", dashboard_address=None)
     return Client(cluster), cluster
@@ -148,7 +167,7 @@ def main(argv=None):
         sys.stdout.write(USAGE)
         return 0
 
-    from . import _plorvane, distributed as plorvane_distributed
+    from . import _cluster, _plorvane, distributed as plorvane_distributed
 
     # Every file is opened before any work, so an unwritable one is bad usage.
     outputs = {}
@@ -169,7 +188,7 @@ def main(argv=None):
     client = cluster = None
     try:
         client, cluster = _connect(o)
-        plorvane_distributed._cluster.ready(client, o.get("timeout"))
+        _cluster.ready(client, o["timeout"])
         parts = plorvane_distributed._chunks(seeds, o.get("chunk"), client)
         rows = plorvane_distributed._run(client, plorvane_distributed._text_task, parts, o["ticks"], o["every"],
                                          "csv" in o, "worlds" in o, on_progress=progress)

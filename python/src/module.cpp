@@ -12,6 +12,7 @@
 #include "bindings.h"
 #include "options.h"
 #include "output_file.h"
+#include "world_rows.h"
 
 namespace py = pybind11;
 
@@ -49,6 +50,8 @@ void BindOutputFile(py::module_& m) {
 PYBIND11_MODULE(_plorvane, m) {
     // The CMake project's version, as the programs' --version prints it after their name.
     m.attr("VERSION") = PLORVANE_VERSION;
+    // The words of the world table's "ended", died out first.
+    m.attr("ENDED_WORDS") = py::make_tuple(std::string(EndedText(true)), std::string(EndedText(false)));
     // The runner's reading of a number on its command line, so that both commands accept the
     // same texts and say the same about the others.
     m.def("parse_whole_number", [](std::string_view text, uint64_t lo, uint64_t hi) {

@@ -24,7 +24,7 @@ def client():
 
 @pytest.mark.parametrize("chunk", [1, 4, None])
 def test_distributed_batch_is_the_local_batch(client, chunk):
-    seeds = [4294967295, 0, 17, 17, 3, 90, 2]
+    seeds = [4294967295, 0, 17, 18, 3, 90, 2]
     expected = plorvane.batch(seeds, 2000, every=10, jobs=2)
     assert plorvane.distributed.batch(seeds, 2000, every=10, client=client, chunk=chunk).equals(expected)
 

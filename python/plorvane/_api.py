@@ -52,18 +52,28 @@ def run(seed, ticks, every=1, columns=None):
     return _table([seed], ticks, every, 1, columns)
 
 
-def batch(seeds, ticks, every=1, jobs=None, columns=None):
+def batch(seeds, ticks, every=1, jobs=None, columns=None, csv=None):
     """One run per seed, their rows one after the other in the order of ``seeds``.
 
     The runs go on ``jobs`` C++ threads (default: one per core) without holding the GIL; the
     table does not depend on ``jobs``. Ctrl-C stops every run and raises KeyboardInterrupt.
+    ``csv=PATH`` writes the runner's CSV to PATH instead, in seed order as the runs finish,
+    without holding the table, and returns None.
     """
     seeds = _checks.seed_list(seeds)
     ticks = _checks.ticks(ticks)
     every = _checks.every(every)
     jobs = _checks.jobs(jobs)
+    if csv is not None:
+        return _stream_csv(seeds, ticks, every, jobs, columns, csv)
     columns = _checks.column_list(columns, CSV_COLUMNS)
     return _table(seeds, ticks, every, jobs, columns)
+
+
+def _stream_csv(seeds, ticks, every, jobs, columns, csv):
+    from . import _stream
+
+    _stream.local_csv(seeds, ticks, every, jobs, csv, columns)
 
 
 def worlds(seeds, ticks, jobs=None, columns=None):

@@ -36,8 +36,9 @@ plorvane importable.
   --quiet             no progress line on standard error
   --help              this text
 
+The CSV is written in seed order as the runs' parts arrive: the batch need not fit in memory.
 Files are written beside the target and renamed into place when complete; a failed or
-interrupted batch leaves the target as it was.
+interrupted batch leaves the target as it was (standard output keeps what was written).
 
 Exit status: 0 success, 1 error while running, 2 bad usage (nothing was run), 130 stopped by
 Ctrl-C (nothing written).
@@ -145,15 +146,35 @@ def _connect(o):
     return Client(cluster), cluster
 
 
-def _write(outputs, tables):
-    """Each table (target, bytes) to its file or to standard output."""
-    for target, data in tables:
+def _stream_tables(o, client, seeds, outputs, progress):
+    """The CSV written in seed order as the parts arrive, holding only those in flight; the
+    world table, a few rows a run, kept and written at the end."""
+    from . import _plorvane, _stream, distributed as plorvane_distributed
+
+    def put(target, data):
         if target == "-":
             sys.stdout.buffer.write(data)
-            sys.stdout.buffer.flush()
         else:
             outputs[target].write(data)
-            outputs[target].commit()
+
+    worlds = [_plorvane.WORLDS_HEADER.encode()]
+
+    def take(part):
+        csv, world_rows = part
+        if "csv" in o:
+            put(o["csv"], csv)
+        worlds.append(world_rows)
+
+    if "csv" in o:
+        put(o["csv"], _plorvane.CSV_HEADER.encode())
+    rows_per_run = _stream.csv_rows_per_run(o["ticks"], o["every"]) if "csv" in o else 0
+    _stream.distributed_csv(client, plorvane_distributed._text_task, seeds, o.get("chunk"),
+                            (o["ticks"], o["every"], "csv" in o, "worlds" in o), take, rows_per_run, progress)
+    if "worlds" in o:
+        put(o["worlds"], b"".join(worlds))
+    sys.stdout.buffer.flush()
+    for f in outputs.values():
+        f.commit()
 
 
 def main(argv=None):
@@ -189,17 +210,9 @@ def main(argv=None):
     try:
         client, cluster = _connect(o)
         _cluster.ready(client, o["timeout"])
-        parts = plorvane_distributed._chunks(seeds, o.get("chunk"), client)
-        rows = plorvane_distributed._run(client, plorvane_distributed._text_task, parts, o["ticks"], o["every"],
-                                         "csv" in o, "worlds" in o, on_progress=progress)
+        _stream_tables(o, client, seeds, outputs, progress)
         if not o.get("quiet") and sys.stderr.isatty():
             sys.stderr.write("\r\033[K")
-        tables = []
-        if "csv" in o:
-            tables.append((o["csv"], _plorvane.CSV_HEADER.encode() + b"".join(csv for csv, _ in rows)))
-        if "worlds" in o:
-            tables.append((o["worlds"], _plorvane.WORLDS_HEADER.encode() + b"".join(w for _, w in rows)))
-        _write(outputs, tables)
         return 0
     except KeyboardInterrupt:
         print(f"\n{PROG}: stopped; no file was written", file=sys.stderr)

@@ -17,7 +17,7 @@ import math
 import pandas as pd
 from distributed import Client, as_completed, get_client
 
-from . import _api, _checks, _cluster, _plorvane
+from . import _api, _checks, _cluster, _plorvane, _stream
 from ._cluster import ClusterError  # noqa: F401  (part of this module's interface)
 
 
@@ -82,12 +82,18 @@ def _frames(client, chunk, seeds, task, *args, timeout=None):
     return pd.concat(parts, ignore_index=True)
 
 
-def batch(seeds, ticks, every=1, client=None, chunk=None, columns=None, timeout=None):
+def batch(seeds, ticks, every=1, client=None, chunk=None, columns=None, timeout=None, as_dask=False, csv=None):
     """The table of ``plorvane.batch(seeds, ticks, every)``, computed on a Dask cluster.
 
     ``client`` is a ``distributed.Client`` (default: the current one). ``chunk`` seeds go to
     one task (default: about four tasks per worker thread). The result does not depend on
     either. ``timeout``: seconds to wait for a first worker (default 60).
+
+    For batches larger than the client's memory: ``as_dask=True`` returns a
+    ``dask.dataframe.DataFrame`` whose partitions, one per task, stay on the cluster (the index
+    is the row number of the gathered table, the divisions are known); ``csv=PATH`` writes the
+    runner's CSV to PATH in seed order as the parts arrive, holding only those in flight, and
+    returns None.
     """
     seeds = _checks.seed_list(seeds)
     ticks = _checks.ticks(ticks)
@@ -95,6 +101,8 @@ def batch(seeds, ticks, every=1, client=None, chunk=None, columns=None, timeout=
     chunk = _checks.chunk(chunk)
     columns = _checks.column_list(columns, _api.CSV_COLUMNS)
     timeout = _cluster.timeout(timeout)
+    if as_dask or csv is not None:
+        return _larger_than_memory(client, chunk, seeds, ticks, every, columns, timeout, as_dask, csv)
     return _frames(client, chunk, seeds, _frame_task, ticks, every, columns, timeout=timeout)
 
 
@@ -109,3 +117,30 @@ def worlds(seeds, ticks, client=None, chunk=None, columns=None, timeout=None):
     columns = _checks.column_list(columns, _api.WORLD_COLUMNS)
     timeout = _cluster.timeout(timeout)
     return _frames(client, chunk, seeds, _worlds_task, ticks, columns, timeout=timeout)
+
+
+def _larger_than_memory(client, chunk, seeds, ticks, every, columns, timeout, as_dask, csv):
+    from distributed.comm.core import CommClosedError
+
+    if as_dask and csv is not None:
+        raise ValueError("as_dask and csv: give one; a dask DataFrame stays on the cluster, a CSV goes to a file")
+    if as_dask is not True and as_dask is not False:
+        raise TypeError(f"as_dask must be True or False, not {type(as_dask).__name__}")
+    client = _client_of(client)
+    out = _stream.output_file(csv, columns) if csv is not None else None
+    try:
+        if seeds:
+            _cluster.ready(client, timeout)
+        if as_dask:
+            return _stream.dask_frame(client, seeds, chunk, ticks, every, columns, _chunks)
+        out.write(_plorvane.CSV_HEADER.encode())
+        # A failed write is the file's OSError; only the cluster's own failures are its.
+        _stream.distributed_csv(client, _stream.text_part, seeds, chunk, (ticks, every), out.write,
+                                _stream.csv_rows_per_run(ticks, every))
+        out.commit()
+    except (concurrent.futures.CancelledError, CommClosedError) as e:
+        raise _cluster.lost(client, e) from None
+    finally:
+        if out is not None:
+            out.abandon()
+    return None

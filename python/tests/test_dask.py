@@ -35,7 +35,8 @@ def test_distributed_worlds_is_the_local_table(client):
     assert plorvane.distributed.worlds(seeds, 5000, client=client, chunk=2).equals(expected)
 
 
-def test_a_worker_killed_mid_batch_changes_nothing(client):
+@pytest.mark.parametrize("output", ["frame", "csv"])
+def test_a_worker_killed_mid_batch_changes_nothing(client, tmp_path, output):
     seeds = list(range(40, 48))
     expected = plorvane.batch(seeds, 300000, every=1000, jobs=2)
     pids = client.run(os.getpid)
@@ -52,11 +53,55 @@ def test_a_worker_killed_mid_batch_changes_nothing(client):
 
     killer = threading.Thread(target=kill_a_busy_worker, daemon=True)
     killer.start()
-    df = plorvane.distributed.batch(seeds, 300000, every=1000, client=client, chunk=1)
+    if output == "csv":
+        assert plorvane.distributed.batch(seeds, 300000, every=1000, client=client, chunk=1,
+                                          csv=tmp_path / "b.csv") is None
+        df = plorvane.read_csv(tmp_path / "b.csv")
+    else:
+        df = plorvane.distributed.batch(seeds, 300000, every=1000, client=client, chunk=1)
     killer.join(timeout=10)
     # A worker killed near the batch's end may still be listed: it cannot answer, so it is left out.
     assert killed and killed[0] not in client.run(os.getpid, on_error="ignore").values(), "no worker was killed"
     assert df.equals(expected)
+
+
+@pytest.mark.parametrize("chunk", [3, None])
+def test_as_dask_leaves_the_parts_on_the_cluster(client, chunk):
+    seeds = list(range(100, 117))
+    expected = plorvane.batch(seeds, 1500, every=4, columns=["seed", "tick", "ants", "avg_speed"])
+    ddf = plorvane.distributed.batch(seeds, 1500, every=4, client=client, chunk=chunk, as_dask=True,
+                                     columns=["seed", "tick", "ants", "avg_speed"])
+    if chunk:
+        assert ddf.npartitions == 6  # 17 seeds, 3 a task
+    assert ddf.known_divisions and ddf.divisions[0] == 0 and ddf.divisions[-1] == len(expected) - 1
+    assert ddf.dtypes.equals(expected.dtypes)
+    assert ddf.compute().equals(expected)
+    # Known divisions: a slice of rows reads only the partitions that hold them.
+    assert ddf.loc[1000:1010].compute().equals(expected.loc[1000:1010])
+    assert ddf.groupby("seed")["ants"].max().compute().equals(expected.groupby("seed")["ants"].max())
+
+
+def test_csv_streams_the_runners_bytes(client, tmp_path):
+    args = ["--seed", 4294967290, "--runs", 9, "--ticks", 2100, "--every", 3]
+    runner = headless(*args, "--csv", "-")
+    seeds = [(4294967290 + r) % 2**32 for r in range(9)]
+    assert plorvane.distributed.batch(seeds, 2100, every=3, client=client, chunk=2, csv=tmp_path / "d.csv") is None
+    assert plorvane.batch(seeds, 2100, every=3, jobs=3, csv=str(tmp_path / "l.csv")) is None
+    assert (tmp_path / "d.csv").read_bytes() == runner and (tmp_path / "l.csv").read_bytes() == runner
+    assert sorted(os.listdir(tmp_path)) == ["d.csv", "l.csv"]
+
+
+@pytest.mark.parametrize("call,error,message", [
+    (lambda c, p: plorvane.batch([1], 10, columns=["tick"], csv=p), ValueError, "leave columns out with csv"),
+    (lambda c, p: plorvane.batch([1], 10, csv=7), TypeError, "csv must be a path, not int"),
+    (lambda c, p: plorvane.batch([1], 10, csv="/nonexistent-folder/b.csv"), ValueError, "nonexistent-folder"),
+    (lambda c, p: plorvane.distributed.batch([1], 10, client=c, csv=p, as_dask=True), ValueError, "give one"),
+    (lambda c, p: plorvane.distributed.batch([1], 10, client=c, as_dask="yes"), TypeError, "as_dask must be"),
+])
+def test_streaming_refusals(client, tmp_path, call, error, message):
+    with pytest.raises(error, match=message):
+        call(client, tmp_path / "b.csv")
+    assert os.listdir(tmp_path) == []
 
 
 def cli(*args, **kw):

@@ -3,7 +3,7 @@ import copy
 
 import pandas as pd
 
-from . import _checks, _plorvane
+from . import _checks, _plorvane, _progress
 
 #: The columns of the runner's CSV, in its order.
 CSV_COLUMNS = tuple(_plorvane.CSV_HEADER.rstrip("\n").split(","))
@@ -13,8 +13,10 @@ WORLD_COLUMNS = tuple(_plorvane.WORLDS_HEADER.rstrip("\n").split(","))
 _FLOAT_COLUMNS = ("avg_speed", "avg_life_span", "avg_prop_level")
 
 
-def _table(seeds, ticks, every, jobs, columns, table="csv"):
-    data = _plorvane.run_seeds_columns(seeds, ticks, every, jobs, table)
+def _table(seeds, ticks, every, jobs, columns, table="csv", progress=False):
+    with _progress.bar(progress, "runs") as on_progress:
+        done = None if on_progress is None else (lambda n: on_progress(n, len(seeds)))
+        data = _plorvane.run_seeds_columns(seeds, ticks, every, jobs, table, done)
     # The arrays are fresh and the frame their only user: no need to copy them.
     return _with_categories(pd.DataFrame({name: data[name] for name in columns}, copy=False))
 
@@ -52,42 +54,45 @@ def run(seed, ticks, every=1, columns=None):
     return _table([seed], ticks, every, 1, columns)
 
 
-def batch(seeds, ticks, every=1, jobs=None, columns=None, csv=None):
+def batch(seeds, ticks, every=1, jobs=None, columns=None, csv=None, progress=False):
     """One run per seed, their rows one after the other in the order of ``seeds``.
 
     The runs go on ``jobs`` C++ threads (default: one per core) without holding the GIL; the
     table does not depend on ``jobs``. Ctrl-C stops every run and raises KeyboardInterrupt.
     ``csv=PATH`` writes the runner's CSV to PATH instead, in seed order as the runs finish,
-    without holding the table, and returns None.
+    without holding the table, and returns None. ``progress=True`` draws a progress bar.
     """
     seeds = _checks.seed_list(seeds)
     ticks = _checks.ticks(ticks)
     every = _checks.every(every)
     jobs = _checks.jobs(jobs)
+    progress = _progress.check(progress)
     if csv is not None:
-        return _stream_csv(seeds, ticks, every, jobs, columns, csv)
+        return _stream_csv(seeds, ticks, every, jobs, columns, csv, progress)
     columns = _checks.column_list(columns, CSV_COLUMNS)
-    return _table(seeds, ticks, every, jobs, columns)
+    return _table(seeds, ticks, every, jobs, columns, progress=progress)
 
 
-def _stream_csv(seeds, ticks, every, jobs, columns, csv):
+def _stream_csv(seeds, ticks, every, jobs, columns, csv, progress):
     from . import _stream
 
-    _stream.local_csv(seeds, ticks, every, jobs, csv, columns)
+    with _progress.bar(progress, "parts") as on_progress:
+        _stream.local_csv(seeds, ticks, every, jobs, csv, columns, on_progress)
 
 
-def worlds(seeds, ticks, jobs=None, columns=None):
+def worlds(seeds, ticks, jobs=None, columns=None, progress=False):
     """The world table of ``plorvane-headless --runs ... --worlds``: one row per world started,
     in order, all worlds of each seed in the order of ``seeds``.
 
     ``ended`` is "died_out" or "cut" (by the end of the run). The runs go on ``jobs`` threads
-    (default: one per core); the table does not depend on ``jobs``.
+    (default: one per core); the table does not depend on ``jobs``. ``progress=True`` draws a
+    progress bar.
     """
     seeds = _checks.seed_list(seeds)
     ticks = _checks.ticks(ticks)
     jobs = _checks.jobs(jobs)
     columns = _checks.column_list(columns, WORLD_COLUMNS)
-    return _table(seeds, ticks, 1, jobs, columns, table="worlds")
+    return _table(seeds, ticks, 1, jobs, columns, table="worlds", progress=_progress.check(progress))
 
 
 class World:

@@ -33,7 +33,7 @@ plorvane importable.
                       the output does not depend on it
   --timeout S         seconds to wait for the scheduler to answer and for a first worker to
                       join, more than 0, decimals allowed (default 60)
-  --quiet             no progress line on standard error
+  --quiet             no progress bar on standard error (shown only when it is a terminal)
   --help              this text
 
 The CSV is written in seed order as the runs' parts arrive: the batch need not fit in memory.
@@ -125,14 +125,6 @@ def _seconds(text):
     return seconds
 
 
-def _progress_line(enabled):
-    def show(done, total):
-        if enabled:
-            sys.stderr.write(f"\r\033[K{done} / {total} tasks done")
-            sys.stderr.flush()
-    return show
-
-
 def _connect(o):
     """The client, and the local cluster it talks to (None for a given scheduler)."""
     from distributed import Client, LocalCluster
@@ -188,7 +180,7 @@ def main(argv=None):
         sys.stdout.write(USAGE)
         return 0
 
-    from . import _cluster, _plorvane, distributed as plorvane_distributed
+    from . import _cluster, _plorvane, _progress
 
     # Every file is opened before any work, so an unwritable one is bad usage.
     outputs = {}
@@ -205,14 +197,13 @@ def main(argv=None):
             return 2
 
     seeds = [(o["seed"] + r) % 2**32 for r in range(o["runs"])]
-    progress = _progress_line(not o.get("quiet") and sys.stderr.isatty())
     client = cluster = None
     try:
         client, cluster = _connect(o)
         _cluster.ready(client, o["timeout"])
-        _stream_tables(o, client, seeds, outputs, progress)
-        if not o.get("quiet") and sys.stderr.isatty():
-            sys.stderr.write("\r\033[K")
+        # A bar only where someone watches it: not in a log, not in a pipe.
+        with _progress.bar(not o.get("quiet") and sys.stderr.isatty(), "parts") as progress:
+            _stream_tables(o, client, seeds, outputs, progress)
         return 0
     except KeyboardInterrupt:
         print(f"\n{PROG}: stopped; no file was written", file=sys.stderr)

@@ -17,7 +17,7 @@ import math
 import pandas as pd
 from distributed import Client, as_completed, get_client
 
-from . import _api, _checks, _cluster, _plorvane, _stream
+from . import _api, _checks, _cluster, _plorvane, _progress, _stream
 from ._cluster import ClusterError  # noqa: F401  (part of this module's interface)
 
 
@@ -72,17 +72,19 @@ def _run(client, task, parts, *args, on_progress=None):
         raise _cluster.lost(client, e) from None
 
 
-def _frames(client, chunk, seeds, task, *args, timeout=None):
+def _frames(client, chunk, seeds, task, *args, timeout=None, progress=False):
     """One table of the task's tables over the parts of seeds, in seed order."""
     client = _client_of(client)
     if not seeds:
         return task(seeds, *args)
     _cluster.ready(client, timeout)
-    parts = _run(client, task, _chunks(seeds, chunk, client), *args)
+    with _progress.bar(progress, "tasks") as on_progress:
+        parts = _run(client, task, _chunks(seeds, chunk, client), *args, on_progress=on_progress)
     return pd.concat(parts, ignore_index=True)
 
 
-def batch(seeds, ticks, every=1, client=None, chunk=None, columns=None, timeout=None, as_dask=False, csv=None):
+def batch(seeds, ticks, every=1, client=None, chunk=None, columns=None, timeout=None, as_dask=False, csv=None,
+          progress=False):
     """The table of ``plorvane.batch(seeds, ticks, every)``, computed on a Dask cluster.
 
     ``client`` is a ``distributed.Client`` (default: the current one). ``chunk`` seeds go to
@@ -93,7 +95,8 @@ def batch(seeds, ticks, every=1, client=None, chunk=None, columns=None, timeout=
     ``dask.dataframe.DataFrame`` whose partitions, one per task, stay on the cluster (the index
     is the row number of the gathered table, the divisions are known); ``csv=PATH`` writes the
     runner's CSV to PATH in seed order as the parts arrive, holding only those in flight, and
-    returns None.
+    returns None. ``progress=True`` draws a progress bar of the tasks done (not with as_dask,
+    which computes nothing yet).
     """
     seeds = _checks.seed_list(seeds)
     ticks = _checks.ticks(ticks)
@@ -101,31 +104,37 @@ def batch(seeds, ticks, every=1, client=None, chunk=None, columns=None, timeout=
     chunk = _checks.chunk(chunk)
     columns = _checks.column_list(columns, _api.CSV_COLUMNS)
     timeout = _cluster.timeout(timeout)
+    progress = _progress.check(progress)
     if as_dask or csv is not None:
-        return _larger_than_memory(client, chunk, seeds, ticks, every, columns, timeout, as_dask, csv)
-    return _frames(client, chunk, seeds, _frame_task, ticks, every, columns, timeout=timeout)
+        return _larger_than_memory(client, chunk, seeds, ticks, every, columns, timeout, as_dask, csv, progress)
+    return _frames(client, chunk, seeds, _frame_task, ticks, every, columns, timeout=timeout, progress=progress)
 
 
-def worlds(seeds, ticks, client=None, chunk=None, columns=None, timeout=None):
+def worlds(seeds, ticks, client=None, chunk=None, columns=None, timeout=None, progress=False):
     """The table of ``plorvane.worlds(seeds, ticks)``, computed on a Dask cluster.
 
-    ``client``, ``chunk`` and ``timeout`` as for batch; the result does not depend on them.
+    ``client``, ``chunk``, ``timeout`` and ``progress`` as for batch; the result does not
+    depend on them.
     """
     seeds = _checks.seed_list(seeds)
     ticks = _checks.ticks(ticks)
     chunk = _checks.chunk(chunk)
     columns = _checks.column_list(columns, _api.WORLD_COLUMNS)
     timeout = _cluster.timeout(timeout)
-    return _frames(client, chunk, seeds, _worlds_task, ticks, columns, timeout=timeout)
+    return _frames(client, chunk, seeds, _worlds_task, ticks, columns, timeout=timeout,
+                   progress=_progress.check(progress))
 
 
-def _larger_than_memory(client, chunk, seeds, ticks, every, columns, timeout, as_dask, csv):
+def _larger_than_memory(client, chunk, seeds, ticks, every, columns, timeout, as_dask, csv, progress):
     from distributed.comm.core import CommClosedError
 
     if as_dask and csv is not None:
         raise ValueError("as_dask and csv: give one; a dask DataFrame stays on the cluster, a CSV goes to a file")
     if as_dask is not True and as_dask is not False:
         raise TypeError(f"as_dask must be True or False, not {type(as_dask).__name__}")
+    if as_dask and progress:
+        raise ValueError("progress: an as_dask frame computes nothing yet; show the progress of its compute with "
+                         "distributed.progress")
     client = _client_of(client)
     out = _stream.output_file(csv, columns) if csv is not None else None
     try:
@@ -135,8 +144,9 @@ def _larger_than_memory(client, chunk, seeds, ticks, every, columns, timeout, as
             return _stream.dask_frame(client, seeds, chunk, ticks, every, columns, _chunks)
         out.write(_plorvane.CSV_HEADER.encode())
         # A failed write is the file's OSError; only the cluster's own failures are its.
-        _stream.distributed_csv(client, _stream.text_part, seeds, chunk, (ticks, every), out.write,
-                                _stream.csv_rows_per_run(ticks, every))
+        with _progress.bar(progress, "parts") as on_progress:
+            _stream.distributed_csv(client, _stream.text_part, seeds, chunk, (ticks, every), out.write,
+                                    _stream.csv_rows_per_run(ticks, every), on_progress)
         out.commit()
     except (concurrent.futures.CancelledError, CommClosedError) as e:
         raise _cluster.lost(client, e) from None

@@ -23,6 +23,8 @@ struct SeedRunsConfig {
     std::function<void(std::size_t i, const CsvRow& row)> OnCsvRow;
     // Called on the calling thread a few times a second; false stops every run.
     std::function<bool()> KeepGoing;
+    // Called on the calling thread a few times a second, with the runs finished so far.
+    std::function<void(std::size_t runsDone)> OnProgress;
 };
 
 // One run's rows of each table asked for and not given to OnCsvRow; the others stay empty.

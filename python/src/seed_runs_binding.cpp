@@ -104,6 +104,15 @@ SeedRunsConfig Config(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t ever
     return config;
 }
 
+// A Python callable taking the runs finished so far, or None.
+void SetProgress(SeedRunsConfig& config, const py::object& progress) {
+    if (progress.is_none()) return;
+    config.OnProgress = [progress](std::size_t done) {
+        py::gil_scoped_acquire gil;
+        progress(done);
+    };
+}
+
 std::vector<SeedRunRows> Run(const SeedRunsConfig& config) {
     std::vector<SeedRunRows> rows;
     bool complete;
@@ -117,11 +126,12 @@ std::vector<SeedRunRows> Run(const SeedRunsConfig& config) {
 
 // Name to column, in the table's order: numpy arrays for numbers, lists of str for words.
 py::dict RunSeedsColumns(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every, unsigned jobs,
-                         const std::string& table) {
+                         const std::string& table, const py::object& progress) {
     const bool worlds = table == "worlds";
     if (!worlds && table != "csv") throw py::value_error("table must be 'csv' or 'worlds'");
     const std::size_t runs = seeds.size();
     SeedRunsConfig config = Config(std::move(seeds), ticks, every, jobs, !worlds, worlds, false);
+    SetProgress(config, progress);
     if (worlds) {
         // A few hundred rows a run, as many as it has worlds: kept, then put in place.
         const std::vector<SeedRunRows> rows = Run(config);
@@ -167,7 +177,7 @@ void BindSeedRuns(py::module_& m) {
     m.attr("CSV_HEADER") = std::string(CsvHeader);
     m.attr("WORLDS_HEADER") = std::string(WorldsHeader);
     m.def("run_seeds_columns", &RunSeedsColumns, py::arg("seeds"), py::arg("ticks"), py::arg("every"),
-          py::arg("jobs"), py::arg("table"));
+          py::arg("jobs"), py::arg("table"), py::arg("progress") = py::none());
     m.def("run_seeds_text", &RunSeedsText, py::arg("seeds"), py::arg("ticks"), py::arg("every"), py::arg("jobs"),
           py::arg("csv"), py::arg("worlds"));
 }

@@ -221,6 +221,7 @@ int RunnerMain(int argc, char** argv) {
     unsigned cores = std::thread::hardware_concurrency();
     config.Jobs = o.Jobs ? static_cast<unsigned>(o.Jobs) : (cores ? cores : 1);
     config.Every = o.Every;
+    config.StopAfterWorlds = o.StopAfterWorlds;
     config.Csv = csv;
     config.Worlds = worlds;
     config.Trace = o.Trace ? stdout : nullptr;

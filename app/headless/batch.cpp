@@ -43,6 +43,7 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
     control.Stop = &stop;
     control.TicksDone = config.TicksDone;
     control.DecimalSeparator = config.DecimalSeparator;
+    control.StopAfterWorlds = config.StopAfterWorlds;
 
     auto worker = [&] {
         for (;;) {

@@ -21,7 +21,7 @@ struct OptionRow {
     bool Repeatable = false;
 };
 
-constexpr std::array<OptionRow, 15> OptionTable{{
+constexpr std::array<OptionRow, 16> OptionTable{{
     {"--seed", ValueKind::Number, 0, MaxSeed,
      [](RunnerOptions& o, uint64_t n, std::string_view) { o.Seed = static_cast<uint32_t>(n); }},
     {"--ticks", ValueKind::Number, 0, MaxTicks,
@@ -36,6 +36,8 @@ constexpr std::array<OptionRow, 15> OptionTable{{
      [](RunnerOptions& o, uint64_t n, std::string_view) { o.Runs = n; }},
     {"--jobs", ValueKind::Number, 1, MaxJobs,
      [](RunnerOptions& o, uint64_t n, std::string_view) { o.Jobs = n; }},
+    {"--stop-after-worlds", ValueKind::Number, 1, MaxSeed,
+     [](RunnerOptions& o, uint64_t n, std::string_view) { o.StopAfterWorlds = static_cast<uint32_t>(n); }},
     {"--quiet", ValueKind::None, 0, 0, [](RunnerOptions& o, uint64_t, std::string_view) { o.Quiet = true; }},
     {"--set", ValueKind::Text, 0, 0,
      [](RunnerOptions& o, uint64_t, std::string_view v) { o.Sets.emplace_back(v); }, true},
@@ -179,7 +181,8 @@ std::string VersionText() {
 std::string UsageText() {
     return R"(usage: plorvane-headless --seed S --ticks N [--trace] [--csv FILE] [--every K]
                          [--worlds FILE] [--plot FILE.png|FILE.svg] [--runs R] [--jobs J]
-                         [--set NAME=VALUE ...] [--params FILE.toml] [--quiet]
+                         [--stop-after-worlds K] [--set NAME=VALUE ...] [--params FILE.toml]
+                         [--quiet]
        plorvane-headless --sweep FILE.toml [--csv FILE] [--worlds FILE] [--set NAME=VALUE ...]
                          [--jobs J] [--quiet]
        plorvane-headless --help | --version
@@ -205,6 +208,9 @@ painted and no input, reproducible from a seed.
   --runs R        R independent runs with seeds S, S+1, ..., S+R-1 (default 1); the CSV holds
                   them all in seed order, one summary line per run is printed
   --jobs J        threads for --runs (default: one per core); results do not depend on J
+  --stop-after-worlds K  a run ends with the tick in which its K-th world died out (1..4294967295),
+                  or after --ticks N if that comes first: the CSV's last row is that tick, the
+                  world table ends with that world
   --set NAME=VALUE  a model parameter (list below); may be given for several parameters, and
                   wins over --params and a sweep file's [parameters]
   --params FILE   a TOML file with a [parameters] table of NAME = VALUE (words in quotes)

@@ -30,6 +30,7 @@ struct RunnerOptions {
     std::vector<std::string> Sets;  // --set NAME=VALUE, each checked, in order
     std::string ParamsPath;         // --params FILE, read by ResolveRunPlan
     std::string SweepPath;          // --sweep FILE, likewise
+    uint32_t StopAfterWorlds = 0;   // --stop-after-worlds K; 0: run all the ticks
 };
 
 enum class ParseAction { Run, Help, Version, Error };

@@ -51,6 +51,9 @@ bool PutCsvRow(const RunSinks& sinks, LineBuffer& file, CsvRowTexts& last, uint3
     return at != nullptr;
 }
 
+// Worlds of the run that have died out: those started, less the one under way.
+uint32_t WorldsDiedOut(const World& w) { return w.Settings.Seed.RunsSeeded - (w.Loop.Started ? 1u : 0u); }
+
 std::string Fixed2(double v) {
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
@@ -91,6 +94,8 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
         }
         RunTick(w);
         ++done;
+        // The run's last tick: the last asked for, or the one that ended the stop rule's world.
+        const bool last = done == ticks || (control.StopAfterWorlds != 0 && WorldsDiedOut(w) >= control.StopAfterWorlds);
 
         const int ants = w.Pop.AntCount;
         const int eaters = w.Pop.AntEaterCount;
@@ -109,7 +114,7 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
             }
             ok = at != nullptr;
         }
-        if (csv && (done == nextRow || done == ticks)) {
+        if (csv && (done == nextRow || last)) {
             if (done == nextRow) nextRow += sinks.Every;
             ok = PutCsvRow(sinks, *rows, csvTexts, seed, w) && ok;
         }
@@ -124,6 +129,7 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
             control.TicksDone->fetch_add(unreported, std::memory_order_relaxed);
             unreported = 0;
         }
+        if (last) break;
     }
     if (control.TicksDone) control.TicksDone->fetch_add(unreported, std::memory_order_relaxed);
 

@@ -30,6 +30,7 @@ struct RunControl {
     std::atomic<uint64_t>* TicksDone = nullptr;  // progress, raised every few ticks
     std::string DecimalSeparator = ".";          // for the label texts
     ModelParams Params;
+    uint32_t StopAfterWorlds = 0;  // K > 0: the run ends with the tick in which its K-th world died out
 };
 
 struct RunResult {

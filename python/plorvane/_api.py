@@ -13,10 +13,13 @@ WORLD_COLUMNS = tuple(_plorvane.WORLDS_HEADER.rstrip("\n").split(","))
 _FLOAT_COLUMNS = ("avg_speed", "avg_life_span", "avg_prop_level")
 
 
-def _table(seeds, ticks, every, jobs, columns, table="csv", progress=False):
+def _table(seeds, ticks, every, jobs, columns, table="csv", progress=False, rules=_checks.NO_RULES):
+    stop, world_tick = rules
+    if world_tick:
+        columns = [*columns, "world_tick"]
     with _progress.bar(progress, "runs") as on_progress:
         done = None if on_progress is None else (lambda n: on_progress(n, len(seeds)))
-        data = _plorvane.run_seeds_columns(seeds, ticks, every, jobs, table, done)
+        data = _plorvane.run_seeds_columns(seeds, ticks, every, jobs, table, done, stop, world_tick)
     # The arrays are fresh and the frame their only user: no need to copy them.
     return _with_categories(pd.DataFrame({name: data[name] for name in columns}, copy=False))
 
@@ -41,58 +44,66 @@ def read_csv(path_or_buffer):
                                         dtype={name: "float64" for name in _FLOAT_COLUMNS}))
 
 
-def run(seed, ticks, every=1, columns=None):
+def run(seed, ticks, every=1, columns=None, stop_after_worlds=None, world_tick=False):
     """One run: the rows of ``plorvane-headless --seed S --ticks N --every K --csv``.
 
     Counts are int64, averages float64 (NaN while no ant lives), every value exactly as the
     runner computes it. ``columns`` picks and orders columns (default: all, in CSV order).
+    ``stop_after_worlds=K`` ends the run with the tick in which its K-th world died out, as
+    ``--stop-after-worlds K`` does; ``world_tick=True`` adds a last column ``world_tick``, the
+    ticks since the row's world began (1 in the tick that started it).
     """
     seed = _checks.seed(seed)
     ticks = _checks.ticks(ticks)
     every = _checks.every(every)
     columns = _checks.column_list(columns, CSV_COLUMNS)
-    return _table([seed], ticks, every, 1, columns)
+    return _table([seed], ticks, every, 1, columns, rules=_checks.rules(stop_after_worlds, world_tick))
 
 
-def batch(seeds, ticks, every=1, jobs=None, columns=None, csv=None, progress=False):
+def batch(seeds, ticks, every=1, jobs=None, columns=None, csv=None, progress=False, stop_after_worlds=None,
+          world_tick=False):
     """One run per seed, their rows one after the other in the order of ``seeds``.
 
     The runs go on ``jobs`` C++ threads (default: one per core) without holding the GIL; the
     table does not depend on ``jobs``. Ctrl-C stops every run and raises KeyboardInterrupt.
     ``csv=PATH`` writes the runner's CSV to PATH instead, in seed order as the runs finish,
     without holding the table, and returns None. ``progress=True`` draws a progress bar.
+    ``stop_after_worlds`` and ``world_tick`` as for run (world_tick only in a frame, not with
+    csv).
     """
     seeds = _checks.seed_list(seeds)
     ticks = _checks.ticks(ticks)
     every = _checks.every(every)
     jobs = _checks.jobs(jobs)
     progress = _progress.check(progress)
+    rules = _checks.rules(stop_after_worlds, world_tick)
     if csv is not None:
-        return _stream_csv(seeds, ticks, every, jobs, columns, csv, progress)
+        return _stream_csv(seeds, ticks, every, jobs, columns, csv, progress, rules)
     columns = _checks.column_list(columns, CSV_COLUMNS)
-    return _table(seeds, ticks, every, jobs, columns, progress=progress)
+    return _table(seeds, ticks, every, jobs, columns, progress=progress, rules=rules)
 
 
-def _stream_csv(seeds, ticks, every, jobs, columns, csv, progress):
+def _stream_csv(seeds, ticks, every, jobs, columns, csv, progress, rules):
     from . import _stream
 
     with _progress.bar(progress, "parts") as on_progress:
-        _stream.local_csv(seeds, ticks, every, jobs, csv, columns, on_progress)
+        _stream.local_csv(seeds, ticks, every, jobs, csv, columns, on_progress, rules)
 
 
-def worlds(seeds, ticks, jobs=None, columns=None, progress=False):
+def worlds(seeds, ticks, jobs=None, columns=None, progress=False, stop_after_worlds=None):
     """The world table of ``plorvane-headless --runs ... --worlds``: one row per world started,
     in order, all worlds of each seed in the order of ``seeds``.
 
     ``ended`` is "died_out" or "cut" (by the end of the run). The runs go on ``jobs`` threads
     (default: one per core); the table does not depend on ``jobs``. ``progress=True`` draws a
-    progress bar.
+    progress bar; ``stop_after_worlds`` as for run.
     """
     seeds = _checks.seed_list(seeds)
     ticks = _checks.ticks(ticks)
     jobs = _checks.jobs(jobs)
     columns = _checks.column_list(columns, WORLD_COLUMNS)
-    return _table(seeds, ticks, 1, jobs, columns, table="worlds", progress=_progress.check(progress))
+    return _table(seeds, ticks, 1, jobs, columns, table="worlds", progress=_progress.check(progress),
+                  rules=_checks.rules(stop_after_worlds))
 
 
 class World:

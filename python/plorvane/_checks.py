@@ -87,6 +87,18 @@ def _each_seed_once(seeds):
         first[s] = i
 
 
+#: No stop rule, no world_tick column: a run as the runner makes it by default.
+NO_RULES = (0, False)
+
+
+def rules(stop_after_worlds, world_tick=False):
+    """(stop after K worlds or 0, add world_tick): what a batch adds to the plain runs."""
+    stop = 0 if stop_after_worlds is None else whole(stop_after_worlds, "stop_after_worlds", 1, MAX_SEED)
+    if world_tick is not True and world_tick is not False:
+        raise TypeError(f"world_tick must be True or False, not {type(world_tick).__name__}")
+    return stop, world_tick
+
+
 def column_list(values, known):
     """Column names, each known and given once, in the order given; None means all of them."""
     if values is None:

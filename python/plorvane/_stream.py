@@ -10,7 +10,7 @@ import concurrent.futures
 import math
 import os
 
-from . import _api, _plorvane
+from . import _api, _checks, _plorvane
 
 # The CSV text of one run is about this many bytes a row (the runner's rows run 45 to 90).
 _BYTES_PER_ROW = 60
@@ -77,9 +77,17 @@ def _results_here(done):
     return [f.result() for f in done]
 
 
-def text_part(seeds, ticks, every):
-    csv, _ = _plorvane.run_seeds_text(seeds, ticks, every, 1, True, False)
+def text_part(seeds, ticks, every, stop_after_worlds=0):
+    csv, _ = _plorvane.run_seeds_text(seeds, ticks, every, 1, True, False, stop_after_worlds)
     return csv
+
+
+def csv_rules(rules):
+    """The stop rule of a batch written as the runner's CSV, which has no world_tick."""
+    stop, world_tick = rules
+    if world_tick:
+        raise ValueError("world_tick: a column of the frames only; the CSV written with csv is the runner's")
+    return stop
 
 
 def output_file(path, columns):
@@ -93,14 +101,15 @@ def output_file(path, columns):
     return _plorvane.OutputFile(os.fspath(path))
 
 
-def local_csv(seeds, ticks, every, jobs, path, columns, on_progress=None):
+def local_csv(seeds, ticks, every, jobs, path, columns, on_progress=None, rules=_checks.NO_RULES):
     """plorvane.batch(..., csv=path): the runner's CSV written to path, runs on jobs threads."""
+    stop = csv_rules(rules)
     out = output_file(path, columns)
     try:
         out.write(_plorvane.CSV_HEADER.encode())
         parts = _chunks(seeds, stream_chunk(None, seeds, csv_rows_per_run(ticks, every), jobs))
         with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-            in_order(lambda part: pool.submit(text_part, part, ticks, every), _done_here, _results_here, parts,
+            in_order(lambda part: pool.submit(text_part, part, ticks, every, stop), _done_here, _results_here, parts,
                      2 * jobs, out.write, on_progress)
         out.commit()
     finally:
@@ -148,18 +157,22 @@ def distributed_csv(client, task, seeds, chunk, args, write, rows_per_run, on_pr
         raise _cluster.lost(client, e) from None
 
 
-def _indexed_frame_task(seeds, first_row, ticks, every, columns):
-    df = _api.batch(seeds, ticks, every, jobs=1, columns=columns)
+def _indexed_frame_task(seeds, first_row, ticks, every, columns, world_tick):
+    df = _api.batch(seeds, ticks, every, jobs=1, columns=columns, world_tick=world_tick)
     df.index = range(first_row, first_row + len(df))
     return df
 
 
-def dask_frame(client, seeds, chunk, ticks, every, columns, parts_of):
+def dask_frame(client, seeds, chunk, ticks, every, columns, parts_of, rules):
     """The batch as a dask DataFrame on the cluster: one partition per task, its index the row
     number in the gathered table, the divisions known (every run has the same rows)."""
     import dask.dataframe as dd
 
-    meta = _api.batch([], ticks, every, jobs=1, columns=columns)
+    stop, world_tick = rules
+    if stop:
+        raise ValueError("stop_after_worlds: not with as_dask, whose partitions are laid out before the runs "
+                         "tell how many rows they have")
+    meta = _api.batch([], ticks, every, jobs=1, columns=columns, world_tick=world_tick)
     per_run = csv_rows_per_run(ticks, every)
     if not seeds or per_run == 0:
         return dd.from_pandas(meta, npartitions=1)
@@ -168,6 +181,6 @@ def dask_frame(client, seeds, chunk, ticks, every, columns, parts_of):
     for part in parts:
         firsts.append(firsts[-1] + len(part) * per_run)
     futures = client.map(_indexed_frame_task, parts, firsts[:-1], [ticks] * len(parts), [every] * len(parts),
-                         [columns] * len(parts), pure=False)
+                         [columns] * len(parts), [world_tick] * len(parts), pure=False)
     return dd.from_delayed(futures, meta=meta, divisions=tuple(firsts[:-1]) + (firsts[-1] - 1,),
                            verify_meta=False)

@@ -10,7 +10,7 @@ PROG = "python3 -m plorvane.batch"
 
 USAGE = f"""usage: {PROG} --seed S --ticks N [--runs R] [--csv FILE [--every K]]
                                  [--worlds FILE] [--scheduler ADDRESS | --workers W] [--chunk C]
-                                 [--timeout S] [--quiet]
+                                 [--stop-after-worlds K] [--timeout S] [--quiet]
        {PROG} --help
 
 Runs R runs with seeds S, S+1, ..., S+R-1 (modulo 2^32) on a Dask cluster and writes the
@@ -31,6 +31,8 @@ plorvane importable.
   --workers W         worker processes of that local cluster, 1..1024 (default: one per core)
   --chunk C           runs per task, 1..1000000 (default: about four tasks per worker thread);
                       the output does not depend on it
+  --stop-after-worlds K  each run ends with the tick in which its K-th world died out,
+                      1..4294967295 (as the runner's option)
   --timeout S         seconds to wait for the scheduler to answer and for a first worker to
                       join, more than 0, decimals allowed (default 60)
   --quiet             no progress bar on standard error (shown only when it is a terminal)
@@ -47,13 +49,14 @@ Ctrl-C (nothing written).
 # name: takes a value
 OPTIONS = {
     "--seed": True, "--ticks": True, "--runs": True, "--every": True, "--csv": True, "--worlds": True,
-    "--scheduler": True, "--workers": True, "--chunk": True, "--timeout": True, "--quiet": False,
+    "--scheduler": True, "--workers": True, "--chunk": True, "--timeout": True, "--stop-after-worlds": True,
+    "--quiet": False,
     "--help": False,
 }
 # name: (lowest, highest)
 NUMBERS = {
     "--seed": (0, 2**32 - 1), "--ticks": (0, 10**12), "--runs": (1, 10**6), "--every": (1, 10**12),
-    "--workers": (1, 1024), "--chunk": (1, 10**6),
+    "--workers": (1, 1024), "--chunk": (1, 10**6), "--stop-after-worlds": (1, 2**32 - 1),
 }
 
 
@@ -161,7 +164,8 @@ def _stream_tables(o, client, seeds, outputs, progress):
         put(o["csv"], _plorvane.CSV_HEADER.encode())
     rows_per_run = _stream.csv_rows_per_run(o["ticks"], o["every"]) if "csv" in o else 0
     _stream.distributed_csv(client, plorvane_distributed._text_task, seeds, o.get("chunk"),
-                            (o["ticks"], o["every"], "csv" in o, "worlds" in o), take, rows_per_run, progress)
+                            (o["ticks"], o["every"], "csv" in o, "worlds" in o, o.get("stop-after-worlds", 0)), take,
+                            rows_per_run, progress)
     if "worlds" in o:
         put(o["worlds"], b"".join(worlds))
     sys.stdout.buffer.flush()

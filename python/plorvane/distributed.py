@@ -41,17 +41,17 @@ def _chunks(seeds, chunk, client):
 
 
 # The tasks. Each runs on one worker thread: the cluster, not the task, spreads the work.
-def _frame_task(seeds, ticks, every, columns):
-    return _api.batch(seeds, ticks, every, jobs=1, columns=columns)
+def _frame_task(seeds, ticks, every, columns, rules=_checks.NO_RULES):
+    return _api._table(seeds, ticks, every, 1, columns, rules=rules)
 
 
-def _worlds_task(seeds, ticks, columns):
-    return _api.worlds(seeds, ticks, jobs=1, columns=columns)
+def _worlds_task(seeds, ticks, columns, rules=_checks.NO_RULES):
+    return _api._table(seeds, ticks, 1, 1, columns, table="worlds", rules=rules)
 
 
-def _text_task(seeds, ticks, every, csv, worlds):
+def _text_task(seeds, ticks, every, csv, worlds, stop_after_worlds=0):
     """The runner's rows of each table asked for, as bytes: what the command writes."""
-    return _plorvane.run_seeds_text(seeds, ticks, every, 1, csv, worlds)
+    return _plorvane.run_seeds_text(seeds, ticks, every, 1, csv, worlds, stop_after_worlds)
 
 
 def _run(client, task, parts, *args, on_progress=None):
@@ -84,7 +84,7 @@ def _frames(client, chunk, seeds, task, *args, timeout=None, progress=False):
 
 
 def batch(seeds, ticks, every=1, client=None, chunk=None, columns=None, timeout=None, as_dask=False, csv=None,
-          progress=False):
+          progress=False, stop_after_worlds=None, world_tick=False):
     """The table of ``plorvane.batch(seeds, ticks, every)``, computed on a Dask cluster.
 
     ``client`` is a ``distributed.Client`` (default: the current one). ``chunk`` seeds go to
@@ -96,7 +96,8 @@ def batch(seeds, ticks, every=1, client=None, chunk=None, columns=None, timeout=
     is the row number of the gathered table, the divisions are known); ``csv=PATH`` writes the
     runner's CSV to PATH in seed order as the parts arrive, holding only those in flight, and
     returns None. ``progress=True`` draws a progress bar of the tasks done (not with as_dask,
-    which computes nothing yet).
+    which computes nothing yet). ``stop_after_worlds`` and ``world_tick`` as for
+    ``plorvane.run`` (world_tick not with csv, stop_after_worlds not with as_dask).
     """
     seeds = _checks.seed_list(seeds)
     ticks = _checks.ticks(ticks)
@@ -105,27 +106,29 @@ def batch(seeds, ticks, every=1, client=None, chunk=None, columns=None, timeout=
     columns = _checks.column_list(columns, _api.CSV_COLUMNS)
     timeout = _cluster.timeout(timeout)
     progress = _progress.check(progress)
+    rules = _checks.rules(stop_after_worlds, world_tick)
     if as_dask or csv is not None:
-        return _larger_than_memory(client, chunk, seeds, ticks, every, columns, timeout, as_dask, csv, progress)
-    return _frames(client, chunk, seeds, _frame_task, ticks, every, columns, timeout=timeout, progress=progress)
+        return _larger_than_memory(client, chunk, seeds, ticks, every, columns, timeout, as_dask, csv, progress, rules)
+    return _frames(client, chunk, seeds, _frame_task, ticks, every, columns, rules, timeout=timeout, progress=progress)
 
 
-def worlds(seeds, ticks, client=None, chunk=None, columns=None, timeout=None, progress=False):
+def worlds(seeds, ticks, client=None, chunk=None, columns=None, timeout=None, progress=False,
+           stop_after_worlds=None):
     """The table of ``plorvane.worlds(seeds, ticks)``, computed on a Dask cluster.
 
-    ``client``, ``chunk``, ``timeout`` and ``progress`` as for batch; the result does not
-    depend on them.
+    ``client``, ``chunk``, ``timeout``, ``progress`` and ``stop_after_worlds`` as for batch;
+    the result does not depend on the first four.
     """
     seeds = _checks.seed_list(seeds)
     ticks = _checks.ticks(ticks)
     chunk = _checks.chunk(chunk)
     columns = _checks.column_list(columns, _api.WORLD_COLUMNS)
     timeout = _cluster.timeout(timeout)
-    return _frames(client, chunk, seeds, _worlds_task, ticks, columns, timeout=timeout,
-                   progress=_progress.check(progress))
+    return _frames(client, chunk, seeds, _worlds_task, ticks, columns, _checks.rules(stop_after_worlds),
+                   timeout=timeout, progress=_progress.check(progress))
 
 
-def _larger_than_memory(client, chunk, seeds, ticks, every, columns, timeout, as_dask, csv, progress):
+def _larger_than_memory(client, chunk, seeds, ticks, every, columns, timeout, as_dask, csv, progress, rules):
     from distributed.comm.core import CommClosedError
 
     if as_dask and csv is not None:
@@ -136,16 +139,17 @@ def _larger_than_memory(client, chunk, seeds, ticks, every, columns, timeout, as
         raise ValueError("progress: an as_dask frame computes nothing yet; show the progress of its compute with "
                          "distributed.progress")
     client = _client_of(client)
+    stop = _stream.csv_rules(rules) if csv is not None else 0
     out = _stream.output_file(csv, columns) if csv is not None else None
     try:
         if seeds:
             _cluster.ready(client, timeout)
         if as_dask:
-            return _stream.dask_frame(client, seeds, chunk, ticks, every, columns, _chunks)
+            return _stream.dask_frame(client, seeds, chunk, ticks, every, columns, _chunks, rules)
         out.write(_plorvane.CSV_HEADER.encode())
         # A failed write is the file's OSError; only the cluster's own failures are its.
         with _progress.bar(progress, "parts") as on_progress:
-            _stream.distributed_csv(client, _stream.text_part, seeds, chunk, (ticks, every), out.write,
+            _stream.distributed_csv(client, _stream.text_part, seeds, chunk, (ticks, every, stop), out.write,
                                     _stream.csv_rows_per_run(ticks, every), on_progress)
         out.commit()
     except (concurrent.futures.CancelledError, CommClosedError) as e:

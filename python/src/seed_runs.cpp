@@ -45,6 +45,7 @@ SeedRunRows RunToRows(std::size_t i, const SeedRunsConfig& config, const std::at
     }
     RunControl control;
     control.Stop = &stop;
+    control.StopAfterWorlds = config.StopAfterWorlds;
     RunResult result = RunOne(config.Seeds[i], config.Ticks, sinks, control);
     const bool closed = !f || std::fclose(f) == 0;
     if (data) rows.CsvText.assign(data, size);

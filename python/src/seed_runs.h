@@ -19,6 +19,7 @@ struct SeedRunsConfig {
     bool Csv = true;      // the time series' rows
     bool Worlds = false;  // the rows of the world table
     bool AsText = false;  // the rows as the runner writes them (no headers), not as values
+    uint32_t StopAfterWorlds = 0;  // see RunControl
     // Takes run i's CSV rows as values, on that run's thread, when not AsText.
     std::function<void(std::size_t i, const CsvRow& row)> OnCsvRow;
     // Called on the calling thread a few times a second; false stops every run.

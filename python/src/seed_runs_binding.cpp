@@ -4,6 +4,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -125,12 +126,53 @@ std::vector<SeedRunRows> Run(const SeedRunsConfig& config) {
 }
 
 // Name to column, in the table's order: numpy arrays for numbers, lists of str for words.
+// With a stop rule a run may end before its last row: the rows of run i, at i * perRun, are
+// moved together, and each column is copied to its size.
+void CloseGaps(py::dict& columns, const std::vector<uint64_t>& written, uint64_t perRun) {
+    std::size_t total = 0;
+    for (uint64_t n : written) total += n;
+    if (total == written.size() * perRun) return;
+    for (auto item : columns) {
+        py::array full = py::reinterpret_borrow<py::array>(item.second);
+        py::array shut(full.dtype(), std::vector<py::ssize_t>{static_cast<py::ssize_t>(total)});
+        const auto size = static_cast<std::size_t>(full.itemsize());
+        const char* from = static_cast<const char*>(full.data());
+        char* to = static_cast<char*>(shut.mutable_data());
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            std::memcpy(to, from + i * perRun * size, written[i] * size);
+            to += written[i] * size;
+        }
+        columns[item.first] = shut;
+    }
+}
+
+// Ticks since the world of each row began (1 in the tick that seeded it), from the first ticks
+// of the run's worlds.
+py::array_t<int64_t> WorldTicks(const py::dict& columns, const std::vector<SeedRunRows>& runs, uint64_t perRun,
+                                const std::vector<uint64_t>& written) {
+    auto tick = columns["tick"].cast<py::array_t<int64_t>>();
+    auto world = columns["world"].cast<py::array_t<int64_t>>();
+    py::array_t<int64_t> out(tick.size());
+    int64_t* v = out.mutable_data();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        for (uint64_t j = 0; j < written[i]; ++j) {
+            const std::size_t r = i * perRun + j;
+            const auto k = static_cast<std::size_t>(world.data()[r]);
+            if (k >= runs[i].Worlds.size()) throw std::logic_error("a CSV row of a world without a world row");
+            v[r] = tick.data()[r] - static_cast<int64_t>(runs[i].Worlds[k].FirstTick) + 1;
+        }
+    }
+    return out;
+}
+
 py::dict RunSeedsColumns(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every, unsigned jobs,
-                         const std::string& table, const py::object& progress) {
+                         const std::string& table, const py::object& progress, uint32_t stopAfterWorlds,
+                         bool worldTick) {
     const bool worlds = table == "worlds";
     if (!worlds && table != "csv") throw py::value_error("table must be 'csv' or 'worlds'");
     const std::size_t runs = seeds.size();
-    SeedRunsConfig config = Config(std::move(seeds), ticks, every, jobs, !worlds, worlds, false);
+    SeedRunsConfig config = Config(std::move(seeds), ticks, every, jobs, !worlds, worlds || worldTick, false);
+    config.StopAfterWorlds = stopAfterWorlds;
     SetProgress(config, progress);
     if (worlds) {
         // A few hundred rows a run, as many as it has worlds: kept, then put in place.
@@ -143,8 +185,8 @@ py::dict RunSeedsColumns(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t e
             for (const WorldRow& row : run.Worlds) PutRow(t, r++, row, VisitWorld);
         return t.Columns;
     }
-    // Every run has the same number of rows, so each run writes its own into the arrays as it
-    // goes: no copy of the rows in between, however many there are.
+    // Every run has the same number of rows (at most, with a stop rule), so each run writes its
+    // own into the arrays as it goes: no copy of the rows in between, however many there are.
     const uint64_t perRun = CsvRowCount(ticks, every);
     Table t = MakeTable<CsvRow>(CsvHeader, runs * perRun, VisitCsv);
     std::vector<uint64_t> written(runs, 0);
@@ -152,17 +194,22 @@ py::dict RunSeedsColumns(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t e
         if (written[i] == perRun) throw std::logic_error("a run wrote more CSV rows than it should");
         PutRow(t, i * perRun + written[i]++, row, VisitCsv);
     };
-    Run(config);
+    const std::vector<SeedRunRows> rows = Run(config);
     for (uint64_t n : written)
-        if (n != perRun) throw std::logic_error("a run wrote fewer CSV rows than it should");
+        if (n != perRun && (stopAfterWorlds == 0 || n == 0) && perRun > 0)
+            throw std::logic_error("a run wrote fewer CSV rows than it should");
+    if (worldTick) t.Columns["world_tick"] = WorldTicks(t.Columns, rows, perRun, written);
+    CloseGaps(t.Columns, written, perRun);
     return t.Columns;
 }
 
 // The rows without headers, in seed order, of each table asked for: what the runner writes
 // below its headers. A table not asked for is empty.
 std::pair<py::bytes, py::bytes> RunSeedsText(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every,
-                                             unsigned jobs, bool csv, bool worlds) {
-    const std::vector<SeedRunRows> runs = Run(Config(std::move(seeds), ticks, every, jobs, csv, worlds, true));
+                                             unsigned jobs, bool csv, bool worlds, uint32_t stopAfterWorlds) {
+    SeedRunsConfig config = Config(std::move(seeds), ticks, every, jobs, csv, worlds, true);
+    config.StopAfterWorlds = stopAfterWorlds;
+    const std::vector<SeedRunRows> runs = Run(config);
     std::string allCsv, allWorlds;
     for (const SeedRunRows& run : runs) {
         allCsv += run.CsvText;
@@ -177,7 +224,8 @@ void BindSeedRuns(py::module_& m) {
     m.attr("CSV_HEADER") = std::string(CsvHeader);
     m.attr("WORLDS_HEADER") = std::string(WorldsHeader);
     m.def("run_seeds_columns", &RunSeedsColumns, py::arg("seeds"), py::arg("ticks"), py::arg("every"),
-          py::arg("jobs"), py::arg("table"), py::arg("progress") = py::none());
+          py::arg("jobs"), py::arg("table"), py::arg("progress") = py::none(), py::arg("stop_after_worlds") = 0,
+          py::arg("world_tick") = false);
     m.def("run_seeds_text", &RunSeedsText, py::arg("seeds"), py::arg("ticks"), py::arg("every"), py::arg("jobs"),
-          py::arg("csv"), py::arg("worlds"));
+          py::arg("csv"), py::arg("worlds"), py::arg("stop_after_worlds") = 0);
 }

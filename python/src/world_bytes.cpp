@@ -17,7 +17,7 @@ std::string Signature() {
     std::string s = "plorvane world " PLORVANE_VERSION;
     for (std::size_t size : {sizeof(ModelParams), sizeof(WorldGrid), sizeof(Creature), sizeof(RunStats), sizeof(CanvasState),
                              sizeof(LoopState), sizeof(Twister), sizeof(TwisterSeedings), sizeof(SeedSetting),
-                             sizeof(WorkCounters)}) {
+                             sizeof(WorkCounters), sizeof(CreatureTag), sizeof(BirthRecord)}) {
         s += ' ';
         s += std::to_string(size);
     }
@@ -98,7 +98,7 @@ struct Reader {
 // order for writing and reading: io is a Writer or a Reader.
 template <typename Io, typename W>
 void Transfer(Io& io, W& w) {
-    auto& [Params, Field, Pop, Stats, Canvas, Loop, Labels, Random, Settings, Counters, Screen] = w;
+    auto& [Params, Field, Pop, Stats, Canvas, Loop, Labels, Random, Settings, Counters, Tags, Screen] = w;
     (void)Screen;  // the platform is the holder's, not the state's
     io.Raw(Params);
     io.Raw(Field);
@@ -126,6 +126,11 @@ void Transfer(Io& io, W& w) {
     io.Text(Settings.DecimalSeparator);
     io.Raw(Settings.Seed);
     io.Raw(Counters);
+    io.Raw(Tags.Enabled);
+    io.Raw(Tags.LastId);
+    io.List(Tags.Ants, static_cast<std::size_t>(Params.MaxAnts) + 1);
+    io.List(Tags.AntEaters, static_cast<std::size_t>(Params.MaxAntEaters) + 1);
+    io.List(Tags.Births, SIZE_MAX);
 }
 
 }  // namespace
@@ -152,7 +157,9 @@ bool LoadWorld(std::string_view bytes, World& w, LabelTextStore& texts, std::str
     in.Texts = &texts;
     Transfer(in, w);
     bool whole = in.Ok && in.In.empty() && w.Pop.AntCount + 1 == static_cast<int>(w.Pop.Ants.size()) &&
-                 w.Pop.AntEaterCount + 1 == static_cast<int>(w.Pop.AntEaters.size());
+                 w.Pop.AntEaterCount + 1 == static_cast<int>(w.Pop.AntEaters.size()) &&
+                 (!w.Tags.Enabled || (w.Tags.Ants.size() == w.Pop.Ants.size() &&
+                                      w.Tags.AntEaters.size() == w.Pop.AntEaters.size()));
     for (const ParamInfo& p : ParamTable) whole = whole && w.Params.*p.Field >= p.Lo && w.Params.*p.Field <= p.Hi;
     if (!whole) {
         *error = "the world's bytes are cut short or damaged";

@@ -189,6 +189,10 @@ int RunnerMain(int argc, char** argv) {
         return UsageError(error);
     std::FILE* csv = csvFile ? csvFile->Stream() : nullptr;
     std::FILE* worlds = worldsFile ? worldsFile->Stream() : nullptr;
+    OutputFile* birthsFile = nullptr;
+    if (!o.BirthsPath.empty() && !(birthsFile = outputs.Add("--births", o.BirthsPath, &error)))
+        return UsageError(error);
+    std::FILE* births = birthsFile ? birthsFile->Stream() : nullptr;
     std::string plotter;
     OutputFile* plotFile = nullptr;
     if (!o.PlotPath.empty()) {
@@ -207,6 +211,9 @@ int RunnerMain(int argc, char** argv) {
         return RunError("writing the CSV failed: " + std::string(std::strerror(errno)));
     if (worlds && std::fwrite(worldsHeader.data(), 1, worldsHeader.size(), worlds) != worldsHeader.size())
         return RunError("writing the world table failed: " + std::string(std::strerror(errno)));
+    const std::string birthsHeader = PlanHeader(plan, BirthsHeader);
+    if (births && std::fwrite(birthsHeader.data(), 1, birthsHeader.size(), births) != birthsHeader.size())
+        return RunError("writing the births table failed: " + std::string(std::strerror(errno)));
 
     std::unique_ptr<PlotSeries> series;
     if (plotFile) series = std::make_unique<PlotSeries>(o.Ticks);
@@ -224,9 +231,13 @@ int RunnerMain(int argc, char** argv) {
     config.StopAfterWorlds = o.StopAfterWorlds;
     config.Csv = csv;
     config.Worlds = worlds;
+    config.Births = births;
     config.Trace = o.Trace ? stdout : nullptr;
     config.Plot = series.get();
-    config.ScratchNear = csvFile ? csvFile->ScratchFolder() : worldsFile ? worldsFile->ScratchFolder() : std::string();
+    config.ScratchNear = csvFile      ? csvFile->ScratchFolder()
+                         : worldsFile ? worldsFile->ScratchFolder()
+                         : birthsFile ? birthsFile->ScratchFolder()
+                                      : std::string();
     config.TicksDone = &ticksDone;
     config.DecimalSeparator = separator;
     bool reportFailed = false;

@@ -17,6 +17,7 @@ struct Slot {
     bool Skipped = false;  // stopped before it began
     std::FILE* Part = nullptr;        // the run's CSV rows
     std::FILE* WorldsPart = nullptr;  // the run's world rows
+    std::FILE* BirthsPart = nullptr;  // the run's birth rows
     RunResult Result;
 };
 
@@ -79,6 +80,12 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
                     return std::fwrite(text.data(), 1, text.size(), worlds) == text.size();
                 };
             }
+            if (std::FILE* births = output(config.Births, slot.BirthsPart)) {
+                sinks.OnBirth = [births, &sinks](const BirthRow& row) {
+                    const std::string text = FormatBirthRow(row, sinks.Label);
+                    return std::fwrite(text.data(), 1, text.size(), births) == text.size();
+                };
+            }
             if (single) {
                 sinks.Trace = config.Trace;
                 sinks.Plot = config.Plot;
@@ -137,6 +144,7 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
         if (!slot.Skipped && slot.Result.WriteError && !writeError) writeError = slot.Result.WriteError;
         merge(slot.Part, config.Csv);
         merge(slot.WorldsPart, config.Worlds);
+        merge(slot.BirthsPart, config.Births);
         if (!slot.Skipped) {
             if (slot.Result.Interrupted) outcome.Interrupted = true;
             if (!writeError && config.OnRunDone) config.OnRunDone(slot.Result);

@@ -20,6 +20,7 @@ struct BatchConfig {
     uint32_t StopAfterWorlds = 0;  // see RunControl
     std::FILE* Csv = nullptr;     // rows only; the header is the caller's
     std::FILE* Worlds = nullptr;  // world rows only, likewise
+    std::FILE* Births = nullptr;  // birth rows only, likewise
     std::FILE* Trace = nullptr;  // only with one run
     PlotSeries* Plot = nullptr;  // only with one run
     std::string ScratchNear;     // folder for scratch files, on the CSV's file system; empty: the system's

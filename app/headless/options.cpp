@@ -21,7 +21,7 @@ struct OptionRow {
     bool Repeatable = false;
 };
 
-constexpr std::array<OptionRow, 16> OptionTable{{
+constexpr std::array<OptionRow, 17> OptionTable{{
     {"--seed", ValueKind::Number, 0, MaxSeed,
      [](RunnerOptions& o, uint64_t n, std::string_view) { o.Seed = static_cast<uint32_t>(n); }},
     {"--ticks", ValueKind::Number, 0, MaxTicks,
@@ -31,6 +31,7 @@ constexpr std::array<OptionRow, 16> OptionTable{{
     {"--every", ValueKind::Number, 1, MaxTicks,
      [](RunnerOptions& o, uint64_t n, std::string_view) { o.Every = n; }},
     {"--worlds", ValueKind::File, 0, 0, [](RunnerOptions& o, uint64_t, std::string_view v) { o.WorldsPath = v; }},
+    {"--births", ValueKind::File, 0, 0, [](RunnerOptions& o, uint64_t, std::string_view v) { o.BirthsPath = v; }},
     {"--plot", ValueKind::File, 0, 0, [](RunnerOptions& o, uint64_t, std::string_view v) { o.PlotPath = v; }},
     {"--runs", ValueKind::Number, 1, MaxRuns,
      [](RunnerOptions& o, uint64_t n, std::string_view) { o.Runs = n; }},
@@ -180,8 +181,8 @@ std::string VersionText() {
 
 std::string UsageText() {
     return R"(usage: plorvane-headless --seed S --ticks N [--trace] [--csv FILE] [--every K]
-                         [--worlds FILE] [--plot FILE.png|FILE.svg] [--runs R] [--jobs J]
-                         [--stop-after-worlds K] [--set NAME=VALUE ...] [--params FILE.toml]
+                         [--worlds FILE] [--births FILE] [--plot FILE.png|FILE.svg] [--runs R]
+                         [--jobs J] [--stop-after-worlds K] [--set NAME=VALUE ...] [--params FILE.toml]
                          [--quiet]
        plorvane-headless --sweep FILE.toml [--csv FILE] [--worlds FILE] [--set NAME=VALUE ...]
                          [--jobs J] [--quiet]
@@ -202,6 +203,10 @@ painted and no input, reproducible from a seed.
                   to standard output (label and summary lines then go to standard error)
   --every K       CSV row interval in ticks, 1..1000000000000 (default 1)
   --worlds FILE   one row per world started, in order (columns below); "-" as for --csv
+  --births FILE   one row per creature born, founders included, in order of birth:
+                    seed,world,tick,kind,id,parent,speed,life_span,prop_level
+                  (kind ant or anteater; id 1, 2, 3, ... over the run's worlds; parent 0 for
+                  a world's first ant and a seeded anteater); "-" as for --csv
   --plot FILE     picture of the run, PNG or SVG by the file's ending (.png, .svg): ants
                   and anteaters over the ticks (each bin's range and mean), the three
                   averages below (1200 x 900 pixels)

@@ -75,6 +75,7 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
     w.Settings.DecimalSeparator = control.DecimalSeparator;
     w.Settings.Seed.FromClock = false;
     w.Settings.Seed.BaseSeed = seed;
+    w.Tags.Enabled = static_cast<bool>(sinks.OnBirth);  // the ids cost nothing unless asked for
 
     double antsSum = 0, eatersSum = 0;
     uint64_t unreported = 0;
@@ -119,6 +120,10 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
             ok = PutCsvRow(sinks, *rows, csvTexts, seed, w) && ok;
         }
         if (sinks.OnWorld && WatchWorlds(worlds, seed, done, w)) ok = sinks.OnWorld(worlds.Current) && ok;
+        if (sinks.OnBirth && !w.Tags.Births.empty()) {
+            for (const BirthRecord& b : w.Tags.Births) ok = sinks.OnBirth(BirthRow{seed, b}) && ok;
+            w.Tags.Births.clear();
+        }
         if (sinks.Plot) sinks.Plot->Add(done, w);
         if (!ok) {
             // A full disk does not get better by running on; what was written is discarded.

@@ -1,6 +1,7 @@
 """The local functions: one run, a batch on this machine's threads, and one world to step."""
 import copy
 
+import numpy as np
 import pandas as pd
 
 from . import _checks, _plorvane, _progress
@@ -9,19 +10,35 @@ from . import _checks, _plorvane, _progress
 CSV_COLUMNS = tuple(_plorvane.CSV_HEADER.rstrip("\n").split(","))
 #: The columns of the runner's world table (--worlds), in its order.
 WORLD_COLUMNS = tuple(_plorvane.WORLDS_HEADER.rstrip("\n").split(","))
+#: The columns of the runner's births table (--births), in its order.
+BIRTH_COLUMNS = tuple(_plorvane.BIRTHS_HEADER.rstrip("\n").split(","))
+#: The columns of plorvane.agents, in its order.
+AGENT_COLUMNS = ("tick", "kind", "id", "parent", "born", "x", "y", "speed", "life_span", "prop_level", "age",
+                 "food_eaten")
+# "kind" in the births and agent tables, by its code.
+_KINDS = ("ant", "anteater")
 # The averages over the living ants are doubles; the rest are whole numbers, and "ended" a word.
 _FLOAT_COLUMNS = ("avg_speed", "avg_life_span", "avg_prop_level")
 
 
-def _table(seeds, ticks, every, jobs, columns, table="csv", progress=False, rules=_checks.NO_RULES):
+def _table(seeds, ticks, every, jobs, columns, table="csv", progress=False, rules=_checks.NO_RULES, births=False):
     stop, world_tick = rules
     if world_tick:
         columns = [*columns, "world_tick"]
     with _progress.bar(progress, "runs") as on_progress:
         done = None if on_progress is None else (lambda n: on_progress(n, len(seeds)))
-        data = _plorvane.run_seeds_columns(seeds, ticks, every, jobs, table, done, stop, world_tick)
+        data = _plorvane.run_seeds_columns(seeds, ticks, every, jobs, table, done, stop, world_tick, births)
+    if table == "births":
+        return _births_table(data)
     # The arrays are fresh and the frame their only user: no need to copy them.
-    return _with_categories(pd.DataFrame({name: data[name] for name in columns}, copy=False))
+    df = _with_categories(pd.DataFrame({name: data[name] for name in columns}, copy=False))
+    return (df, _births_table(data["__births__"])) if births else df
+
+
+def _births_table(data):
+    df = pd.DataFrame({name: data[name] for name in BIRTH_COLUMNS}, copy=False)
+    df["kind"] = pd.Categorical.from_codes(df["kind"], categories=_KINDS)
+    return df
 
 
 def _with_categories(df):
@@ -29,6 +46,8 @@ def _with_categories(df):
     empty one included, and a byte a row rather than a string object."""
     if "ended" in df.columns:
         df["ended"] = pd.Categorical(df["ended"], categories=_plorvane.ENDED_WORDS)
+    if "kind" in df.columns and df["kind"].dtype == object:
+        df["kind"] = pd.Categorical(df["kind"], categories=_KINDS)
     return df
 
 
@@ -61,7 +80,7 @@ def run(seed, ticks, every=1, columns=None, stop_after_worlds=None, world_tick=F
 
 
 def batch(seeds, ticks, every=1, jobs=None, columns=None, csv=None, progress=False, stop_after_worlds=None,
-          world_tick=False):
+          world_tick=False, births=False):
     """One run per seed, their rows one after the other in the order of ``seeds``.
 
     The runs go on ``jobs`` C++ threads (default: one per core) without holding the GIL; the
@@ -69,7 +88,8 @@ def batch(seeds, ticks, every=1, jobs=None, columns=None, csv=None, progress=Fal
     ``csv=PATH`` writes the runner's CSV to PATH instead, in seed order as the runs finish,
     without holding the table, and returns None. ``progress=True`` draws a progress bar.
     ``stop_after_worlds`` and ``world_tick`` as for run (world_tick only in a frame, not with
-    csv).
+    csv). ``births=True`` returns ``(table, births)``, the second the table of
+    ``plorvane.births`` for the same runs.
     """
     seeds = _checks.seed_list(seeds)
     ticks = _checks.ticks(ticks)
@@ -77,10 +97,59 @@ def batch(seeds, ticks, every=1, jobs=None, columns=None, csv=None, progress=Fal
     jobs = _checks.jobs(jobs)
     progress = _progress.check(progress)
     rules = _checks.rules(stop_after_worlds, world_tick)
+    births = _checks.flag(births, "births")
     if csv is not None:
+        if births:
+            raise ValueError("births: not with csv; plorvane.births gives the table")
         return _stream_csv(seeds, ticks, every, jobs, columns, csv, progress, rules)
     columns = _checks.column_list(columns, CSV_COLUMNS)
-    return _table(seeds, ticks, every, jobs, columns, progress=progress, rules=rules)
+    return _table(seeds, ticks, every, jobs, columns, progress=progress, rules=rules, births=births)
+
+
+def births(seeds, ticks, jobs=None, stop_after_worlds=None, progress=False):
+    """The births table of ``plorvane-headless --runs ... --births``: one row per creature born,
+    founders included, in order of birth, all births of each seed in the order of ``seeds``.
+
+    ``kind`` is "ant" or "anteater" (a categorical); ``id`` counts 1, 2, 3, ... over all the
+    worlds of a run; ``parent`` is the parent's id, 0 for a world's first ant and a seeded
+    anteater; ``speed``, ``life_span`` and ``prop_level`` are the newborn's, so that a child's
+    traits can be set beside its parent's.
+    """
+    seeds = _checks.seed_list(seeds)
+    ticks = _checks.ticks(ticks)
+    jobs = _checks.jobs(jobs)
+    return _table(seeds, ticks, 1, jobs, None, table="births", progress=_progress.check(progress),
+                  rules=_checks.rules(stop_after_worlds))
+
+
+def agents(seed, ticks, every=1):
+    """Every living creature at the ticks every, 2 every, ... and the last (as the CSV's rows):
+    one row per creature and sampled tick, ants before anteaters, each in list order.
+
+    ``kind`` is "ant" or "anteater"; ``id``, ``parent`` and ``born`` as in the births table;
+    the rest is the creature's record at that tick (``x``, ``y`` its cell).
+    """
+    seed = _checks.seed(seed)
+    ticks = _checks.ticks(ticks)
+    every = _checks.every(every)
+    state = _plorvane.WorldState(seed)
+    names = {"x": "pos_x", "y": "pos_y"}
+    parts = {name: [] for name in AGENT_COLUMNS}
+    done = 0
+    while done < ticks:
+        step = min(every, ticks - done)
+        state.tick(step)
+        done += step
+        for code, anteaters in enumerate((False, True)):
+            c = state.creatures(anteaters=anteaters)
+            n = len(c["id"])
+            parts["tick"].append(np.full(n, done, dtype=np.int64))
+            parts["kind"].append(np.full(n, code, dtype=np.int8))
+            for name in AGENT_COLUMNS[2:]:
+                parts[name].append(c[names.get(name, name)])
+    df = pd.DataFrame({name: np.concatenate(v) if v else np.zeros(0, np.int64) for name, v in parts.items()})
+    df["kind"] = pd.Categorical.from_codes(df["kind"].astype(np.int8), categories=_KINDS)
+    return df
 
 
 def _stream_csv(seeds, ticks, every, jobs, columns, csv, progress, rules):
@@ -185,13 +254,20 @@ class World:
 
     @property
     def ants(self):
-        """The living ants in list order, one row per creature record."""
-        return pd.DataFrame(self._state.creatures(anteaters=False))
+        """The living ants in list order, one row per creature record, with the world's seed and
+        tick, and each ant's id, parent and born (as in the births table)."""
+        return self._creatures(anteaters=False)
 
     @property
     def anteaters(self):
-        """The living anteaters in list order, one row per creature record."""
-        return pd.DataFrame(self._state.creatures(anteaters=True))
+        """The living anteaters in list order, as ants gives the ants."""
+        return self._creatures(anteaters=True)
+
+    def _creatures(self, anteaters):
+        df = pd.DataFrame(self._state.creatures(anteaters=anteaters))
+        df.insert(0, "tick", np.full(len(df), self.ticks, dtype=np.int64))
+        df.insert(0, "seed", np.full(len(df), self.seed, dtype=np.int64))
+        return df
 
     @property
     def labels(self):

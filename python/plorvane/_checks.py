@@ -99,6 +99,12 @@ def rules(stop_after_worlds, world_tick=False):
     return stop, world_tick
 
 
+def flag(value, name):
+    if value is not True and value is not False:
+        raise TypeError(f"{name} must be True or False, not {type(value).__name__}")
+    return value
+
+
 def column_list(values, known):
     """Column names, each known and given once, in the order given; None means all of them."""
     if values is None:

@@ -41,12 +41,16 @@ def _chunks(seeds, chunk, client):
 
 
 # The tasks. Each runs on one worker thread: the cluster, not the task, spreads the work.
-def _frame_task(seeds, ticks, every, columns, rules=_checks.NO_RULES):
-    return _api._table(seeds, ticks, every, 1, columns, rules=rules)
+def _frame_task(seeds, ticks, every, columns, rules=_checks.NO_RULES, births=False):
+    return _api._table(seeds, ticks, every, 1, columns, rules=rules, births=births)
 
 
 def _worlds_task(seeds, ticks, columns, rules=_checks.NO_RULES):
     return _api._table(seeds, ticks, 1, 1, columns, table="worlds", rules=rules)
+
+
+def _births_task(seeds, ticks, rules=_checks.NO_RULES):
+    return _api._table(seeds, ticks, 1, 1, None, table="births", rules=rules)
 
 
 def _text_task(seeds, ticks, every, csv, worlds, stop_after_worlds=0):
@@ -80,11 +84,13 @@ def _frames(client, chunk, seeds, task, *args, timeout=None, progress=False):
     _cluster.ready(client, timeout)
     with _progress.bar(progress, "tasks") as on_progress:
         parts = _run(client, task, _chunks(seeds, chunk, client), *args, on_progress=on_progress)
+    if isinstance(parts[0], tuple):  # a table and its births
+        return tuple(pd.concat(tables, ignore_index=True) for tables in zip(*parts))
     return pd.concat(parts, ignore_index=True)
 
 
 def batch(seeds, ticks, every=1, client=None, chunk=None, columns=None, timeout=None, as_dask=False, csv=None,
-          progress=False, stop_after_worlds=None, world_tick=False):
+          progress=False, stop_after_worlds=None, world_tick=False, births=False):
     """The table of ``plorvane.batch(seeds, ticks, every)``, computed on a Dask cluster.
 
     ``client`` is a ``distributed.Client`` (default: the current one). ``chunk`` seeds go to
@@ -97,7 +103,9 @@ def batch(seeds, ticks, every=1, client=None, chunk=None, columns=None, timeout=
     runner's CSV to PATH in seed order as the parts arrive, holding only those in flight, and
     returns None. ``progress=True`` draws a progress bar of the tasks done (not with as_dask,
     which computes nothing yet). ``stop_after_worlds`` and ``world_tick`` as for
-    ``plorvane.run`` (world_tick not with csv, stop_after_worlds not with as_dask).
+    ``plorvane.run`` (world_tick not with csv, stop_after_worlds not with as_dask);
+    ``births=True`` returns ``(table, births)`` as ``plorvane.batch`` does (not with csv or
+    as_dask).
     """
     seeds = _checks.seed_list(seeds)
     ticks = _checks.ticks(ticks)
@@ -107,9 +115,13 @@ def batch(seeds, ticks, every=1, client=None, chunk=None, columns=None, timeout=
     timeout = _cluster.timeout(timeout)
     progress = _progress.check(progress)
     rules = _checks.rules(stop_after_worlds, world_tick)
+    births = _checks.flag(births, "births")
     if as_dask or csv is not None:
+        if births:
+            raise ValueError("births: not with csv or as_dask; plorvane.distributed.births gives the table")
         return _larger_than_memory(client, chunk, seeds, ticks, every, columns, timeout, as_dask, csv, progress, rules)
-    return _frames(client, chunk, seeds, _frame_task, ticks, every, columns, rules, timeout=timeout, progress=progress)
+    return _frames(client, chunk, seeds, _frame_task, ticks, every, columns, rules, births, timeout=timeout,
+                   progress=progress)
 
 
 def worlds(seeds, ticks, client=None, chunk=None, columns=None, timeout=None, progress=False,
@@ -158,3 +170,14 @@ def _larger_than_memory(client, chunk, seeds, ticks, every, columns, timeout, as
         if out is not None:
             out.abandon()
     return None
+
+
+def births(seeds, ticks, client=None, chunk=None, timeout=None, progress=False, stop_after_worlds=None):
+    """The table of ``plorvane.births(seeds, ticks)``, computed on a Dask cluster; the other
+    arguments as for worlds."""
+    seeds = _checks.seed_list(seeds)
+    ticks = _checks.ticks(ticks)
+    chunk = _checks.chunk(chunk)
+    timeout = _cluster.timeout(timeout)
+    return _frames(client, chunk, seeds, _births_task, ticks, _checks.rules(stop_after_worlds), timeout=timeout,
+                   progress=_progress.check(progress))

@@ -43,6 +43,12 @@ SeedRunRows RunToRows(std::size_t i, const SeedRunsConfig& config, const std::at
             return true;
         };
     }
+    if (config.Births) {
+        sinks.OnBirth = [&rows](const BirthRow& row) {
+            rows.Births.push_back(row);
+            return true;
+        };
+    }
     RunControl control;
     control.Stop = &stop;
     control.StopAfterWorlds = config.StopAfterWorlds;

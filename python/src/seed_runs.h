@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "birth_rows.h"
 #include "csv.h"
 #include "world_rows.h"
 
@@ -18,6 +19,7 @@ struct SeedRunsConfig {
     unsigned Jobs = 1;
     bool Csv = true;      // the time series' rows
     bool Worlds = false;  // the rows of the world table
+    bool Births = false;  // the rows of the births table, as values
     bool AsText = false;  // the rows as the runner writes them (no headers), not as values
     uint32_t StopAfterWorlds = 0;  // see RunControl
     // Takes run i's CSV rows as values, on that run's thread, when not AsText.
@@ -31,6 +33,7 @@ struct SeedRunsConfig {
 // One run's rows of each table asked for and not given to OnCsvRow; the others stay empty.
 struct SeedRunRows {
     std::vector<WorldRow> Worlds;
+    std::vector<BirthRow> Births;
     std::string CsvText, WorldsText;
 };
 

@@ -90,6 +90,26 @@ void PutRow(Table& t, std::size_t r, const Row& row, Visit visit) {
 
 constexpr auto VisitCsv = [](const CsvRow& row, auto&& f) { VisitCsvRow(row, f); };
 constexpr auto VisitWorld = [](const WorldRow& row, auto&& f) { VisitWorldRow(row, f); };
+constexpr auto VisitBirth = [](const BirthRow& row, auto&& f) { VisitBirthRow(row, f); };
+
+// The rows every run kept of one table of events (its worlds, its births), in order, as
+// columns: a few hundred a run, kept, then put in place.
+template <typename Row, typename Visit>
+py::dict EventColumns(const std::vector<SeedRunRows>& rows, std::vector<Row> SeedRunRows::*kept,
+                      std::string_view header, Visit visit) {
+    std::size_t total = 0;
+    for (const SeedRunRows& run : rows) total += (run.*kept).size();
+    Table t = MakeTable<Row>(header, total, visit);
+    std::size_t r = 0;
+    for (const SeedRunRows& run : rows)
+        for (const Row& row : run.*kept) PutRow(t, r++, row, visit);
+    return t.Columns;
+}
+
+// The births as columns, "kind" as its code: 0 ant, 1 anteater.
+py::dict BirthColumns(const std::vector<SeedRunRows>& rows) {
+    return EventColumns(rows, &SeedRunRows::Births, BirthsHeader, VisitBirth);
+}
 
 SeedRunsConfig Config(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every, unsigned jobs, bool csv,
                       bool worlds, bool asText) {
@@ -167,23 +187,26 @@ py::array_t<int64_t> WorldTicks(const py::dict& columns, const std::vector<SeedR
 
 py::dict RunSeedsColumns(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every, unsigned jobs,
                          const std::string& table, const py::object& progress, uint32_t stopAfterWorlds,
-                         bool worldTick) {
+                         bool worldTick, bool births) {
     const bool worlds = table == "worlds";
-    if (!worlds && table != "csv") throw py::value_error("table must be 'csv' or 'worlds'");
+    if (table == "births") {
+        SeedRunsConfig config = Config(std::move(seeds), ticks, every, jobs, false, false, false);
+        config.StopAfterWorlds = stopAfterWorlds;
+        config.Births = true;
+        SetProgress(config, progress);
+        return BirthColumns(Run(config));
+    }
+    if (!worlds && table != "csv") throw py::value_error("table must be 'csv', 'worlds' or 'births'");
     const std::size_t runs = seeds.size();
     SeedRunsConfig config = Config(std::move(seeds), ticks, every, jobs, !worlds, worlds || worldTick, false);
     config.StopAfterWorlds = stopAfterWorlds;
+    config.Births = births;
     SetProgress(config, progress);
     if (worlds) {
-        // A few hundred rows a run, as many as it has worlds: kept, then put in place.
         const std::vector<SeedRunRows> rows = Run(config);
-        std::size_t total = 0;
-        for (const SeedRunRows& run : rows) total += run.Worlds.size();
-        Table t = MakeTable<WorldRow>(WorldsHeader, total, VisitWorld);
-        std::size_t r = 0;
-        for (const SeedRunRows& run : rows)
-            for (const WorldRow& row : run.Worlds) PutRow(t, r++, row, VisitWorld);
-        return t.Columns;
+        py::dict columns = EventColumns(rows, &SeedRunRows::Worlds, WorldsHeader, VisitWorld);
+        if (births) columns["__births__"] = BirthColumns(rows);
+        return columns;
     }
     // Every run has the same number of rows (at most, with a stop rule), so each run writes its
     // own into the arrays as it goes: no copy of the rows in between, however many there are.
@@ -200,6 +223,8 @@ py::dict RunSeedsColumns(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t e
             throw std::logic_error("a run wrote fewer CSV rows than it should");
     if (worldTick) t.Columns["world_tick"] = WorldTicks(t.Columns, rows, perRun, written);
     CloseGaps(t.Columns, written, perRun);
+    // After the gaps are closed: the births' columns are of another length.
+    if (births) t.Columns["__births__"] = BirthColumns(rows);
     return t.Columns;
 }
 
@@ -223,9 +248,10 @@ std::pair<py::bytes, py::bytes> RunSeedsText(std::vector<uint32_t> seeds, uint64
 void BindSeedRuns(py::module_& m) {
     m.attr("CSV_HEADER") = std::string(CsvHeader);
     m.attr("WORLDS_HEADER") = std::string(WorldsHeader);
+    m.attr("BIRTHS_HEADER") = std::string(BirthsHeader);
     m.def("run_seeds_columns", &RunSeedsColumns, py::arg("seeds"), py::arg("ticks"), py::arg("every"),
           py::arg("jobs"), py::arg("table"), py::arg("progress") = py::none(), py::arg("stop_after_worlds") = 0,
-          py::arg("world_tick") = false);
+          py::arg("world_tick") = false, py::arg("births") = false);
     m.def("run_seeds_text", &RunSeedsText, py::arg("seeds"), py::arg("ticks"), py::arg("every"), py::arg("jobs"),
           py::arg("csv"), py::arg("worlds"), py::arg("stop_after_worlds") = 0);
 }

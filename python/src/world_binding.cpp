@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,7 @@ struct WorldHandle {
         State->Screen = Screen.get();
         State->Settings.Seed.FromClock = false;
         State->Settings.Seed.BaseSeed = seed;
+        State->Tags.Enabled = true;  // a world to look at: every creature with its id and parent
     }
 
     // A world of its own with the same state, and so the same future.
@@ -107,6 +109,20 @@ struct WorldHandle {
             py::array_t<int64_t> column(count);
             int64_t* v = column.mutable_data();
             for (int i = 0; i < count; ++i) v[i] = get(list[static_cast<std::size_t>(i + 1)]);
+            out[name] = column;
+        }
+        // The tags beside the records, slot for slot.
+        const std::vector<CreatureTag>& tags = anteaters ? State->Tags.AntEaters : State->Tags.Ants;
+        if (tags.size() != list.size()) throw std::logic_error("the tags have lost step with the list");
+        std::vector<std::pair<const char*, int64_t (*)(const CreatureTag&)>> tagFields = {
+            {"id", [](const CreatureTag& t) -> int64_t { return t.Id; }},
+            {"parent", [](const CreatureTag& t) -> int64_t { return t.Parent; }},
+            {"born", [](const CreatureTag& t) -> int64_t { return static_cast<int64_t>(t.Born); }},
+        };
+        for (const auto& [name, get] : tagFields) {
+            py::array_t<int64_t> column(count);
+            int64_t* v = column.mutable_data();
+            for (int i = 0; i < count; ++i) v[i] = get(tags[static_cast<std::size_t>(i + 1)]);
             out[name] = column;
         }
         return out;

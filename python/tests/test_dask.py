@@ -182,3 +182,11 @@ def test_workers_with_another_build_are_refused(client, on_workers, message):
     finally:
         client.run(exec, "import sys; sys.modules.pop('plorvane', None); import plorvane", workers=[worker])
     assert len(plorvane.distributed.batch([1, 2], 10, client=client)) == 20
+
+
+def test_distributed_births_are_the_local_table(client):
+    seeds = [3, 4, 5, 6, 7]
+    expected = plorvane.births(seeds, 3000, jobs=2)
+    assert plorvane.distributed.births(seeds, 3000, client=client, chunk=2).equals(expected)
+    df, b = plorvane.distributed.batch(seeds, 3000, every=50, client=client, chunk=3, births=True)
+    assert b.equals(expected) and df.equals(plorvane.batch(seeds, 3000, every=50))

@@ -245,7 +245,8 @@ int RunnerMain(int argc, char** argv) {
     config.OnRunDone = [&](const RunResult& r) {
         progress.Clear();
         const PlannedRun run = RunOf(config.Plan, runsReported++);
-        std::string text = config.Plan.Runs() == 1 ? FormatLabelLines(r) : FormatSummaryLine(r);
+        // A sweep's runs are rows of a table, even when there is one: a line each.
+        std::string text = config.Plan.Runs() == 1 && !config.Plan.Sweep ? FormatLabelLines(r) : FormatSummaryLine(r);
         if (config.Plan.Sweep)
             text = "point=" + std::to_string(run.Point) + " replicate=" + std::to_string(run.Replicate) + " " + text;
         if (std::fwrite(text.data(), 1, text.size(), report) != text.size()) reportFailed = true;

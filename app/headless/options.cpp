@@ -218,7 +218,8 @@ painted and no input, reproducible from a seed.
                   world table ends with that world
   --set NAME=VALUE  a model parameter (list below); may be given for several parameters, and
                   wins over --params and a sweep file's [parameters]
-  --params FILE   a TOML file with a [parameters] table of NAME = VALUE (words in quotes)
+  --params FILE   a TOML file (plain ASCII) with a [parameters] table of NAME = VALUE (words
+                  in quotes)
   --sweep FILE    runs every combination of the parameter values of a TOML file (below), each
                   with the same replicates' seeds; the tables begin with point,replicate
   --quiet         no progress line on standard error

@@ -3,15 +3,18 @@
     import plorvane
     df = plorvane.batch(range(1, 16), ticks=20000, every=100)
     w = plorvane.worlds(range(1, 16), ticks=20000)
+    df = plorvane.sweep({"food_scope": ["program", "world"]}, ticks=20000, replicates=5)
 
 ``plorvane.distributed.batch`` and ``.worlds`` run the same on a Dask cluster; ``python3 -m
 plorvane.batch`` does so from the command line and writes the runner's CSV.
 """
 from ._api import (AGENT_COLUMNS, BIRTH_COLUMNS, CSV_COLUMNS, WORLD_COLUMNS, World, agents, batch, births,
-                   read_csv, run, worlds)
+                   read_csv, run, sweep, worlds)
+from ._params import parameters
 from ._plorvane import VERSION as __version__
 
-__all__ = ["__version__", "AGENT_COLUMNS", "BIRTH_COLUMNS", "agents", "births", "CSV_COLUMNS", "WORLD_COLUMNS", "World", "batch", "distributed", "read_csv", "run", "worlds"]
+__all__ = ["__version__", "AGENT_COLUMNS", "BIRTH_COLUMNS", "CSV_COLUMNS", "WORLD_COLUMNS", "World", "agents",
+           "batch", "births", "distributed", "parameters", "read_csv", "run", "sweep", "worlds"]
 
 
 def __getattr__(name):

@@ -1,10 +1,11 @@
 """The local functions: one run, a batch on this machine's threads, and one world to step."""
 import copy
+import types
 
 import numpy as np
 import pandas as pd
 
-from . import _checks, _plorvane, _progress
+from . import _checks, _params, _plorvane, _progress
 
 #: The columns of the runner's CSV, in its order.
 CSV_COLUMNS = tuple(_plorvane.CSV_HEADER.rstrip("\n").split(","))
@@ -21,15 +22,33 @@ _KINDS = ("ant", "anteater")
 _FLOAT_COLUMNS = ("avg_speed", "avg_life_span", "avg_prop_level")
 
 
-def _table(seeds, ticks, every, jobs, columns, table="csv", progress=False, rules=_checks.NO_RULES, births=False):
+def _known_columns(runs, table):
+    return _params.columns_with(CSV_COLUMNS if table == "csv" else WORLD_COLUMNS, runs.named, runs.sweep)
+
+
+def _frame(runs, ticks, every, jobs, columns, table="csv", progress=False, rules=_checks.NO_RULES, births=False):
+    """The table of the runs (a _params.Runs): the runner's columns, with a sweep's point and
+    replicate and the named parameters' columns as the runner writes them; with births, the
+    pair (table, births)."""
     stop, world_tick = rules
     if world_tick:
         columns = [*columns, "world_tick"]
     with _progress.bar(progress, "runs") as on_progress:
-        done = None if on_progress is None else (lambda n: on_progress(n, len(seeds)))
-        data = _plorvane.run_seeds_columns(seeds, ticks, every, jobs, table, done, stop, world_tick, births)
+        done = None if on_progress is None else (lambda n: on_progress(n, len(runs)))
+        data, counts = _plorvane.run_seeds_columns(runs.seeds, ticks, every, jobs, table, **runs.extension_args(),
+                                                   progress=done, stop_after_worlds=stop, world_tick=world_tick,
+                                                   births=births)
     if table == "births":
         return _births_table(data)
+    counts = np.asarray(counts, dtype=np.int64)
+    if runs.sweep:
+        data["point"] = np.repeat(np.asarray(runs.points, dtype=np.int64), counts)
+        data["replicate"] = np.repeat(np.asarray(runs.replicates, dtype=np.int64), counts)
+    for name in runs.named:
+        k = _params.NAMES.index(name)
+        per_run = [_params.shown(name, v[k]) for v in runs.values]
+        data[name] = np.repeat(np.asarray(per_run, dtype=object if per_run and isinstance(per_run[0], str)
+                                          else np.int64), counts)
     # The arrays are fresh and the frame their only user: no need to copy them.
     df = _with_categories(pd.DataFrame({name: data[name] for name in columns}, copy=False))
     return (df, _births_table(data["__births__"])) if births else df
@@ -43,7 +62,7 @@ def _births_table(data):
 
 def _with_categories(df):
     """The column "ended" as a categorical of its two words: the same dtype in every table, an
-    empty one included, and a byte a row rather than a string object."""
+    empty one included, and a byte a row rather than a string object; "kind" likewise."""
     if "ended" in df.columns:
         df["ended"] = pd.Categorical(df["ended"], categories=_plorvane.ENDED_WORDS)
     if "kind" in df.columns and df["kind"].dtype == object:
@@ -63,11 +82,13 @@ def read_csv(path_or_buffer):
                                         dtype={name: "float64" for name in _FLOAT_COLUMNS}))
 
 
-def run(seed, ticks, every=1, columns=None, stop_after_worlds=None, world_tick=False):
+def run(seed, ticks, every=1, columns=None, params=None, stop_after_worlds=None, world_tick=False):
     """One run: the rows of ``plorvane-headless --seed S --ticks N --every K --csv``.
 
     Counts are int64, averages float64 (NaN while no ant lives), every value exactly as the
     runner computes it. ``columns`` picks and orders columns (default: all, in CSV order).
+    ``params`` sets model parameters by name (``plorvane.parameters()`` lists them), as
+    ``--set NAME=VALUE`` does; each one set gets a column after ``seed``.
     ``stop_after_worlds=K`` ends the run with the tick in which its K-th world died out, as
     ``--stop-after-worlds K`` does; ``world_tick=True`` adds a last column ``world_tick``, the
     ticks since the row's world began (1 in the tick that started it).
@@ -75,16 +96,18 @@ def run(seed, ticks, every=1, columns=None, stop_after_worlds=None, world_tick=F
     seed = _checks.seed(seed)
     ticks = _checks.ticks(ticks)
     every = _checks.every(every)
-    columns = _checks.column_list(columns, CSV_COLUMNS)
-    return _table([seed], ticks, every, 1, columns, rules=_checks.rules(stop_after_worlds, world_tick))
+    runs = _params.batch_runs([seed], _params.check(params))
+    columns = _checks.column_list(columns, _known_columns(runs, "csv"))
+    return _frame(runs, ticks, every, 1, columns, rules=_checks.rules(stop_after_worlds, world_tick))
 
 
-def batch(seeds, ticks, every=1, jobs=None, columns=None, csv=None, progress=False, stop_after_worlds=None,
-          world_tick=False, births=False):
+def batch(seeds, ticks, every=1, jobs=None, columns=None, params=None, csv=None, progress=False,
+          stop_after_worlds=None, world_tick=False, births=False):
     """One run per seed, their rows one after the other in the order of ``seeds``.
 
     The runs go on ``jobs`` C++ threads (default: one per core) without holding the GIL; the
     table does not depend on ``jobs``. Ctrl-C stops every run and raises KeyboardInterrupt.
+    ``params`` as for run, the same for every seed.
     ``csv=PATH`` writes the runner's CSV to PATH instead, in seed order as the runs finish,
     without holding the table, and returns None. ``progress=True`` draws a progress bar.
     ``stop_after_worlds`` and ``world_tick`` as for run (world_tick only in a frame, not with
@@ -95,44 +118,48 @@ def batch(seeds, ticks, every=1, jobs=None, columns=None, csv=None, progress=Fal
     ticks = _checks.ticks(ticks)
     every = _checks.every(every)
     jobs = _checks.jobs(jobs)
+    runs = _params.batch_runs(seeds, _params.check(params))
     progress = _progress.check(progress)
     rules = _checks.rules(stop_after_worlds, world_tick)
     births = _checks.flag(births, "births")
     if csv is not None:
         if births:
             raise ValueError("births: not with csv; plorvane.births gives the table")
-        return _stream_csv(seeds, ticks, every, jobs, columns, csv, progress, rules)
-    columns = _checks.column_list(columns, CSV_COLUMNS)
-    return _table(seeds, ticks, every, jobs, columns, progress=progress, rules=rules, births=births)
+        return _stream_csv(runs, ticks, every, jobs, columns, csv, progress, rules)
+    columns = _checks.column_list(columns, _known_columns(runs, "csv"))
+    return _frame(runs, ticks, every, jobs, columns, progress=progress, rules=rules, births=births)
 
 
-def births(seeds, ticks, jobs=None, stop_after_worlds=None, progress=False):
+def births(seeds, ticks, jobs=None, params=None, stop_after_worlds=None, progress=False):
     """The births table of ``plorvane-headless --runs ... --births``: one row per creature born,
     founders included, in order of birth, all births of each seed in the order of ``seeds``.
 
     ``kind`` is "ant" or "anteater" (a categorical); ``id`` counts 1, 2, 3, ... over all the
     worlds of a run; ``parent`` is the parent's id, 0 for a world's first ant and a seeded
     anteater; ``speed``, ``life_span`` and ``prop_level`` are the newborn's, so that a child's
-    traits can be set beside its parent's.
+    traits can be set beside its parent's. ``params`` as for run (the table has no columns of
+    them).
     """
     seeds = _checks.seed_list(seeds)
     ticks = _checks.ticks(ticks)
     jobs = _checks.jobs(jobs)
-    return _table(seeds, ticks, 1, jobs, None, table="births", progress=_progress.check(progress),
+    runs = _params.batch_runs(seeds, _params.check(params))
+    return _frame(runs, ticks, 1, jobs, None, table="births", progress=_progress.check(progress),
                   rules=_checks.rules(stop_after_worlds))
 
 
-def agents(seed, ticks, every=1):
+def agents(seed, ticks, every=1, params=None):
     """Every living creature at the ticks every, 2 every, ... and the last (as the CSV's rows):
     one row per creature and sampled tick, ants before anteaters, each in list order.
 
     ``kind`` is "ant" or "anteater"; ``id``, ``parent`` and ``born`` as in the births table;
-    the rest is the creature's record at that tick (``x``, ``y`` its cell).
+    the rest is the creature's record at that tick (``x``, ``y`` its cell). ``params`` as for
+    run.
     """
     seed = _checks.seed(seed)
     ticks = _checks.ticks(ticks)
     every = _checks.every(every)
-    state = _plorvane.WorldState(seed)
+    state = _plorvane.WorldState(seed, _params.values_of(_params.check(params)))
     names = {"x": "pos_x", "y": "pos_y"}
     parts = {name: [] for name in AGENT_COLUMNS}
     done = 0
@@ -152,50 +179,99 @@ def agents(seed, ticks, every=1):
     return df
 
 
-def _stream_csv(seeds, ticks, every, jobs, columns, csv, progress, rules):
+def _stream_csv(runs, ticks, every, jobs, columns, csv, progress, rules):
     from . import _stream
 
     with _progress.bar(progress, "parts") as on_progress:
-        _stream.local_csv(seeds, ticks, every, jobs, csv, columns, on_progress, rules)
+        _stream.local_csv(runs, ticks, every, jobs, csv, columns, on_progress, rules)
 
 
-def worlds(seeds, ticks, jobs=None, columns=None, progress=False, stop_after_worlds=None):
+def worlds(seeds, ticks, jobs=None, columns=None, params=None, progress=False, stop_after_worlds=None):
     """The world table of ``plorvane-headless --runs ... --worlds``: one row per world started,
     in order, all worlds of each seed in the order of ``seeds``.
 
     ``ended`` is "died_out" or "cut" (by the end of the run). The runs go on ``jobs`` threads
-    (default: one per core); the table does not depend on ``jobs``. ``progress=True`` draws a
-    progress bar; ``stop_after_worlds`` as for run.
+    (default: one per core); the table does not depend on ``jobs``. ``params`` as for run;
+    ``progress=True`` draws a progress bar; ``stop_after_worlds`` as for run.
     """
     seeds = _checks.seed_list(seeds)
     ticks = _checks.ticks(ticks)
     jobs = _checks.jobs(jobs)
-    columns = _checks.column_list(columns, WORLD_COLUMNS)
-    return _table(seeds, ticks, 1, jobs, columns, table="worlds", progress=_progress.check(progress),
+    runs = _params.batch_runs(seeds, _params.check(params))
+    columns = _checks.column_list(columns, _known_columns(runs, "worlds"))
+    return _frame(runs, ticks, 1, jobs, columns, table="worlds", progress=_progress.check(progress),
                   rules=_checks.rules(stop_after_worlds))
+
+
+def _sweep_runs(sweep, replicates, seed, params):
+    replicates = _checks.whole(replicates, "replicates", 1, 10**6)
+    seed = _checks.seed(seed)
+    point_list = _params.points(sweep, _params.check(params))
+    if len(point_list) * replicates > 10**6:
+        raise ValueError(f"the sweep has {len(point_list) * replicates} runs (points times replicates); at most 1000000")
+    return _params.sweep_runs(point_list, replicates, seed)
+
+
+def sweep(sweep, ticks, replicates=1, every=1, seed=0, params=None, jobs=None, table="csv", columns=None):
+    """An experiment: every combination of the swept parameters' values, each run with the
+    same replicates' seeds: replicate r with ``seed + r`` (modulo 2^32).
+
+    ``sweep`` maps parameter names to lists of values or to ``{"from": a, "to": b, "step": s}``;
+    the points are the combinations in its order, the last name varying fastest. ``params``
+    fixes other parameters. The table (``table="csv"``, or ``"worlds"`` for the world table) is
+    that of ``plorvane-headless --sweep FILE``: ``point``, ``replicate``, ``seed``, the
+    parameters, then the runner's columns. It does not depend on ``jobs``.
+    """
+    if table not in ("csv", "worlds"):
+        raise ValueError(f"table must be 'csv' or 'worlds', got {table!r}")
+    ticks = _checks.ticks(ticks)
+    every = _checks.every(every)
+    jobs = _checks.jobs(jobs)
+    runs = _sweep_runs(sweep, replicates, seed, params)
+    columns = _checks.column_list(columns, _known_columns(runs, table))
+    return _frame(runs, ticks, every if table == "csv" else 1, jobs, columns, table=table)
+
+
+def calling_like(module, function):
+    """Makes a command's module take calls as the function of the same name does.
+
+    Importing plorvane.batch (or plorvane.sweep) as a submodule makes that name the module
+    instead of the function, so code that called plorvane.batch(...) would break.
+    """
+    class CallableModule(types.ModuleType):
+        def __call__(self, *args, **kwargs):
+            return function(*args, **kwargs)
+
+    module.__class__ = CallableModule
+
+
+def _with_parameter_table(f):
+    """Appends the programs' table of parameters to f's docstring, for help() and IDEs."""
+    f.__doc__ = (f.__doc__ or "").rstrip() + "\n\n    " + _params.table_text().replace("\n", "\n    ") + "\n"
+    return f
+
+
+run, batch, worlds, sweep, births, agents = map(_with_parameter_table, (run, batch, worlds, sweep, births, agents))
 
 
 class World:
     """One world to step and inspect, the same world as the runner's run of that seed.
+
+    ``params`` sets model parameters by name, as ``--set`` does (``plorvane.parameters()``).
 
     A world is a value: ``copy.copy``, ``copy.deepcopy`` and ``pickle`` give a world of its own
     in the same state, whose future is the same tick for tick ("what if" branches, or a world
     sent to a Dask worker). A pickle is read back only by the same build of the package.
     """
 
-    def __init__(self, seed):
-        self._state = _plorvane.WorldState(_checks.seed(seed))
+    def __init__(self, seed, params=None):
+        self._params = _params.check(params)
+        self._state = _plorvane.WorldState(_checks.seed(seed), _params.values_of(self._params))
 
     @property
     def seed(self):
         """The run's seed, fixed when the world was made."""
         return self._state.seed
-
-    @property
-    def params(self):
-        """The model's parameters as this world runs with them, by name (a fresh dict: the
-        world's own are fixed when it is made)."""
-        return self._state.params
 
     def __copy__(self):
         twin = object.__new__(type(self))
@@ -217,7 +293,13 @@ class World:
         self.__dict__.update(state, _state=_plorvane.WorldState.from_bytes(state["_state"]))
 
     def __repr__(self):
-        return f"World(seed={self.seed}, ticks={self.ticks})"
+        named = "".join(f", {n}={_params.shown(n, v)!r}" for n, v in self._params.items())
+        return f"World(seed={self.seed}{named}, ticks={self.ticks})"
+
+    @property
+    def params(self):
+        """Every parameter's value by name, the ones set and the defaults."""
+        return {n: _params.shown(n, v) for n, v in zip(_params.NAMES, _params.values_of(self._params))}
 
     def tick(self, n=1):
         """Runs n ticks and returns the world. Ctrl-C stops after a whole tick."""

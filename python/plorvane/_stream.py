@@ -10,7 +10,7 @@ import concurrent.futures
 import math
 import os
 
-from . import _api, _checks, _plorvane
+from . import _api, _checks, _params, _plorvane
 
 # The CSV text of one run is about this many bytes a row (the runner's rows run 45 to 90).
 _BYTES_PER_ROW = 60
@@ -77,8 +77,10 @@ def _results_here(done):
     return [f.result() for f in done]
 
 
-def text_part(seeds, ticks, every, stop_after_worlds=0):
-    csv, _ = _plorvane.run_seeds_text(seeds, ticks, every, 1, True, False, stop_after_worlds)
+def text_part(runs, ticks, every, stop_after_worlds=0):
+    """The runner's CSV rows of the runs (a _params.Runs), as bytes."""
+    csv, _ = _plorvane.run_seeds_text(runs.seeds, ticks, every, 1, True, False, **runs.extension_args(),
+                                      stop_after_worlds=stop_after_worlds)
     return csv
 
 
@@ -90,10 +92,10 @@ def csv_rules(rules):
     return stop
 
 
-def output_file(path, columns):
+def output_file(path, columns, runs):
     """The runner's way to a file: written beside it, renamed over it when complete. Opened
     before any work, so that an unwritable path is refused at once."""
-    if columns is not None and list(columns) != list(_api.CSV_COLUMNS):
+    if columns is not None and list(columns) != list(_api._known_columns(runs, "csv")):
         raise ValueError("columns: a CSV written by a batch has every column, as the runner's has; "
                          "leave columns out with csv")
     if not isinstance(path, (str, os.PathLike)):
@@ -101,13 +103,13 @@ def output_file(path, columns):
     return _plorvane.OutputFile(os.fspath(path))
 
 
-def local_csv(seeds, ticks, every, jobs, path, columns, on_progress=None, rules=_checks.NO_RULES):
+def local_csv(runs, ticks, every, jobs, path, columns, on_progress=None, rules=_checks.NO_RULES):
     """plorvane.batch(..., csv=path): the runner's CSV written to path, runs on jobs threads."""
     stop = csv_rules(rules)
-    out = output_file(path, columns)
+    out = output_file(path, columns, runs)
     try:
-        out.write(_plorvane.CSV_HEADER.encode())
-        parts = _chunks(seeds, stream_chunk(None, seeds, csv_rows_per_run(ticks, every), jobs))
+        out.write(runs.header(_plorvane.CSV_HEADER).encode())
+        parts = _chunks(runs, stream_chunk(None, runs, csv_rows_per_run(ticks, every), jobs))
         with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
             in_order(lambda part: pool.submit(text_part, part, ticks, every, stop), _done_here, _results_here, parts,
                      2 * jobs, out.write, on_progress)
@@ -116,8 +118,11 @@ def local_csv(seeds, ticks, every, jobs, path, columns, on_progress=None, rules=
         out.abandon()
 
 
-def _chunks(seeds, chunk):
-    return [seeds[i:i + chunk] for i in range(0, len(seeds), chunk)]
+def _chunks(runs, chunk):
+    """Parts of the runs: of a _params.Runs, or of a list of seeds."""
+    if isinstance(runs, _params.Runs):
+        return [runs.part(i, i + chunk) for i in range(0, len(runs), chunk)]
+    return [runs[i:i + chunk] for i in range(0, len(runs), chunk)]
 
 
 def _threads(client):
@@ -157,13 +162,13 @@ def distributed_csv(client, task, seeds, chunk, args, write, rows_per_run, on_pr
         raise _cluster.lost(client, e) from None
 
 
-def _indexed_frame_task(seeds, first_row, ticks, every, columns, world_tick):
-    df = _api.batch(seeds, ticks, every, jobs=1, columns=columns, world_tick=world_tick)
+def _indexed_frame_task(runs, first_row, ticks, every, columns, world_tick):
+    df = _api._frame(runs, ticks, every, 1, columns, rules=(0, world_tick))
     df.index = range(first_row, first_row + len(df))
     return df
 
 
-def dask_frame(client, seeds, chunk, ticks, every, columns, parts_of, rules):
+def dask_frame(client, runs, chunk, ticks, every, columns, parts_of, rules):
     """The batch as a dask DataFrame on the cluster: one partition per task, its index the row
     number in the gathered table, the divisions known (every run has the same rows)."""
     import dask.dataframe as dd
@@ -172,11 +177,11 @@ def dask_frame(client, seeds, chunk, ticks, every, columns, parts_of, rules):
     if stop:
         raise ValueError("stop_after_worlds: not with as_dask, whose partitions are laid out before the runs "
                          "tell how many rows they have")
-    meta = _api.batch([], ticks, every, jobs=1, columns=columns, world_tick=world_tick)
+    meta = _api._frame(runs.part(0, 0), ticks, every, 1, columns, rules=(0, world_tick))
     per_run = csv_rows_per_run(ticks, every)
-    if not seeds or per_run == 0:
+    if not len(runs) or per_run == 0:
         return dd.from_pandas(meta, npartitions=1)
-    parts = parts_of(seeds, chunk, client)
+    parts = parts_of(runs, chunk, client)
     firsts = [0]
     for part in parts:
         firsts.append(firsts[-1] + len(part) * per_run)

@@ -17,7 +17,7 @@ import math
 import pandas as pd
 from distributed import Client, as_completed, get_client
 
-from . import _api, _checks, _cluster, _plorvane, _progress, _stream
+from . import _api, _checks, _cluster, _params, _plorvane, _progress, _stream
 from ._cluster import ClusterError  # noqa: F401  (part of this module's interface)
 
 
@@ -32,30 +32,28 @@ def _client_of(client):
     return client
 
 
-def _chunks(seeds, chunk, client):
+def _chunks(runs, chunk, client):
+    """The runs (a list of seeds, or a _params.Runs) cut into the parts of the tasks."""
     if chunk is None:
         # A few tasks per worker thread, so that a slow or lost task does not hold up the end.
         threads = sum(client.nthreads().values()) or 1
-        chunk = max(1, math.ceil(len(seeds) / (4 * threads)))
-    return [seeds[i:i + chunk] for i in range(0, len(seeds), chunk)]
+        chunk = max(1, math.ceil(len(runs) / (4 * threads)))
+    if isinstance(runs, _params.Runs):
+        return [runs.part(i, i + chunk) for i in range(0, len(runs), chunk)]
+    return [runs[i:i + chunk] for i in range(0, len(runs), chunk)]
 
 
 # The tasks. Each runs on one worker thread: the cluster, not the task, spreads the work.
-def _frame_task(seeds, ticks, every, columns, rules=_checks.NO_RULES, births=False):
-    return _api._table(seeds, ticks, every, 1, columns, rules=rules, births=births)
+def _frame_task(runs, ticks, every, columns, table, rules=_checks.NO_RULES, births=False):
+    return _api._frame(runs, ticks, every, 1, columns, table=table, rules=rules, births=births)
 
 
-def _worlds_task(seeds, ticks, columns, rules=_checks.NO_RULES):
-    return _api._table(seeds, ticks, 1, 1, columns, table="worlds", rules=rules)
-
-
-def _births_task(seeds, ticks, rules=_checks.NO_RULES):
-    return _api._table(seeds, ticks, 1, 1, None, table="births", rules=rules)
-
-
-def _text_task(seeds, ticks, every, csv, worlds, stop_after_worlds=0):
+def _text_task(runs, ticks, every, csv, worlds, stop_after_worlds=0):
     """The runner's rows of each table asked for, as bytes: what the command writes."""
-    return _plorvane.run_seeds_text(seeds, ticks, every, 1, csv, worlds, stop_after_worlds)
+    if not isinstance(runs, _params.Runs):
+        runs = _params.Runs(runs)
+    return _plorvane.run_seeds_text(runs.seeds, ticks, every, 1, csv, worlds, **runs.extension_args(),
+                                    stop_after_worlds=stop_after_worlds)
 
 
 def _run(client, task, parts, *args, on_progress=None):
@@ -76,22 +74,24 @@ def _run(client, task, parts, *args, on_progress=None):
         raise _cluster.lost(client, e) from None
 
 
-def _frames(client, chunk, seeds, task, *args, timeout=None, progress=False):
-    """One table of the task's tables over the parts of seeds, in seed order."""
+def _frames(client, chunk, runs, task, *args, timeout=None, progress=False):
+    """One table of the task's tables over the parts of the runs, in their order (or a pair of
+    tables, a table and its births)."""
     client = _client_of(client)
-    if not seeds:
-        return task(seeds, *args)
-    _cluster.ready(client, timeout)
+    if not len(runs):
+        return task(runs, *args)
+    _cluster.ready(client, _cluster.timeout(timeout))
     with _progress.bar(progress, "tasks") as on_progress:
-        parts = _run(client, task, _chunks(seeds, chunk, client), *args, on_progress=on_progress)
+        parts = _run(client, task, _chunks(runs, chunk, client), *args, on_progress=on_progress)
     if isinstance(parts[0], tuple):  # a table and its births
         return tuple(pd.concat(tables, ignore_index=True) for tables in zip(*parts))
     return pd.concat(parts, ignore_index=True)
 
 
-def batch(seeds, ticks, every=1, client=None, chunk=None, columns=None, timeout=None, as_dask=False, csv=None,
-          progress=False, stop_after_worlds=None, world_tick=False, births=False):
-    """The table of ``plorvane.batch(seeds, ticks, every)``, computed on a Dask cluster.
+def batch(seeds, ticks, every=1, client=None, chunk=None, columns=None, params=None, timeout=None, as_dask=False,
+          csv=None, progress=False, stop_after_worlds=None, world_tick=False, births=False):
+    """The table of ``plorvane.batch(seeds, ticks, every, params=params)``, computed on a Dask
+    cluster.
 
     ``client`` is a ``distributed.Client`` (default: the current one). ``chunk`` seeds go to
     one task (default: about four tasks per worker thread). The result does not depend on
@@ -111,7 +111,7 @@ def batch(seeds, ticks, every=1, client=None, chunk=None, columns=None, timeout=
     ticks = _checks.ticks(ticks)
     every = _checks.every(every)
     chunk = _checks.chunk(chunk)
-    columns = _checks.column_list(columns, _api.CSV_COLUMNS)
+    runs = _params.batch_runs(seeds, _params.check(params))
     timeout = _cluster.timeout(timeout)
     progress = _progress.check(progress)
     rules = _checks.rules(stop_after_worlds, world_tick)
@@ -119,14 +119,15 @@ def batch(seeds, ticks, every=1, client=None, chunk=None, columns=None, timeout=
     if as_dask or csv is not None:
         if births:
             raise ValueError("births: not with csv or as_dask; plorvane.distributed.births gives the table")
-        return _larger_than_memory(client, chunk, seeds, ticks, every, columns, timeout, as_dask, csv, progress, rules)
-    return _frames(client, chunk, seeds, _frame_task, ticks, every, columns, rules, births, timeout=timeout,
+        return _larger_than_memory(client, chunk, runs, ticks, every, columns, timeout, as_dask, csv, progress, rules)
+    columns = _checks.column_list(columns, _api._known_columns(runs, "csv"))
+    return _frames(client, chunk, runs, _frame_task, ticks, every, columns, "csv", rules, births, timeout=timeout,
                    progress=progress)
 
 
-def worlds(seeds, ticks, client=None, chunk=None, columns=None, timeout=None, progress=False,
+def worlds(seeds, ticks, client=None, chunk=None, columns=None, params=None, timeout=None, progress=False,
            stop_after_worlds=None):
-    """The table of ``plorvane.worlds(seeds, ticks)``, computed on a Dask cluster.
+    """The table of ``plorvane.worlds(seeds, ticks, params=params)``, computed on a Dask cluster.
 
     ``client``, ``chunk``, ``timeout``, ``progress`` and ``stop_after_worlds`` as for batch;
     the result does not depend on the first four.
@@ -134,13 +135,42 @@ def worlds(seeds, ticks, client=None, chunk=None, columns=None, timeout=None, pr
     seeds = _checks.seed_list(seeds)
     ticks = _checks.ticks(ticks)
     chunk = _checks.chunk(chunk)
-    columns = _checks.column_list(columns, _api.WORLD_COLUMNS)
-    timeout = _cluster.timeout(timeout)
-    return _frames(client, chunk, seeds, _worlds_task, ticks, columns, _checks.rules(stop_after_worlds),
-                   timeout=timeout, progress=_progress.check(progress))
+    runs = _params.batch_runs(seeds, _params.check(params))
+    columns = _checks.column_list(columns, _api._known_columns(runs, "worlds"))
+    return _frames(client, chunk, runs, _frame_task, ticks, 1, columns, "worlds", _checks.rules(stop_after_worlds),
+                   timeout=_cluster.timeout(timeout), progress=_progress.check(progress))
 
 
-def _larger_than_memory(client, chunk, seeds, ticks, every, columns, timeout, as_dask, csv, progress, rules):
+def births(seeds, ticks, client=None, chunk=None, params=None, timeout=None, progress=False, stop_after_worlds=None):
+    """The table of ``plorvane.births(seeds, ticks)``, computed on a Dask cluster; the other
+    arguments as for worlds."""
+    seeds = _checks.seed_list(seeds)
+    ticks = _checks.ticks(ticks)
+    chunk = _checks.chunk(chunk)
+    runs = _params.batch_runs(seeds, _params.check(params))
+    return _frames(client, chunk, runs, _frame_task, ticks, 1, None, "births", _checks.rules(stop_after_worlds),
+                   timeout=_cluster.timeout(timeout), progress=_progress.check(progress))
+
+
+def sweep(sweep, ticks, replicates=1, every=1, seed=0, params=None, client=None, chunk=None, table="csv",
+          columns=None, timeout=None, progress=False):
+    """The table of ``plorvane.sweep(...)`` with the same arguments, computed on a Dask cluster.
+
+    ``client`` and ``chunk`` (runs per task) as for batch; the result does not depend on them.
+    ``timeout`` and ``progress`` as for batch.
+    """
+    if table not in ("csv", "worlds"):
+        raise ValueError(f"table must be 'csv' or 'worlds', got {table!r}")
+    ticks = _checks.ticks(ticks)
+    every = _checks.every(every)
+    chunk = _checks.chunk(chunk)
+    runs = _api._sweep_runs(sweep, replicates, seed, params)
+    columns = _checks.column_list(columns, _api._known_columns(runs, table))
+    return _frames(client, chunk, runs, _frame_task, ticks, every if table == "csv" else 1, columns, table,
+                   timeout=_cluster.timeout(timeout), progress=_progress.check(progress))
+
+
+def _larger_than_memory(client, chunk, runs, ticks, every, columns, timeout, as_dask, csv, progress, rules):
     from distributed.comm.core import CommClosedError
 
     if as_dask and csv is not None:
@@ -152,16 +182,18 @@ def _larger_than_memory(client, chunk, seeds, ticks, every, columns, timeout, as
                          "distributed.progress")
     client = _client_of(client)
     stop = _stream.csv_rules(rules) if csv is not None else 0
-    out = _stream.output_file(csv, columns) if csv is not None else None
+    if as_dask:
+        columns = _checks.column_list(columns, _api._known_columns(runs, "csv"))
+    out = _stream.output_file(csv, columns, runs) if csv is not None else None
     try:
-        if seeds:
+        if len(runs):
             _cluster.ready(client, timeout)
         if as_dask:
-            return _stream.dask_frame(client, seeds, chunk, ticks, every, columns, _chunks, rules)
-        out.write(_plorvane.CSV_HEADER.encode())
+            return _stream.dask_frame(client, runs, chunk, ticks, every, columns, _chunks, rules)
+        out.write(runs.header(_plorvane.CSV_HEADER).encode())
         # A failed write is the file's OSError; only the cluster's own failures are its.
         with _progress.bar(progress, "parts") as on_progress:
-            _stream.distributed_csv(client, _stream.text_part, seeds, chunk, (ticks, every, stop), out.write,
+            _stream.distributed_csv(client, _stream.text_part, runs, chunk, (ticks, every, stop), out.write,
                                     _stream.csv_rows_per_run(ticks, every), on_progress)
         out.commit()
     except (concurrent.futures.CancelledError, CommClosedError) as e:
@@ -170,14 +202,3 @@ def _larger_than_memory(client, chunk, seeds, ticks, every, columns, timeout, as
         if out is not None:
             out.abandon()
     return None
-
-
-def births(seeds, ticks, client=None, chunk=None, timeout=None, progress=False, stop_after_worlds=None):
-    """The table of ``plorvane.births(seeds, ticks)``, computed on a Dask cluster; the other
-    arguments as for worlds."""
-    seeds = _checks.seed_list(seeds)
-    ticks = _checks.ticks(ticks)
-    chunk = _checks.chunk(chunk)
-    timeout = _cluster.timeout(timeout)
-    return _frames(client, chunk, seeds, _births_task, ticks, _checks.rules(stop_after_worlds), timeout=timeout,
-                   progress=_progress.check(progress))

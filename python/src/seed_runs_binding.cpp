@@ -111,9 +111,39 @@ py::dict BirthColumns(const std::vector<SeedRunRows>& rows) {
     return EventColumns(rows, &SeedRunRows::Births, BirthsHeader, VisitBirth);
 }
 
+// The runs' parameters: for each run all of them, in the table's order, or none for the
+// defaults; which of them the tables name; and each run's text before its seed.
+struct RunParams {
+    std::vector<std::vector<int32_t>> Values;
+    std::vector<bool> Named;
+    std::vector<std::string> Leads;
+};
+
 SeedRunsConfig Config(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every, unsigned jobs, bool csv,
-                      bool worlds, bool asText) {
+                      bool worlds, bool asText, const RunParams& params = {}) {
     SeedRunsConfig config;
+    const std::size_t runs = seeds.size();
+    if (!params.Values.empty() || !params.Leads.empty()) {
+        if (params.Values.size() != runs || params.Leads.size() != runs || params.Named.size() != ParamCount)
+            throw py::value_error("params, leads and named must match the seeds and the parameter table");
+        ParamChoice choice;
+        for (std::size_t k = 0; k < ParamCount; ++k) choice.Named[k] = params.Named[k];
+        config.Params.resize(runs);
+        config.Labels.resize(runs);
+        for (std::size_t i = 0; i < runs; ++i) {
+            if (params.Values[i].size() != ParamCount) throw py::value_error("a run's params must hold every parameter");
+            for (std::size_t k = 0; k < ParamCount; ++k) {
+                const ParamInfo& p = ParamTable[k];
+                const int32_t v = params.Values[i][k];
+                if (v < p.Lo || v > p.Hi) throw py::value_error(std::string(p.Name) + " out of range");
+                choice.Values.*p.Field = v;
+            }
+            config.Params[i] = choice.Values;
+            config.Labels[i] = RowLabel{params.Leads[i], NamedParamFields(choice)};
+            if (params.Leads[i].size() + config.Labels[i].AfterSeed.size() > RowLabelMaxSize)
+                throw py::value_error("a run's lead is too long");
+        }
+    }
     config.Seeds = std::move(seeds);
     config.Ticks = ticks;
     config.Every = every;
@@ -145,7 +175,6 @@ std::vector<SeedRunRows> Run(const SeedRunsConfig& config) {
     return rows;
 }
 
-// Name to column, in the table's order: numpy arrays for numbers, lists of str for words.
 // With a stop rule a run may end before its last row: the rows of run i, at i * perRun, are
 // moved together, and each column is copied to its size.
 void CloseGaps(py::dict& columns, const std::vector<uint64_t>& written, uint64_t perRun) {
@@ -185,28 +214,46 @@ py::array_t<int64_t> WorldTicks(const py::dict& columns, const std::vector<SeedR
     return out;
 }
 
-py::dict RunSeedsColumns(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every, unsigned jobs,
-                         const std::string& table, const py::object& progress, uint32_t stopAfterWorlds,
-                         bool worldTick, bool births) {
-    const bool worlds = table == "worlds";
-    if (table == "births") {
-        SeedRunsConfig config = Config(std::move(seeds), ticks, every, jobs, false, false, false);
-        config.StopAfterWorlds = stopAfterWorlds;
-        config.Births = true;
-        SetProgress(config, progress);
-        return BirthColumns(Run(config));
-    }
-    if (!worlds && table != "csv") throw py::value_error("table must be 'csv', 'worlds' or 'births'");
+// What a batch adds to the plain runs: a progress callable, the stop rule, the world_tick
+// column, the births beside the table.
+struct RunExtras {
+    py::object Progress = py::none();
+    uint32_t StopAfterWorlds = 0;
+    bool WorldTick = false;
+    bool Births = false;
+};
+
+template <typename Row>
+std::vector<uint64_t> CountsOf(const std::vector<SeedRunRows>& rows, std::vector<Row> SeedRunRows::*kept) {
+    std::vector<uint64_t> counts;
+    counts.reserve(rows.size());
+    for (const SeedRunRows& run : rows) counts.push_back((run.*kept).size());
+    return counts;
+}
+
+// Name to column, in the table's order: numpy arrays for numbers, lists of str for words; and
+// each run's number of rows, for the columns the caller adds (a sweep's point, the parameters).
+// With Births, the births' columns under "__births__".
+std::pair<py::dict, std::vector<uint64_t>> RunSeedsColumns(std::vector<uint32_t> seeds, uint64_t ticks,
+                                                           uint64_t every, unsigned jobs, const std::string& table,
+                                                           const RunParams& params, const RunExtras& extras) {
+    const bool worlds = table == "worlds", births = table == "births";
+    if (!worlds && !births && table != "csv") throw py::value_error("table must be 'csv', 'worlds' or 'births'");
     const std::size_t runs = seeds.size();
-    SeedRunsConfig config = Config(std::move(seeds), ticks, every, jobs, !worlds, worlds || worldTick, false);
-    config.StopAfterWorlds = stopAfterWorlds;
-    config.Births = births;
-    SetProgress(config, progress);
+    SeedRunsConfig config =
+        Config(std::move(seeds), ticks, every, jobs, !worlds && !births, worlds || extras.WorldTick, false, params);
+    config.StopAfterWorlds = extras.StopAfterWorlds;
+    config.Births = births || extras.Births;
+    SetProgress(config, extras.Progress);
+    if (births) {
+        const std::vector<SeedRunRows> rows = Run(config);
+        return {BirthColumns(rows), CountsOf(rows, &SeedRunRows::Births)};
+    }
     if (worlds) {
         const std::vector<SeedRunRows> rows = Run(config);
         py::dict columns = EventColumns(rows, &SeedRunRows::Worlds, WorldsHeader, VisitWorld);
-        if (births) columns["__births__"] = BirthColumns(rows);
-        return columns;
+        if (extras.Births) columns["__births__"] = BirthColumns(rows);
+        return {columns, CountsOf(rows, &SeedRunRows::Worlds)};
     }
     // Every run has the same number of rows (at most, with a stop rule), so each run writes its
     // own into the arrays as it goes: no copy of the rows in between, however many there are.
@@ -219,20 +266,21 @@ py::dict RunSeedsColumns(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t e
     };
     const std::vector<SeedRunRows> rows = Run(config);
     for (uint64_t n : written)
-        if (n != perRun && (stopAfterWorlds == 0 || n == 0) && perRun > 0)
+        if (n != perRun && (extras.StopAfterWorlds == 0 || n == 0) && perRun > 0)
             throw std::logic_error("a run wrote fewer CSV rows than it should");
-    if (worldTick) t.Columns["world_tick"] = WorldTicks(t.Columns, rows, perRun, written);
+    if (extras.WorldTick) t.Columns["world_tick"] = WorldTicks(t.Columns, rows, perRun, written);
     CloseGaps(t.Columns, written, perRun);
     // After the gaps are closed: the births' columns are of another length.
-    if (births) t.Columns["__births__"] = BirthColumns(rows);
-    return t.Columns;
+    if (extras.Births) t.Columns["__births__"] = BirthColumns(rows);
+    return {t.Columns, written};
 }
 
 // The rows without headers, in seed order, of each table asked for: what the runner writes
 // below its headers. A table not asked for is empty.
 std::pair<py::bytes, py::bytes> RunSeedsText(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every,
-                                             unsigned jobs, bool csv, bool worlds, uint32_t stopAfterWorlds) {
-    SeedRunsConfig config = Config(std::move(seeds), ticks, every, jobs, csv, worlds, true);
+                                             unsigned jobs, bool csv, bool worlds, const RunParams& params,
+                                             uint32_t stopAfterWorlds) {
+    SeedRunsConfig config = Config(std::move(seeds), ticks, every, jobs, csv, worlds, true, params);
     config.StopAfterWorlds = stopAfterWorlds;
     const std::vector<SeedRunRows> runs = Run(config);
     std::string allCsv, allWorlds;
@@ -249,9 +297,39 @@ void BindSeedRuns(py::module_& m) {
     m.attr("CSV_HEADER") = std::string(CsvHeader);
     m.attr("WORLDS_HEADER") = std::string(WorldsHeader);
     m.attr("BIRTHS_HEADER") = std::string(BirthsHeader);
-    m.def("run_seeds_columns", &RunSeedsColumns, py::arg("seeds"), py::arg("ticks"), py::arg("every"),
-          py::arg("jobs"), py::arg("table"), py::arg("progress") = py::none(), py::arg("stop_after_worlds") = 0,
-          py::arg("world_tick") = false, py::arg("births") = false);
-    m.def("run_seeds_text", &RunSeedsText, py::arg("seeds"), py::arg("ticks"), py::arg("every"), py::arg("jobs"),
-          py::arg("csv"), py::arg("worlds"), py::arg("stop_after_worlds") = 0);
+    auto runParams = [](std::vector<std::vector<int32_t>> values, std::vector<bool> named,
+                        std::vector<std::string> leads) {
+        return RunParams{std::move(values), std::move(named), std::move(leads)};
+    };
+    m.def("run_seeds_columns",
+          [runParams](std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every, unsigned jobs,
+                      const std::string& table, std::vector<std::vector<int32_t>> params, std::vector<bool> named,
+                      std::vector<std::string> leads, py::object progress, uint32_t stopAfterWorlds, bool worldTick,
+                      bool births) {
+              return RunSeedsColumns(std::move(seeds), ticks, every, jobs, table,
+                                     runParams(std::move(params), std::move(named), std::move(leads)),
+                                     RunExtras{std::move(progress), stopAfterWorlds, worldTick, births});
+          },
+          py::arg("seeds"), py::arg("ticks"), py::arg("every"), py::arg("jobs"), py::arg("table"),
+          py::arg("params") = std::vector<std::vector<int32_t>>{}, py::arg("named") = std::vector<bool>{},
+          py::arg("leads") = std::vector<std::string>{}, py::arg("progress") = py::none(),
+          py::arg("stop_after_worlds") = 0, py::arg("world_tick") = false, py::arg("births") = false);
+    m.def("run_seeds_text",
+          [runParams](std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every, unsigned jobs, bool csv,
+                      bool worlds, std::vector<std::vector<int32_t>> params, std::vector<bool> named,
+                      std::vector<std::string> leads, uint32_t stopAfterWorlds) {
+              return RunSeedsText(std::move(seeds), ticks, every, jobs, csv, worlds,
+                                  runParams(std::move(params), std::move(named), std::move(leads)), stopAfterWorlds);
+          },
+          py::arg("seeds"), py::arg("ticks"), py::arg("every"), py::arg("jobs"), py::arg("csv"), py::arg("worlds"),
+          py::arg("params") = std::vector<std::vector<int32_t>>{}, py::arg("named") = std::vector<bool>{},
+          py::arg("leads") = std::vector<std::string>{}, py::arg("stop_after_worlds") = 0);
+    // The parameter table: name, default, lowest, highest, unit, meaning, words (empty for a number).
+    py::list table;
+    for (const ParamInfo& p : ParamTable) {
+        std::vector<std::string> words(p.Words.begin(), p.Words.end());
+        table.append(py::make_tuple(std::string(p.Name), p.Default, p.Lo, p.Hi, std::string(p.Unit),
+                                    std::string(p.Meaning), words));
+    }
+    m.attr("PARAMETERS") = table;
 }

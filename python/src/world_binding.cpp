@@ -33,7 +33,15 @@ struct WorldHandle {
     // The label texts a world read from bytes views; shared by its copies, never changed.
     std::shared_ptr<const LabelTextStore> Texts;
 
-    explicit WorldHandle(uint32_t seed) {
+    WorldHandle(uint32_t seed, const std::vector<int32_t>& params) {
+        if (!params.empty()) {
+            if (params.size() != ParamCount) throw py::value_error("params must hold every parameter");
+            for (std::size_t k = 0; k < ParamCount; ++k) {
+                const ParamInfo& p = ParamTable[k];
+                if (params[k] < p.Lo || params[k] > p.Hi) throw py::value_error(std::string(p.Name) + " out of range");
+                State->Params.*p.Field = params[k];
+            }
+        }
         State->Screen = Screen.get();
         State->Settings.Seed.FromClock = false;
         State->Settings.Seed.BaseSeed = seed;
@@ -51,7 +59,7 @@ struct WorldHandle {
     WorldHandle& operator=(const WorldHandle&) = delete;
 
     static std::unique_ptr<WorldHandle> FromBytes(std::string_view bytes) {
-        auto h = std::make_unique<WorldHandle>(0);
+        auto h = std::make_unique<WorldHandle>(0, std::vector<int32_t>{});
         auto texts = std::make_shared<LabelTextStore>();
         std::string error;
         if (!LoadWorld(bytes, *h->State, *texts, &error)) throw py::value_error(error);
@@ -146,7 +154,8 @@ struct WorldHandle {
 
 void BindWorld(py::module_& m) {
     py::class_<WorldHandle>(m, "WorldState")
-        .def(py::init<uint32_t>(), py::arg("seed"))
+        .def(py::init<uint32_t, const std::vector<int32_t>&>(), py::arg("seed"),
+             py::arg("params") = std::vector<int32_t>{})
         .def("copy", [](const WorldHandle& h) { return std::make_unique<WorldHandle>(h); })
         .def("to_bytes", [](const WorldHandle& h) { return py::bytes(SaveWorld(*h.State)); })
         .def_static("from_bytes", [](py::bytes b) { return WorldHandle::FromBytes(std::string_view(b)); })
@@ -154,18 +163,6 @@ void BindWorld(py::module_& m) {
         .def_property_readonly("ants_alive", [](const WorldHandle& h) { return h.State->Pop.AntCount; })
         .def_property_readonly("anteaters_alive", [](const WorldHandle& h) { return h.State->Pop.AntEaterCount; })
         .def("row", &WorldHandle::Row, py::arg("names"))
-        .def_property_readonly("params", [](const WorldHandle& h) {
-            // Every parameter by name in the table's order; a parameter with words gives its word.
-            py::dict out;
-            for (const ParamInfo& p : ParamTable) {
-                const int32_t v = h.State->Params.*p.Field;
-                if (p.Words.empty())
-                    out[py::str(std::string(p.Name))] = v;
-                else
-                    out[py::str(std::string(p.Name))] = std::string(p.Words[static_cast<std::size_t>(v)]);
-            }
-            return out;
-        })
         .def("tick", &WorldHandle::Tick, py::arg("n"))
         .def_property_readonly("ticks", [](const WorldHandle& h) { return static_cast<uint64_t>(h.State->Loop.Ticks); })
         .def("grid", &WorldHandle::Grid)

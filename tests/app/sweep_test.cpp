@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "sim/params.h"
 
 namespace {
 
@@ -109,6 +110,10 @@ TEST(Sweep, BadFilesAndValuesAreOneLineAndWriteNothing) {
         {"a range of words", head + "[sweep]\nfood_scope = { from = 0, to = 1, step = 1 }\n", {"--sweep", "{f}"},
          "{f}:4: food_scope: expected a list of words"},
         {"malformed TOML", head + "[sweep\nmax_ants = [1]\n", {"--sweep", "{f}"}, "{f}:3: not TOML: "},
+        {"a NUL byte", head + std::string("[sweep]\n\0max_ants = [1]\n", 24), {"--sweep", "{f}"},
+         "{f}:4: not TOML: a control character (0x00)"},
+        {"a letter outside ASCII", head + "[sweep]\nmax_ants = [1] # \xc3\xa9\n", {"--sweep", "{f}"},
+         "{f}:4: a byte outside ASCII (0xc3); parameter and sweep files are plain ASCII"},
         {"no ticks", "seed = 1\n[sweep]\nmax_ants = [1]\n", {"--sweep", "{f}"},
          "{f}:1: ticks: missing; say how many ticks each run takes"},
         {"no [sweep]", head, {"--sweep", "{f}"}, "{f}:1: [sweep]: missing or empty; name the parameters to vary"},
@@ -153,4 +158,19 @@ TEST(Sweep, BadFilesAndValuesAreOneLineAndWriteNothing) {
         const std::vector<std::string> left = dir.Names();
         EXPECT_EQ(left.size(), c.file.empty() ? 0u : 1u) << c.what << ": nothing is written";
     }
+}
+
+// The README's table of the parameters is the programs' own.
+TEST(ReadmeParameters, TableIsTheProgramsOwn) {
+    std::string expected = "| Parameter | Default | Range | Unit | Meaning |\n|---|---|---|---|---|\n";
+    for (const ParamInfo& p : ParamTable)
+        expected += "| `" + std::string(p.Name) + "` | " + ParamValueText(p, p.Default) + " | " + ParamRangeText(p) +
+                    " | " + std::string(p.Unit) + " | " + std::string(p.Meaning) + " |\n";
+    const std::string readme = ReadFile(std::string(PLORVANE_TEST_DATA) + "/../../README.md");
+    const std::string start = "checked against the programs' own table by test_headless (ReadmeParameters) -->\n";
+    const std::size_t from = readme.find(start), to = readme.find("<!-- end of parameter table -->");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    EXPECT_EQ(readme.substr(from + start.size(), to - from - start.size()), expected)
+        << "replace the README's parameter table with:\n" << expected;
 }

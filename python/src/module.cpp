@@ -35,7 +35,14 @@ void BindOutputFile(py::module_& m) {
             std::string_view s = data;
             if (!f.Stream()) throw py::value_error("the file is already committed or abandoned");
             errno = 0;
-            if (std::fwrite(s.data(), 1, s.size(), f.Stream()) != s.size()) {
+            std::size_t written;
+            {
+                // A streamed batch writes while its parts arrive on other threads: let them run.
+                // data stays alive (the caller holds it), so its bytes do too.
+                py::gil_scoped_release release;
+                written = std::fwrite(s.data(), 1, s.size(), f.Stream());
+            }
+            if (written != s.size()) {
                 if (errno == 0) errno = EIO;
                 PyErr_SetFromErrnoWithFilename(PyExc_OSError, f.Target().c_str());
                 throw py::error_already_set();

@@ -212,7 +212,8 @@ def _sweep_runs(sweep, replicates, seed, params):
     return _params.sweep_runs(point_list, replicates, seed)
 
 
-def sweep(sweep, ticks, replicates=1, every=1, seed=0, params=None, jobs=None, table="csv", columns=None):
+def sweep(sweep, ticks, replicates=1, every=1, seed=0, params=None, jobs=None, table="csv", columns=None, csv=None,
+          progress=False, stop_after_worlds=None, world_tick=False, births=False):
     """An experiment: every combination of the swept parameters' values, each run with the
     same replicates' seeds: replicate r with ``seed + r`` (modulo 2^32).
 
@@ -221,6 +222,9 @@ def sweep(sweep, ticks, replicates=1, every=1, seed=0, params=None, jobs=None, t
     fixes other parameters. The table (``table="csv"``, or ``"worlds"`` for the world table) is
     that of ``plorvane-headless --sweep FILE``: ``point``, ``replicate``, ``seed``, the
     parameters, then the runner's columns. It does not depend on ``jobs``.
+    ``csv``, ``progress``, ``stop_after_worlds``, ``world_tick`` and ``births`` as for batch
+    (csv writes the sweep's CSV as ``plorvane-headless --sweep FILE --csv PATH`` does; world_tick
+    only with the CSV table).
     """
     if table not in ("csv", "worlds"):
         raise ValueError(f"table must be 'csv' or 'worlds', got {table!r}")
@@ -228,8 +232,18 @@ def sweep(sweep, ticks, replicates=1, every=1, seed=0, params=None, jobs=None, t
     every = _checks.every(every)
     jobs = _checks.jobs(jobs)
     runs = _sweep_runs(sweep, replicates, seed, params)
+    progress = _progress.check(progress)
+    rules = _checks.rules(stop_after_worlds, world_tick)
+    births = _checks.flag(births, "births")
+    if csv is not None:
+        if births or table != "csv":
+            raise ValueError("csv: the sweep's CSV alone; births and the world table come as frames")
+        return _stream_csv(runs, ticks, every, jobs, columns, csv, progress, rules)
+    if world_tick and table != "csv":
+        raise ValueError("world_tick: a column of the CSV table, not of the world table")
     columns = _checks.column_list(columns, _known_columns(runs, table))
-    return _frame(runs, ticks, every if table == "csv" else 1, jobs, columns, table=table)
+    return _frame(runs, ticks, every if table == "csv" else 1, jobs, columns, table=table, progress=progress,
+                  rules=rules, births=births)
 
 
 def calling_like(module, function):

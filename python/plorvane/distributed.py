@@ -153,11 +153,13 @@ def births(seeds, ticks, client=None, chunk=None, params=None, timeout=None, pro
 
 
 def sweep(sweep, ticks, replicates=1, every=1, seed=0, params=None, client=None, chunk=None, table="csv",
-          columns=None, timeout=None, progress=False):
+          columns=None, timeout=None, progress=False, as_dask=False, csv=None, stop_after_worlds=None,
+          world_tick=False, births=False):
     """The table of ``plorvane.sweep(...)`` with the same arguments, computed on a Dask cluster.
 
     ``client`` and ``chunk`` (runs per task) as for batch; the result does not depend on them.
-    ``timeout`` and ``progress`` as for batch.
+    ``timeout``, ``progress``, ``as_dask``, ``csv``, ``stop_after_worlds``, ``world_tick`` and
+    ``births`` as for batch (as_dask and csv with the CSV table).
     """
     if table not in ("csv", "worlds"):
         raise ValueError(f"table must be 'csv' or 'worlds', got {table!r}")
@@ -165,9 +167,19 @@ def sweep(sweep, ticks, replicates=1, every=1, seed=0, params=None, client=None,
     every = _checks.every(every)
     chunk = _checks.chunk(chunk)
     runs = _api._sweep_runs(sweep, replicates, seed, params)
+    timeout = _cluster.timeout(timeout)
+    progress = _progress.check(progress)
+    rules = _checks.rules(stop_after_worlds, world_tick)
+    births = _checks.flag(births, "births")
+    if as_dask or csv is not None:
+        if births or table != "csv":
+            raise ValueError("as_dask and csv: the sweep's CSV table alone; births and the world table come as frames")
+        return _larger_than_memory(client, chunk, runs, ticks, every, columns, timeout, as_dask, csv, progress, rules)
+    if world_tick and table != "csv":
+        raise ValueError("world_tick: a column of the CSV table, not of the world table")
     columns = _checks.column_list(columns, _api._known_columns(runs, table))
-    return _frames(client, chunk, runs, _frame_task, ticks, every if table == "csv" else 1, columns, table,
-                   timeout=_cluster.timeout(timeout), progress=_progress.check(progress))
+    return _frames(client, chunk, runs, _frame_task, ticks, every if table == "csv" else 1, columns, table, rules,
+                   births, timeout=timeout, progress=progress)
 
 
 def _larger_than_memory(client, chunk, runs, ticks, every, columns, timeout, as_dask, csv, progress, rules):

@@ -190,3 +190,21 @@ def test_distributed_births_are_the_local_table(client):
     assert plorvane.distributed.births(seeds, 3000, client=client, chunk=2).equals(expected)
     df, b = plorvane.distributed.batch(seeds, 3000, every=50, client=client, chunk=3, births=True)
     assert b.equals(expected) and df.equals(plorvane.batch(seeds, 3000, every=50))
+
+
+def test_a_sweep_streams_and_stays_on_the_cluster_as_the_runner_writes_it(client, tmp_path):
+    sweep = {"food_scope": ["program", "world"], "max_ants": [100, 200]}
+    (tmp_path / "s.toml").write_text('ticks = 1500\nevery = 10\nseed = 3\nreplicates = 2\n'
+                                     '[sweep]\nfood_scope = ["program", "world"]\nmax_ants = [100, 200]\n')
+    runner = headless("--sweep", tmp_path / "s.toml", "--csv", "-")
+    frame = plorvane.sweep(sweep, 1500, every=10, replicates=2, seed=3)
+    plorvane.sweep(sweep, 1500, every=10, replicates=2, seed=3, csv=tmp_path / "l.csv")
+    plorvane.distributed.sweep(sweep, 1500, every=10, replicates=2, seed=3, client=client, chunk=3,
+                               csv=tmp_path / "d.csv")
+    assert (tmp_path / "l.csv").read_bytes() == runner and (tmp_path / "d.csv").read_bytes() == runner
+    ddf = plorvane.distributed.sweep(sweep, 1500, every=10, replicates=2, seed=3, client=client, chunk=3,
+                                     as_dask=True)
+    assert ddf.npartitions == 3 and ddf.known_divisions and ddf.compute().equals(frame)
+    table, births = plorvane.distributed.sweep(sweep, 1500, every=10, replicates=2, seed=3, client=client,
+                                               births=True)
+    assert table.equals(frame) and births.equals(plorvane.sweep(sweep, 1500, replicates=2, seed=3, births=True)[1])

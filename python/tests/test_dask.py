@@ -35,7 +35,7 @@ def test_distributed_worlds_is_the_local_table(client):
     assert plorvane.distributed.worlds(seeds, 5000, client=client, chunk=2).equals(expected)
 
 
-@pytest.mark.parametrize("output", ["frame", "csv"])
+@pytest.mark.parametrize("output", ["frame", "csv", "dask"])
 def test_a_worker_killed_mid_batch_changes_nothing(client, tmp_path, output):
     seeds = list(range(40, 48))
     expected = plorvane.batch(seeds, 300000, every=1000, jobs=2)
@@ -57,6 +57,8 @@ def test_a_worker_killed_mid_batch_changes_nothing(client, tmp_path, output):
         assert plorvane.distributed.batch(seeds, 300000, every=1000, client=client, chunk=1,
                                           csv=tmp_path / "b.csv") is None
         df = plorvane.read_csv(tmp_path / "b.csv")
+    elif output == "dask":
+        df = plorvane.distributed.batch(seeds, 300000, every=1000, client=client, chunk=1, as_dask=True).compute()
     else:
         df = plorvane.distributed.batch(seeds, 300000, every=1000, client=client, chunk=1)
     killer.join(timeout=10)
@@ -172,6 +174,7 @@ def test_distributed_bad_arguments(client):
     ("import sys; sys.modules['plorvane'] = None", "has no usable plorvane (ModuleNotFoundError"),
 ])
 def test_workers_with_another_build_are_refused(client, on_workers, message):
+    client.wait_for_workers(2, timeout=60)  # a worker killed by an earlier test is back
     worker = sorted(client.nthreads())[0]
     client.run(exec, on_workers, workers=[worker])
     try:

@@ -39,6 +39,7 @@ def test_distributed_worlds_is_the_local_table(client):
 def test_a_worker_killed_mid_batch_changes_nothing(client, tmp_path, output):
     seeds = list(range(40, 48))
     expected = plorvane.batch(seeds, 300000, every=1000, jobs=2)
+    client.wait_for_workers(2, timeout=60)  # the worker killed by the case before is back
     pids = client.run(os.getpid)
     killed = []
 

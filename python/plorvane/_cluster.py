@@ -93,5 +93,5 @@ def connect(where, seconds):
 
     try:
         return Client(where, timeout=seconds)
-    except (OSError, TimeoutError) as e:
+    except (OSError, TimeoutError):
         raise ClusterError(f"cannot reach a Dask scheduler at {where} within {seconds:g} s") from None

@@ -3,7 +3,6 @@ seeds that cannot be a batch, empty column lists, and Dask clusters that are clo
 lost or not there at all."""
 import io
 import os
-import signal
 import subprocess
 import sys
 import threading

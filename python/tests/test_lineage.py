@@ -4,9 +4,6 @@ import copy
 import io
 import pickle
 
-import pandas as pd
-import pytest
-
 import plorvane
 from conftest import headless
 

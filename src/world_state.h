@@ -7,6 +7,7 @@
 #include <string>
 
 #include "creatures/creature_list.h"
+#include "creatures/lineage.h"
 #include "sim/label_board.h"
 #include "sim/loop_state.h"
 #include "sim/params.h"
@@ -39,5 +40,6 @@ struct World {
     RandomSource Random;
     WorldSettings Settings;
     WorkCounters Counters;
+    Lineage Tags;                // ids and descent, kept only when asked for
     Platform* Screen = nullptr;  // never null while the world runs
 };

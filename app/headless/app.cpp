@@ -180,6 +180,10 @@ int RunnerMain(int argc, char** argv) {
         return refused();
     std::FILE* csv = csvFile ? csvFile->Stream() : nullptr;
     std::FILE* worlds = worldsFile ? worldsFile->Stream() : nullptr;
+    OutputFile* birthsFile = nullptr;
+    if (!o.BirthsPath.empty() && !(birthsFile = outputs.Add("--births", o.BirthsPath, &error)))
+        return UsageError(error);
+    std::FILE* births = birthsFile ? birthsFile->Stream() : nullptr;
     std::string plotter;
     OutputFile* plotFile = nullptr;
     if (!o.PlotPath.empty()) {
@@ -198,6 +202,9 @@ int RunnerMain(int argc, char** argv) {
         return RunError("writing the CSV failed: " + std::string(std::strerror(errno)));
     if (worlds && std::fwrite(worldsHeader.data(), 1, worldsHeader.size(), worlds) != worldsHeader.size())
         return RunError("writing the world table failed: " + std::string(std::strerror(errno)));
+    const std::string birthsHeader = PlanHeader(plan, BirthsHeader);
+    if (births && std::fwrite(birthsHeader.data(), 1, birthsHeader.size(), births) != birthsHeader.size())
+        return RunError("writing the births table failed: " + std::string(std::strerror(errno)));
 
     // One run is drawn tick by tick; several as each point's replicates summed up.
     std::unique_ptr<PlotSeries> series;
@@ -215,12 +222,17 @@ int RunnerMain(int argc, char** argv) {
     unsigned cores = std::thread::hardware_concurrency();
     config.Jobs = o.Jobs ? static_cast<unsigned>(o.Jobs) : (cores ? cores : 1);
     config.Every = o.Every;
+    config.StopAfterWorlds = o.StopAfterWorlds;
     config.Csv = csv;
     config.Worlds = worlds;
+    config.Births = births;
     config.Trace = o.Trace ? stdout : nullptr;
     config.Plot = series.get();
     if (summary) config.OnRunPlot = [&](uint64_t r, const PlotSeries& run) { summary->Add(r, run); };
-    config.ScratchNear = csvFile ? csvFile->ScratchFolder() : worldsFile ? worldsFile->ScratchFolder() : std::string();
+    config.ScratchNear = csvFile      ? csvFile->ScratchFolder()
+                         : worldsFile ? worldsFile->ScratchFolder()
+                         : birthsFile ? birthsFile->ScratchFolder()
+                                      : std::string();
     config.TicksDone = &ticksDone;
     config.DecimalSeparator = separator;
     bool reportFailed = false;

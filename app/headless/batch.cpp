@@ -23,6 +23,7 @@ struct Slot {
     bool Skipped = false;  // stopped before it began
     std::FILE* Part = nullptr;        // the run's CSV rows
     std::FILE* WorldsPart = nullptr;  // the run's world rows
+    std::FILE* BirthsPart = nullptr;  // the run's birth rows
     RunResult Result;
     std::unique_ptr<PlotSeries> Plot;  // with OnRunPlot
 };
@@ -51,6 +52,7 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
     control.Stop = &stop;
     control.TicksDone = config.TicksDone;
     control.DecimalSeparator = config.DecimalSeparator;
+    control.StopAfterWorlds = config.StopAfterWorlds;
 
     auto worker = [&] {
         for (;;) {
@@ -84,6 +86,12 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
                 sinks.OnWorld = [worlds, &sinks](const WorldRow& row) {
                     const std::string text = FormatWorldRow(row, sinks.Label);
                     return std::fwrite(text.data(), 1, text.size(), worlds) == text.size();
+                };
+            }
+            if (std::FILE* births = output(config.Births, slot.BirthsPart)) {
+                sinks.OnBirth = [births, &sinks](const BirthRow& row) {
+                    const std::string text = FormatBirthRow(row, sinks.Label);
+                    return std::fwrite(text.data(), 1, text.size(), births) == text.size();
                 };
             }
             if (single) {
@@ -181,6 +189,7 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
         if (!slot.Skipped && slot.Result.WriteError && !writeError) writeError = slot.Result.WriteError;
         merge(slot.Part, config.Csv);
         merge(slot.WorldsPart, config.Worlds);
+        merge(slot.BirthsPart, config.Births);
         if (!slot.Skipped) {
             if (slot.Result.Interrupted) outcome.Interrupted = true;
             try {

@@ -17,8 +17,10 @@ struct BatchConfig {
     uint64_t Ticks = 0;
     unsigned Jobs = 1;
     uint64_t Every = 1;
+    uint32_t StopAfterWorlds = 0;  // see RunControl
     std::FILE* Csv = nullptr;     // rows only; the header is the caller's
     std::FILE* Worlds = nullptr;  // world rows only, likewise
+    std::FILE* Births = nullptr;  // birth rows only, likewise
     std::FILE* Trace = nullptr;  // only with one run
     PlotSeries* Plot = nullptr;  // only with one run
     // Set: every run gathers a series of its own in SummaryBinsPerRun bins, handed over with its

@@ -22,7 +22,7 @@ struct OptionRow {
     bool Repeatable = false;
 };
 
-constexpr std::array<OptionRow, 15> OptionTable{{
+constexpr std::array<OptionRow, 17> OptionTable{{
     {"--seed", ValueKind::Number, 0, MaxSeed,
      [](RunnerOptions& o, uint64_t n, std::string_view) { o.Seed = static_cast<uint32_t>(n); }},
     {"--ticks", ValueKind::Number, 0, MaxTicks,
@@ -32,11 +32,14 @@ constexpr std::array<OptionRow, 15> OptionTable{{
     {"--every", ValueKind::Number, 1, MaxTicks,
      [](RunnerOptions& o, uint64_t n, std::string_view) { o.Every = n; }},
     {"--worlds", ValueKind::File, 0, 0, [](RunnerOptions& o, uint64_t, std::string_view v) { o.WorldsPath = v; }},
+    {"--births", ValueKind::File, 0, 0, [](RunnerOptions& o, uint64_t, std::string_view v) { o.BirthsPath = v; }},
     {"--plot", ValueKind::File, 0, 0, [](RunnerOptions& o, uint64_t, std::string_view v) { o.PlotPath = v; }},
     {"--runs", ValueKind::Number, 1, MaxRuns,
      [](RunnerOptions& o, uint64_t n, std::string_view) { o.Runs = n; }},
     {"--jobs", ValueKind::Number, 1, MaxJobs,
      [](RunnerOptions& o, uint64_t n, std::string_view) { o.Jobs = n; }},
+    {"--stop-after-worlds", ValueKind::Number, 1, MaxSeed,
+     [](RunnerOptions& o, uint64_t n, std::string_view) { o.StopAfterWorlds = static_cast<uint32_t>(n); }},
     {"--quiet", ValueKind::None, 0, 0, [](RunnerOptions& o, uint64_t, std::string_view) { o.Quiet = true; }},
     {"--set", ValueKind::Text, 0, 0,
      [](RunnerOptions& o, uint64_t, std::string_view v) { o.Sets.emplace_back(v); }, true},
@@ -179,9 +182,10 @@ std::string VersionText() {
 
 std::string UsageText() {
     return R"(usage: plorvane-headless --seed S --ticks N [--trace] [--csv FILE] [--every K]
-                         [--worlds FILE] [--plot FILE.png|FILE.svg] [--runs R] [--jobs J]
-                         [--set NAME=VALUE ...] [--params FILE.toml] [--quiet]
-       plorvane-headless --sweep FILE.toml [--csv FILE] [--worlds FILE]
+                         [--worlds FILE] [--births FILE] [--plot FILE.png|FILE.svg] [--runs R]
+                         [--jobs J] [--stop-after-worlds K] [--set NAME=VALUE ...] [--params FILE.toml]
+                         [--quiet]
+       plorvane-headless --sweep FILE.toml [--csv FILE] [--worlds FILE] [--births FILE]
                          [--plot FILE.png|FILE.svg] [--set NAME=VALUE ...] [--jobs J] [--quiet]
        plorvane-headless --help | --version
 
@@ -200,6 +204,10 @@ painted and no input, reproducible from a seed.
                   to standard output (label and summary lines then go to standard error)
   --every K       CSV row interval in ticks, 1..1000000000000 (default 1)
   --worlds FILE   one row per world started, in order (columns below); "-" as for --csv
+  --births FILE   one row per creature born, founders included, in order of birth:
+                    seed,world,tick,kind,id,parent,speed,life_span,prop_level
+                  (kind ant or anteater; id 1, 2, 3, ... over the run's worlds; parent 0 for
+                  a world's first ant and a seeded anteater); "-" as for --csv
   --plot FILE     picture, PNG or SVG by the file's ending (.png, .svg), 1200 x 900 pixels.
                   One run: ants and anteaters over the ticks (each bin's range and mean), the
                   three averages below. Several runs (--runs R, --sweep, at most 50 points):
@@ -210,6 +218,9 @@ painted and no input, reproducible from a seed.
   --runs R        R independent runs with seeds S, S+1, ..., S+R-1 (default 1); the CSV holds
                   them all in seed order, one summary line per run is printed
   --jobs J        threads for --runs (default: one per core); results do not depend on J
+  --stop-after-worlds K  a run ends with the tick in which its K-th world died out (1..4294967295),
+                  or after --ticks N if that comes first: the CSV's last row is that tick, the
+                  world table ends with that world
   --set NAME=VALUE  a model parameter (list below); may be given for several parameters, and
                   wins over --params and a sweep file's [parameters]
   --params FILE   a TOML file (plain ASCII) with a [parameters] table of NAME = VALUE (words

@@ -23,6 +23,7 @@ struct RunnerOptions {
     std::string CsvPath;   // empty: no CSV; "-": standard output
     uint64_t Every = 1;    // one CSV row every Every ticks
     std::string WorldsPath;  // empty: no world table; "-": standard output
+    std::string BirthsPath;  // empty: no births table; "-": standard output
     std::string PlotPath;  // empty: no picture; ends in .png or .svg
     uint64_t Runs = 1;
     uint64_t Jobs = 0;     // 0: one per core
@@ -30,6 +31,7 @@ struct RunnerOptions {
     std::vector<std::string> Sets;  // --set NAME=VALUE, each checked, in order
     std::string ParamsPath;         // --params FILE, read by ResolveRunPlan
     std::string SweepPath;          // --sweep FILE, likewise
+    uint32_t StopAfterWorlds = 0;   // --stop-after-worlds K; 0: run all the ticks
 };
 
 enum class ParseAction { Run, Help, Version, Error };

@@ -51,6 +51,9 @@ bool PutCsvRow(const RunSinks& sinks, LineBuffer& file, CsvRowTexts& last, uint3
     return at != nullptr;
 }
 
+// Worlds of the run that have died out: those started, less the one under way.
+uint32_t WorldsDiedOut(const World& w) { return w.Settings.Seed.RunsSeeded - (w.Loop.Started ? 1u : 0u); }
+
 std::string Fixed2(double v) {
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
@@ -72,6 +75,7 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
     w.Settings.DecimalSeparator = control.DecimalSeparator;
     w.Settings.Seed.FromClock = false;
     w.Settings.Seed.BaseSeed = seed;
+    w.Tags.Enabled = static_cast<bool>(sinks.OnBirth);  // the ids cost nothing unless asked for
 
     double antsSum = 0, eatersSum = 0;
     uint64_t unreported = 0;
@@ -91,6 +95,8 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
         }
         RunTick(w);
         ++done;
+        // The run's last tick: the last asked for, or the one that ended the stop rule's world.
+        const bool last = done == ticks || (control.StopAfterWorlds != 0 && WorldsDiedOut(w) >= control.StopAfterWorlds);
 
         const int ants = w.Pop.AntCount;
         const int eaters = w.Pop.AntEaterCount;
@@ -109,11 +115,15 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
             }
             ok = at != nullptr;
         }
-        if (csv && (done == nextRow || done == ticks)) {
+        if (csv && (done == nextRow || last)) {
             if (done == nextRow) nextRow += sinks.Every;
             ok = PutCsvRow(sinks, *rows, csvTexts, seed, w) && ok;
         }
         if (sinks.OnWorld && WatchWorlds(worlds, seed, done, w)) ok = sinks.OnWorld(worlds.Current) && ok;
+        if (sinks.OnBirth && !w.Tags.Births.empty()) {
+            for (const BirthRecord& b : w.Tags.Births) ok = sinks.OnBirth(BirthRow{seed, b}) && ok;
+            w.Tags.Births.clear();
+        }
         if (sinks.Plot) sinks.Plot->Add(done, w);
         if (!ok) {
             // A full disk does not get better by running on; what was written is discarded.
@@ -124,6 +134,7 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
             control.TicksDone->fetch_add(unreported, std::memory_order_relaxed);
             unreported = 0;
         }
+        if (last) break;
     }
     if (control.TicksDone) control.TicksDone->fetch_add(unreported, std::memory_order_relaxed);
 

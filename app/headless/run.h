@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "birth_rows.h"
 #include "csv.h"
 #include "sim/params.h"
 #include "ui/window_layout.h"
@@ -22,6 +23,7 @@ struct RunSinks {
     uint64_t Every = 1;          // a CSV row at the ticks Every, 2 Every, ... and at the last
     WorldSink OnWorld;           // each world's row as it ends, the one cut off last; or nothing
     PlotSeries* Plot = nullptr;
+    BirthSink OnBirth;           // each birth as its tick ends, founders included; or nothing
     RowLabel Label;              // around the seed in every CSV and world row
 };
 
@@ -30,6 +32,7 @@ struct RunControl {
     std::atomic<uint64_t>* TicksDone = nullptr;  // progress, raised every few ticks
     std::string DecimalSeparator = ".";          // for the label texts
     ModelParams Params;
+    uint32_t StopAfterWorlds = 0;  // K > 0: the run ends with the tick in which its K-th world died out
 };
 
 struct RunResult {

@@ -1,25 +1,11 @@
 #include "world_rows.h"
 
 #include <algorithm>
-#include <type_traits>
 
 #include "world_state.h"
 
 std::string FormatWorldRow(const WorldRow& r, const RowLabel& label) {
-    std::string s = label.Lead;
-    s.reserve(96 + label.Lead.size() + label.AfterSeed.size());
-    bool first = true;
-    VisitWorldRow(r, [&](auto v) {
-        if constexpr (std::is_same_v<decltype(v), bool>)
-            s += EndedText(v);
-        else
-            s += std::to_string(v);
-        if (first) s += label.AfterSeed;  // after the seed
-        first = false;
-        s += ',';
-    });
-    s.back() = '\n';  // the last comma
-    return s;
+    return FormatLabelledRow(label, [&r](auto&& f) { VisitWorldRow(r, f); }, [](bool diedOut) { return EndedText(diedOut); });
 }
 
 bool WatchWorlds(WorldWatch& watch, uint32_t seed, uint64_t tick, const World& w) {

@@ -8,11 +8,13 @@
 ``plorvane.distributed.batch`` and ``.worlds`` run the same on a Dask cluster; ``python3 -m
 plorvane.batch`` does so from the command line and writes the runner's CSV.
 """
-from ._api import CSV_COLUMNS, WORLD_COLUMNS, World, batch, read_csv, run, sweep, worlds
+from ._api import (AGENT_COLUMNS, BIRTH_COLUMNS, CSV_COLUMNS, WORLD_COLUMNS, World, agents, batch, births,
+                   read_csv, run, sweep, worlds)
 from ._params import parameters
+from ._plorvane import VERSION as __version__
 
-__all__ = ["CSV_COLUMNS", "WORLD_COLUMNS", "World", "batch", "distributed", "parameters", "read_csv", "run",
-           "sweep", "worlds"]
+__all__ = ["__version__", "AGENT_COLUMNS", "BIRTH_COLUMNS", "CSV_COLUMNS", "WORLD_COLUMNS", "World", "agents",
+           "batch", "births", "distributed", "parameters", "read_csv", "run", "sweep", "worlds"]
 
 
 def __getattr__(name):

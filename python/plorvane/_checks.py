@@ -58,7 +58,56 @@ def seed_list(values):
     if isinstance(values, (str, bytes)) or not hasattr(values, "__iter__"):
         raise TypeError(f"seeds must be an iterable of integers, not {type(values).__name__}"
                         " (for one seed, use run)")
-    return [seed(s, f"seeds[{i}]") for i, s in enumerate(values)]
+    _seed_count(values)
+    seeds = [seed(s, f"seeds[{i}]") for i, s in enumerate(values)]
+    _each_seed_once(seeds)
+    return seeds
+
+
+def _seed_count(values):
+    """Refuses, before a single seed is looked at, more seeds than there are (2^32), and a range
+    that reaches outside them: its length and ends are known without going through it."""
+    if not hasattr(values, "__len__"):
+        return
+    try:
+        n = len(values)
+    except OverflowError:  # a range longer than a machine word counts
+        n = -(-(values.stop - values.start) // values.step) if isinstance(values, range) else MAX_SEED + 2
+    if n > MAX_SEED + 1:
+        raise ValueError(f"seeds: {n} of them, but there are only 2^32 seeds, 0..{MAX_SEED}; "
+                         "each seed is given once")
+    if isinstance(values, range) and n > 0:
+        for i in (0, n - 1):
+            seed(values[i], f"seeds[{i}]")
+
+
+def _each_seed_once(seeds):
+    if len(set(seeds)) == len(seeds):
+        return
+    first = {}
+    for i, s in enumerate(seeds):
+        if s in first:
+            raise ValueError(f"seeds[{i}] is {s}, as seeds[{first[s]}] is: a seed gives the same run "
+                             "every time, so each is given once")
+        first[s] = i
+
+
+#: No stop rule, no world_tick column: a run as the runner makes it by default.
+NO_RULES = (0, False)
+
+
+def rules(stop_after_worlds, world_tick=False):
+    """(stop after K worlds or 0, add world_tick): what a batch adds to the plain runs."""
+    stop = 0 if stop_after_worlds is None else whole(stop_after_worlds, "stop_after_worlds", 1, MAX_SEED)
+    if world_tick is not True and world_tick is not False:
+        raise TypeError(f"world_tick must be True or False, not {type(world_tick).__name__}")
+    return stop, world_tick
+
+
+def flag(value, name):
+    if value is not True and value is not False:
+        raise TypeError(f"{name} must be True or False, not {type(value).__name__}")
+    return value
 
 
 def column_list(values, known):
@@ -68,6 +117,8 @@ def column_list(values, known):
     if isinstance(values, (str, bytes)) or not hasattr(values, "__iter__"):
         raise TypeError(f"columns must be a list of column names, not {type(values).__name__}")
     names = list(values)
+    if not names:
+        raise ValueError("columns is empty: name at least one column, or leave columns out for all")
     for n in names:
         if not isinstance(n, str):
             raise TypeError(f"columns must be a list of column names, not of {type(n).__name__}")

@@ -13,7 +13,8 @@ PROG = "python3 -m plorvane.batch"
 
 USAGE = f"""usage: {PROG} --seed S --ticks N [--runs R] [--csv FILE [--every K]]
                                  [--worlds FILE] [--set NAME=VALUE ...] [--params FILE.toml]
-                                 [--scheduler ADDRESS | --workers W] [--chunk C] [--quiet]
+                                 [--scheduler ADDRESS | --workers W] [--chunk C]
+                                 [--stop-after-worlds K] [--timeout S] [--quiet]
        {PROG} --help
 
 Runs R runs with seeds S, S+1, ..., S+R-1 (modulo 2^32) on a Dask cluster and writes the
@@ -36,11 +37,16 @@ plorvane importable.
   --workers W         worker processes of that local cluster, 1..1024 (default: one per core)
   --chunk C           runs per task, 1..1000000 (default: about four tasks per worker thread);
                       the output does not depend on it
-  --quiet             no progress line on standard error
+  --stop-after-worlds K  each run ends with the tick in which its K-th world died out,
+                      1..4294967295 (as the runner's option)
+  --timeout S         seconds to wait for the scheduler to answer and for a first worker to
+                      join, more than 0, decimals allowed (default 60)
+  --quiet             no progress bar on standard error (shown only when it is a terminal)
   --help              this text
 
+The CSV is written in seed order as the runs' parts arrive: the batch need not fit in memory.
 Files are written beside the target and renamed into place when complete; a failed or
-interrupted batch leaves the target as it was.
+interrupted batch leaves the target as it was (standard output keeps what was written).
 
 Exit status: 0 success, 1 error while running, 2 bad usage (nothing was run), 130 stopped by
 Ctrl-C (at once, nothing written; once the results are being written, Ctrl-C waits for them).
@@ -49,15 +55,15 @@ Ctrl-C (at once, nothing written; once the results are being written, Ctrl-C wai
 # name: takes a value
 OPTIONS = {
     "--seed": True, "--ticks": True, "--runs": True, "--every": True, "--csv": True, "--worlds": True,
-    "--scheduler": True, "--workers": True, "--chunk": True, "--quiet": False, "--help": False,
-    "--set": True, "--params": True,
+    "--scheduler": True, "--workers": True, "--chunk": True, "--timeout": True, "--stop-after-worlds": True,
+    "--quiet": False, "--help": False, "--set": True, "--params": True,
 }
 # Options that may be given more than once, their values gathered in a list.
 REPEATABLE = {"--set"}
 # name: (lowest, highest)
 NUMBERS = {
     "--seed": (0, 2**32 - 1), "--ticks": (0, 10**12), "--runs": (1, 10**6), "--every": (1, 10**12),
-    "--workers": (1, 1024), "--chunk": (1, 10**6),
+    "--workers": (1, 1024), "--chunk": (1, 10**6), "--stop-after-worlds": (1, 2**32 - 1),
 }
 
 
@@ -94,6 +100,8 @@ def parse_arguments(argv):
                 value = _plorvane.parse_whole_number(os.fsencode(value), *NUMBERS[name])
             except ValueError as e:
                 raise UsageError(f"{name}: {e}") from None
+        elif name == "--timeout":
+            value = _seconds(value)
         elif name in ("--csv", "--worlds", "--scheduler", "--params") and value == "":
             raise UsageError(f"{name}: empty value")
         if name in REPEATABLE:
@@ -117,16 +125,19 @@ def parse_arguments(argv):
     if "scheduler" in o and "workers" in o:
         raise UsageError("--workers: only for the local cluster, not with --scheduler")
     o.setdefault("runs", 1)
+    o.setdefault("timeout", 60.0)
     o.setdefault("every", 1)
     return o
 
 
-def _progress_line(enabled):
-    def show(done, total):
-        if enabled:
-            sys.stderr.write(f"\r\033[K{done} / {total} tasks done")
-            sys.stderr.flush()
-    return show
+def _seconds(text):
+    try:
+        seconds = float(text)
+    except ValueError:
+        seconds = None
+    if seconds is None or not 0 < seconds <= 10**6 or text.strip() != text:
+        raise UsageError(f"--timeout: {text!r} is not a number of seconds above 0 (at most 1000000)")
+    return seconds
 
 
 def _connect(o, scratch):
@@ -134,8 +145,10 @@ def _connect(o, scratch):
     workers keep their files in scratch, which goes with the command, even after a Ctrl-C."""
     from distributed import Client, LocalCluster
 
+    from . import _cluster
+
     if "scheduler" in o:
-        return Client(o["scheduler"]), None
+        return _cluster.connect(o["scheduler"], o.get("timeout", _cluster.DEFAULT_TIMEOUT)), None
     # After a Ctrl-C the command ends at once; the helper process that then frees the workers'
     # semaphores would report each of them as leaked.
     os.environ["PYTHONWARNINGS"] = ",".join(
@@ -162,15 +175,36 @@ def _stop_at_once(prog, outputs, shown, scratch):
     return stop
 
 
-def _write(outputs, tables):
-    """Each table (option, bytes) to its file or to standard output; every file is written
-    before the first is put in place."""
-    for option, data in tables:
+def _stream_tables(o, client, runs, ticks, every, outputs, progress):
+    """The CSV written in seed order as the parts arrive, holding only those in flight; the
+    world table, a few rows a run, kept and written at the end."""
+    from . import _plorvane, _stream, distributed as plorvane_distributed
+
+    def put(option, data):
         if option in outputs:
             outputs[option].write(data)
         else:
             sys.stdout.buffer.write(data)
-            sys.stdout.buffer.flush()
+
+    worlds = [runs.header(_plorvane.WORLDS_HEADER).encode()]
+
+    def take(part):
+        csv, world_rows = part
+        if "csv" in o:
+            put("csv", csv)
+        worlds.append(world_rows)
+
+    if "csv" in o:
+        put("csv", runs.header(_plorvane.CSV_HEADER).encode())
+    rows_per_run = _stream.csv_rows_per_run(ticks, every) if "csv" in o else 0
+    _stream.distributed_csv(client, plorvane_distributed._text_task, runs, o.get("chunk"),
+                            (ticks, every, "csv" in o, "worlds" in o, o.get("stop-after-worlds", 0)), take,
+                            rows_per_run, progress)
+    if "worlds" in o:
+        put("worlds", b"".join(worlds))
+    sys.stdout.buffer.flush()
+    # The work is done: a Ctrl-C now would leave one file new and the other old.
+    signal.signal(signal.SIGINT, signal.SIG_IGN)
     for f in outputs.values():
         f.commit()
 
@@ -222,7 +256,7 @@ def execute(prog, o, runs, ticks, every):
     scratch = tempfile.mkdtemp(prefix="plorvane-batch-")
     interrupt = signal.signal(signal.SIGINT, _stop_at_once(prog, outputs, shown, scratch))
 
-    from . import _plorvane, distributed as plorvane_distributed
+    from . import _cluster, _plorvane, _progress
 
     # Every file is opened before any work, so an unwritable one is bad usage.
     for option in ("csv", "worlds"):
@@ -244,23 +278,13 @@ def execute(prog, o, runs, ticks, every):
             return 2
         outputs[option] = output
 
-    progress = _progress_line(shown)
     client = cluster = None
     try:
         client, cluster = _connect(o, scratch)
-        parts = plorvane_distributed._chunks(runs, o.get("chunk"), client)
-        rows = plorvane_distributed._run(client, plorvane_distributed._text_task, parts, ticks, every,
-                                         "csv" in o, "worlds" in o, on_progress=progress)
-        if not o.get("quiet") and sys.stderr.isatty():
-            sys.stderr.write("\r\033[K")
-        tables = []
-        if "csv" in o:
-            tables.append(("csv", runs.header(_plorvane.CSV_HEADER).encode() + b"".join(csv for csv, _ in rows)))
-        if "worlds" in o:
-            tables.append(("worlds", runs.header(_plorvane.WORLDS_HEADER).encode() + b"".join(w for _, w in rows)))
-        # The work is done: a Ctrl-C now would leave one file new and the other old.
-        signal.signal(signal.SIGINT, signal.SIG_IGN)
-        _write(outputs, tables)
+        _cluster.ready(client, o.get("timeout", _cluster.DEFAULT_TIMEOUT))
+        # A bar only where someone watches it: not in a log, not in a pipe.
+        with _progress.bar(shown, "parts") as progress:
+            _stream_tables(o, client, runs, ticks, every, outputs, progress)
         return 0
     except Exception as e:  # the cluster's failures come in many types; each is one line here
         print(f"{prog}: error: {type(e).__name__}: {e}; no file was written", file=sys.stderr)

@@ -13,7 +13,8 @@ _batch_command = importlib.import_module(".batch", __package__)
 PROG = "python3 -m plorvane.sweep"
 
 USAGE = f"""usage: {PROG} FILE.toml [--csv FILE] [--worlds FILE] [--set NAME=VALUE ...]
-                                 [--scheduler ADDRESS | --workers W] [--chunk C] [--quiet]
+                                 [--scheduler ADDRESS | --workers W] [--chunk C]
+                                 [--stop-after-worlds K] [--timeout S] [--quiet]
        {PROG} --help
 
 Runs every point of the sweep file (as plorvane-headless --sweep reads it: ticks, every,
@@ -30,7 +31,11 @@ Every worker needs the package plorvane importable.
   --workers W         worker processes of that local cluster, 1..1024 (default: one per core)
   --chunk C           runs per task, 1..1000000 (default: about four tasks per worker thread);
                       the output does not depend on it
-  --quiet             no progress line on standard error
+  --stop-after-worlds K  each run ends with the tick in which its K-th world died out,
+                      1..4294967295 (as the runner's option)
+  --timeout S         seconds to wait for the scheduler to answer and for a first worker to
+                      join, more than 0, decimals allowed (default 60)
+  --quiet             no progress bar on standard error (shown only when it is a terminal)
   --help              this text
 
 Files are written beside the target and renamed into place when complete; a failed or
@@ -40,7 +45,7 @@ Exit status: 0 success, 1 error while running, 2 bad usage (nothing was run), 13
 Ctrl-C (nothing written).
 """
 
-_TAKES_VALUE = {"--csv", "--worlds", "--set", "--scheduler", "--workers", "--chunk"}
+_TAKES_VALUE = {"--csv", "--worlds", "--set", "--scheduler", "--workers", "--chunk", "--timeout", "--stop-after-worlds"}
 
 
 def parse_arguments(argv):

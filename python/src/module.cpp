@@ -13,6 +13,7 @@
 #include "options.h"
 #include "param_files.h"
 #include "output_file.h"
+#include "world_rows.h"
 
 namespace py = pybind11;
 
@@ -34,7 +35,14 @@ void BindOutputFile(py::module_& m) {
             std::string_view s = data;
             if (!f.Stream()) throw py::value_error("the file is already committed or abandoned");
             errno = 0;
-            if (std::fwrite(s.data(), 1, s.size(), f.Stream()) != s.size()) {
+            std::size_t written;
+            {
+                // A streamed batch writes while its parts arrive on other threads: let them run.
+                // data stays alive (the caller holds it), so its bytes do too.
+                py::gil_scoped_release release;
+                written = std::fwrite(s.data(), 1, s.size(), f.Stream());
+            }
+            if (written != s.size()) {
                 if (errno == 0) errno = EIO;
                 PyErr_SetFromErrnoWithFilename(PyExc_OSError, f.Target().c_str());
                 throw py::error_already_set();
@@ -49,6 +57,10 @@ void BindOutputFile(py::module_& m) {
 }
 
 PYBIND11_MODULE(_plorvane, m) {
+    // The CMake project's version, as the programs' --version prints it after their name.
+    m.attr("VERSION") = PLORVANE_VERSION;
+    // The words of the world table's "ended", died out first.
+    m.attr("ENDED_WORDS") = py::make_tuple(std::string(EndedText(true)), std::string(EndedText(false)));
     // The runner's reading of a number on its command line, so that both commands accept the
     // same texts and say the same about the others.
     m.def("parse_whole_number", [](std::string_view text, uint64_t lo, uint64_t hi) {

@@ -52,8 +52,15 @@ SeedRunRows RunToRows(std::size_t i, const SeedRunsConfig& config, const std::at
             return true;
         };
     }
+    if (config.Births) {
+        sinks.OnBirth = [&rows](const BirthRow& row) {
+            rows.Births.push_back(row);
+            return true;
+        };
+    }
     RunControl control;
     control.Stop = &stop;
+    control.StopAfterWorlds = config.StopAfterWorlds;
     if (!config.Params.empty()) control.Params = config.Params[i];
     RunResult result = RunOne(config.Seeds[i], config.Ticks, sinks, control);
     const bool closed = !f || std::fclose(f) == 0;
@@ -70,7 +77,7 @@ bool RunSeeds(const SeedRunsConfig& config, std::vector<SeedRunRows>& rows) {
     rows.assign(runs, {});
     const unsigned jobs = static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(config.Jobs, runs)));
     std::atomic<int> stop{0};
-    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> next{0}, done{0};
     std::atomic<uint64_t> worldsBytes{0};
     std::mutex m;
     std::condition_variable finished;
@@ -83,6 +90,7 @@ bool RunSeeds(const SeedRunsConfig& config, std::vector<SeedRunRows>& rows) {
                 SeedRunRows run = RunToRows(i, config, stop, worldsBytes);
                 if (stop.load() != 0) break;  // stopped mid-run: the rows are not the whole run
                 rows[i] = std::move(run);
+                done.fetch_add(1);
             }
         } catch (...) {
             std::lock_guard lock(m);
@@ -115,10 +123,12 @@ bool RunSeeds(const SeedRunsConfig& config, std::vector<SeedRunRows>& rows) {
         while (!finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; })) {
             lock.unlock();
             if (config.KeepGoing && !config.KeepGoing()) stop.store(1);
+            if (config.OnProgress) config.OnProgress(done.load());
             lock.lock();
         }
     }
     for (std::thread& t : threads) t.join();
     if (failure) std::rethrow_exception(failure);
+    if (config.OnProgress && stop.load() == 0) config.OnProgress(done.load());
     return stop.load() == 0;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "birth_rows.h"
 #include "csv.h"
 #include "row_label.h"
 #include "sim/params.h"
@@ -24,11 +25,15 @@ struct SeedRunsConfig {
     unsigned Jobs = 1;
     bool Csv = true;      // the time series' rows
     bool Worlds = false;  // the rows of the world table
+    bool Births = false;  // the rows of the births table, as values
     bool AsText = false;  // the rows as the runner writes them (no headers), not as values
+    uint32_t StopAfterWorlds = 0;  // see RunControl
     // Takes run i's CSV rows as values, on that run's thread, when not AsText.
     std::function<void(std::size_t i, const CsvRow& row)> OnCsvRow;
     // Called on the calling thread a few times a second; false stops every run.
     std::function<bool()> KeepGoing;
+    // Called on the calling thread a few times a second, with the runs finished so far.
+    std::function<void(std::size_t runsDone)> OnProgress;
     // The world rows of all runs, and what each will take in the table made of them, may
     // not exceed this many bytes (0: no limit): past it every run stops with TableTooLarge,
     // instead of all ticks running for a table that cannot be made.
@@ -44,6 +49,7 @@ struct TableTooLarge : std::runtime_error {
 // One run's rows of each table asked for and not given to OnCsvRow; the others stay empty.
 struct SeedRunRows {
     std::vector<WorldRow> Worlds;
+    std::vector<BirthRow> Births;
     std::string CsvText, WorldsText;
 };
 

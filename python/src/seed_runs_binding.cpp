@@ -4,6 +4,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -96,6 +97,26 @@ void PutRow(Table& t, std::size_t r, const Row& row, Visit visit) {
 
 constexpr auto VisitCsv = [](const CsvRow& row, auto&& f) { VisitCsvRow(row, f); };
 constexpr auto VisitWorld = [](const WorldRow& row, auto&& f) { VisitWorldRow(row, f); };
+constexpr auto VisitBirth = [](const BirthRow& row, auto&& f) { VisitBirthRow(row, f); };
+
+// The rows every run kept of one table of events (its worlds, its births), in order, as
+// columns: a few hundred a run, kept, then put in place.
+template <typename Row, typename Visit>
+py::dict EventColumns(const std::vector<SeedRunRows>& rows, std::vector<Row> SeedRunRows::*kept,
+                      std::string_view header, Visit visit) {
+    std::size_t total = 0;
+    for (const SeedRunRows& run : rows) total += (run.*kept).size();
+    Table t = MakeTable<Row>(header, total, visit);
+    std::size_t r = 0;
+    for (const SeedRunRows& run : rows)
+        for (const Row& row : run.*kept) PutRow(t, r++, row, visit);
+    return t.Columns;
+}
+
+// The births as columns, "kind" as its code: 0 ant, 1 anteater.
+py::dict BirthColumns(const std::vector<SeedRunRows>& rows) {
+    return EventColumns(rows, &SeedRunRows::Births, BirthsHeader, VisitBirth);
+}
 
 // The runs' parameters: for each run all of them, in the table's order, or none for the
 // defaults; which of them the tables name; and each run's text before its seed.
@@ -172,6 +193,15 @@ uint64_t MemoryForTables() {
     throw py::error_already_set();
 }
 
+// A Python callable taking the runs finished so far, or None.
+void SetProgress(SeedRunsConfig& config, const py::object& progress) {
+    if (progress.is_none()) return;
+    config.OnProgress = [progress](std::size_t done) {
+        py::gil_scoped_acquire gil;
+        progress(done);
+    };
+}
+
 std::vector<SeedRunRows> Run(const SeedRunsConfig& config) {
     std::vector<SeedRunRows> rows;
     bool complete;
@@ -185,39 +215,96 @@ std::vector<SeedRunRows> Run(const SeedRunsConfig& config) {
     return rows;
 }
 
+// With a stop rule a run may end before its last row: the rows of run i, at i * perRun, are
+// moved together, and each column is copied to its size.
+void CloseGaps(py::dict& columns, const std::vector<uint64_t>& written, uint64_t perRun) {
+    std::size_t total = 0;
+    for (uint64_t n : written) total += n;
+    if (total == written.size() * perRun) return;
+    for (auto item : columns) {
+        py::array full = py::reinterpret_borrow<py::array>(item.second);
+        py::array shut(full.dtype(), std::vector<py::ssize_t>{static_cast<py::ssize_t>(total)});
+        const auto size = static_cast<std::size_t>(full.itemsize());
+        const char* from = static_cast<const char*>(full.data());
+        char* to = static_cast<char*>(shut.mutable_data());
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            std::memcpy(to, from + i * perRun * size, written[i] * size);
+            to += written[i] * size;
+        }
+        columns[item.first] = shut;
+    }
+}
+
+// Ticks since the world of each row began (1 in the tick that seeded it), from the first ticks
+// of the run's worlds.
+py::array_t<int64_t> WorldTicks(const py::dict& columns, const std::vector<SeedRunRows>& runs, uint64_t perRun,
+                                const std::vector<uint64_t>& written) {
+    auto tick = columns["tick"].cast<py::array_t<int64_t>>();
+    auto world = columns["world"].cast<py::array_t<int64_t>>();
+    py::array_t<int64_t> out(tick.size());
+    int64_t* v = out.mutable_data();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        for (uint64_t j = 0; j < written[i]; ++j) {
+            const std::size_t r = i * perRun + j;
+            const auto k = static_cast<std::size_t>(world.data()[r]);
+            if (k >= runs[i].Worlds.size()) throw std::logic_error("a CSV row of a world without a world row");
+            v[r] = tick.data()[r] - static_cast<int64_t>(runs[i].Worlds[k].FirstTick) + 1;
+        }
+    }
+    return out;
+}
+
+// What a batch adds to the plain runs: a progress callable, the stop rule, the world_tick
+// column, the births beside the table.
+struct RunExtras {
+    py::object Progress = py::none();
+    uint32_t StopAfterWorlds = 0;
+    bool WorldTick = false;
+    bool Births = false;
+};
+
+template <typename Row>
+std::vector<uint64_t> CountsOf(const std::vector<SeedRunRows>& rows, std::vector<Row> SeedRunRows::*kept) {
+    std::vector<uint64_t> counts;
+    counts.reserve(rows.size());
+    for (const SeedRunRows& run : rows) counts.push_back((run.*kept).size());
+    return counts;
+}
+
 // Name to column, in the table's order: numpy arrays for numbers, lists of str for words; and
 // each run's number of rows, for the columns the caller adds (a sweep's point, the parameters).
+// With Births, the births' columns under "__births__".
 std::pair<py::dict, std::vector<uint64_t>> RunSeedsColumns(std::vector<uint32_t> seeds, uint64_t ticks,
                                                            uint64_t every, unsigned jobs, const std::string& table,
-                                                           const RunParams& params) {
-    const bool worlds = table == "worlds";
-    if (!worlds && table != "csv") throw py::value_error("table must be 'csv' or 'worlds'");
+                                                           const RunParams& params, const RunExtras& extras) {
+    const bool worlds = table == "worlds", births = table == "births";
+    if (!worlds && !births && table != "csv") throw py::value_error("table must be 'csv', 'worlds' or 'births'");
     CheckRunArguments(ticks, every, jobs);
     const std::size_t runs = seeds.size();
-    SeedRunsConfig config = Config(std::move(seeds), ticks, every, jobs, !worlds, worlds, false, params);
+    SeedRunsConfig config =
+        Config(std::move(seeds), ticks, every, jobs, !worlds && !births, worlds || extras.WorldTick, false, params);
+    config.StopAfterWorlds = extras.StopAfterWorlds;
+    config.Births = births || extras.Births;
+    SetProgress(config, extras.Progress);
     if (worlds) {
         // How many worlds a run starts is known only once it has run: the rows kept are
         // counted as they come, and the runs stop once they and their table outgrow memory.
         // Half the room: the kept rows grow by doubling, and then the table is made beside them.
         config.MaxWorldsBytes = MemoryForTables() / 2;
         config.BytesPerWorldRow = NamesOfHeader(WorldsHeader).size() * sizeof(int64_t);
-        // A few hundred rows a run, as many as it has worlds: kept, then put in place.
-        const std::vector<SeedRunRows> rows = Run(config);
-        std::size_t total = 0;
-        std::vector<uint64_t> counts;
-        counts.reserve(runs);
-        for (const SeedRunRows& run : rows) {
-            total += run.Worlds.size();
-            counts.push_back(run.Worlds.size());
-        }
-        Table t = MakeTable<WorldRow>(WorldsHeader, total, VisitWorld);
-        std::size_t r = 0;
-        for (const SeedRunRows& run : rows)
-            for (const WorldRow& row : run.Worlds) PutRow(t, r++, row, VisitWorld);
-        return {t.Columns, counts};
     }
-    // Every run has the same number of rows, so each run writes its own into the arrays as it
-    // goes: no copy of the rows in between, however many there are.
+    if (births) {
+        const std::vector<SeedRunRows> rows = Run(config);
+        return {BirthColumns(rows), CountsOf(rows, &SeedRunRows::Births)};
+    }
+    if (worlds) {
+        const std::vector<SeedRunRows> rows = Run(config);
+        py::dict columns = EventColumns(rows, &SeedRunRows::Worlds, WorldsHeader, VisitWorld);
+        if (extras.Births) columns["__births__"] = BirthColumns(rows);
+        return {columns, CountsOf(rows, &SeedRunRows::Worlds)};
+    }
+    // Every run has the same number of rows (at most, with a stop rule), so each run writes its
+    // own into the arrays as it goes: no copy of the rows in between, however many there are.
     const uint64_t perRun = CsvRowCount(ticks, every);
     // Checked by division: 2^25 runs of 2^39 rows would wrap to nothing if multiplied.
     const uint64_t maxRows = MemoryForTables() / (NamesOfHeader(CsvHeader).size() * sizeof(int64_t));
@@ -231,18 +318,26 @@ std::pair<py::dict, std::vector<uint64_t>> RunSeedsColumns(std::vector<uint32_t>
         if (written[i] == perRun) throw std::logic_error("a run wrote more CSV rows than it should");
         PutRow(t, i * perRun + written[i]++, row, VisitCsv);
     };
-    Run(config);
+    const std::vector<SeedRunRows> rows = Run(config);
     for (uint64_t n : written)
-        if (n != perRun) throw std::logic_error("a run wrote fewer CSV rows than it should");
+        if (n != perRun && (extras.StopAfterWorlds == 0 || n == 0) && perRun > 0)
+            throw std::logic_error("a run wrote fewer CSV rows than it should");
+    if (extras.WorldTick) t.Columns["world_tick"] = WorldTicks(t.Columns, rows, perRun, written);
+    CloseGaps(t.Columns, written, perRun);
+    // After the gaps are closed: the births' columns are of another length.
+    if (extras.Births) t.Columns["__births__"] = BirthColumns(rows);
     return {t.Columns, written};
 }
 
 // The rows without headers, in seed order, of each table asked for: what the runner writes
 // below its headers. A table not asked for is empty.
 std::pair<py::bytes, py::bytes> RunSeedsText(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every,
-                                             unsigned jobs, bool csv, bool worlds, const RunParams& params) {
+                                             unsigned jobs, bool csv, bool worlds, const RunParams& params,
+                                             uint32_t stopAfterWorlds) {
     CheckRunArguments(ticks, every, jobs);
-    const std::vector<SeedRunRows> runs = Run(Config(std::move(seeds), ticks, every, jobs, csv, worlds, true, params));
+    SeedRunsConfig config = Config(std::move(seeds), ticks, every, jobs, csv, worlds, true, params);
+    config.StopAfterWorlds = stopAfterWorlds;
+    const std::vector<SeedRunRows> runs = Run(config);
     std::string allCsv, allWorlds;
     for (const SeedRunRows& run : runs) {
         allCsv += run.CsvText;
@@ -256,6 +351,7 @@ std::pair<py::bytes, py::bytes> RunSeedsText(std::vector<uint32_t> seeds, uint64
 void BindSeedRuns(py::module_& m) {
     m.attr("CSV_HEADER") = std::string(CsvHeader);
     m.attr("WORLDS_HEADER") = std::string(WorldsHeader);
+    m.attr("BIRTHS_HEADER") = std::string(BirthsHeader);
     auto runParams = [](std::vector<std::vector<int32_t>> values, std::vector<bool> named,
                         std::vector<std::string> leads) {
         return RunParams{std::move(values), std::move(named), std::move(leads)};
@@ -263,23 +359,26 @@ void BindSeedRuns(py::module_& m) {
     m.def("run_seeds_columns",
           [runParams](std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every, unsigned jobs,
                       const std::string& table, std::vector<std::vector<int32_t>> params, std::vector<bool> named,
-                      std::vector<std::string> leads) {
+                      std::vector<std::string> leads, py::object progress, uint32_t stopAfterWorlds, bool worldTick,
+                      bool births) {
               return RunSeedsColumns(std::move(seeds), ticks, every, jobs, table,
-                                     runParams(std::move(params), std::move(named), std::move(leads)));
+                                     runParams(std::move(params), std::move(named), std::move(leads)),
+                                     RunExtras{std::move(progress), stopAfterWorlds, worldTick, births});
           },
           py::arg("seeds"), py::arg("ticks"), py::arg("every"), py::arg("jobs"), py::arg("table"),
           py::arg("params") = std::vector<std::vector<int32_t>>{}, py::arg("named") = std::vector<bool>{},
-          py::arg("leads") = std::vector<std::string>{});
+          py::arg("leads") = std::vector<std::string>{}, py::arg("progress") = py::none(),
+          py::arg("stop_after_worlds") = 0, py::arg("world_tick") = false, py::arg("births") = false);
     m.def("run_seeds_text",
           [runParams](std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every, unsigned jobs, bool csv,
                       bool worlds, std::vector<std::vector<int32_t>> params, std::vector<bool> named,
-                      std::vector<std::string> leads) {
+                      std::vector<std::string> leads, uint32_t stopAfterWorlds) {
               return RunSeedsText(std::move(seeds), ticks, every, jobs, csv, worlds,
-                                  runParams(std::move(params), std::move(named), std::move(leads)));
+                                  runParams(std::move(params), std::move(named), std::move(leads)), stopAfterWorlds);
           },
           py::arg("seeds"), py::arg("ticks"), py::arg("every"), py::arg("jobs"), py::arg("csv"), py::arg("worlds"),
           py::arg("params") = std::vector<std::vector<int32_t>>{}, py::arg("named") = std::vector<bool>{},
-          py::arg("leads") = std::vector<std::string>{});
+          py::arg("leads") = std::vector<std::string>{}, py::arg("stop_after_worlds") = 0);
     // The parameter table: name, default, lowest, highest, unit, meaning, words (empty for a number).
     py::list table;
     for (const ParamInfo& p : ParamTable) {

@@ -6,16 +6,20 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bindings.h"
+#include "csv.h"
 #include "sim/labels.h"
+#include "sim/params.h"
 #include "sim/state_hash.h"
 #include "sim/tick.h"
 #include "world_state.h"
 #include "ui/headless_platform.h"
+#include "world_bytes.h"
 
 namespace py = pybind11;
 
@@ -37,6 +41,8 @@ struct WorldHandle {
         py::gil_scoped_release release;
         return std::unique_lock<std::recursive_mutex>(Busy);
     }
+    // The label texts a world read from bytes views; shared by its copies, never changed.
+    std::shared_ptr<const LabelTextStore> Texts;
 
     WorldHandle(uint32_t seed, const std::vector<int32_t>& params) {
         if (!params.empty()) {
@@ -50,6 +56,36 @@ struct WorldHandle {
         State->Screen = Screen.get();
         State->Settings.Seed.FromClock = false;
         State->Settings.Seed.BaseSeed = seed;
+        State->Tags.Enabled = true;  // a world to look at: every creature with its id and parent
+    }
+
+    // A world of its own with the same state, and so the same future.
+    WorldHandle(const WorldHandle& other)
+        : Screen(std::make_unique<HeadlessPlatform>(*other.Screen)),
+          State(std::make_unique<World>(*other.State)),
+          Texts(other.Texts) {
+        State->Screen = Screen.get();
+        ReserveLists(*State);
+    }
+    WorldHandle& operator=(const WorldHandle&) = delete;
+
+    static std::unique_ptr<WorldHandle> FromBytes(std::string_view bytes) {
+        auto h = std::make_unique<WorldHandle>(0, std::vector<int32_t>{});
+        auto texts = std::make_shared<LabelTextStore>();
+        std::string error;
+        if (!LoadWorld(bytes, *h->State, *texts, &error)) throw py::value_error(error);
+        h->State->Screen = h->Screen.get();
+        h->Texts = std::move(texts);
+        return h;
+    }
+
+    // The CSV row of the tick last run, as the runner computes it.
+    py::dict Row(const py::sequence& names) const {
+        const CsvRow row = CsvRowOf(State->Settings.Seed.BaseSeed, *State);
+        py::dict out;
+        std::size_t c = 0;
+        VisitCsvRow(row, [&](auto v) { out[names[c++]] = v; });
+        return out;
     }
 
     // A Ctrl-C stops at a tick boundary: the ticks done stay done.
@@ -97,6 +133,20 @@ struct WorldHandle {
             for (int i = 0; i < count; ++i) v[i] = get(list[static_cast<std::size_t>(i + 1)]);
             out[name] = column;
         }
+        // The tags beside the records, slot for slot.
+        const std::vector<CreatureTag>& tags = anteaters ? State->Tags.AntEaters : State->Tags.Ants;
+        if (tags.size() != list.size()) throw std::logic_error("the tags have lost step with the list");
+        std::vector<std::pair<const char*, int64_t (*)(const CreatureTag&)>> tagFields = {
+            {"id", [](const CreatureTag& t) -> int64_t { return t.Id; }},
+            {"parent", [](const CreatureTag& t) -> int64_t { return t.Parent; }},
+            {"born", [](const CreatureTag& t) -> int64_t { return static_cast<int64_t>(t.Born); }},
+        };
+        for (const auto& [name, get] : tagFields) {
+            py::array_t<int64_t> column(count);
+            int64_t* v = column.mutable_data();
+            for (int i = 0; i < count; ++i) v[i] = get(tags[static_cast<std::size_t>(i + 1)]);
+            out[name] = column;
+        }
         return out;
     }
 
@@ -122,6 +172,13 @@ void BindWorld(py::module_& m) {
     py::class_<WorldHandle>(m, "WorldState")
         .def(py::init<uint32_t, const std::vector<int32_t>&>(), py::arg("seed"),
              py::arg("params") = std::vector<int32_t>{})
+        .def("copy", [](const WorldHandle& h) { return std::make_unique<WorldHandle>(h); })
+        .def("to_bytes", [](const WorldHandle& h) { return py::bytes(SaveWorld(*h.State)); })
+        .def_static("from_bytes", [](py::bytes b) { return WorldHandle::FromBytes(std::string_view(b)); })
+        .def_property_readonly("seed", [](const WorldHandle& h) { return h.State->Settings.Seed.BaseSeed; })
+        .def_property_readonly("ants_alive", [](const WorldHandle& h) { return h.State->Pop.AntCount; })
+        .def_property_readonly("anteaters_alive", [](const WorldHandle& h) { return h.State->Pop.AntEaterCount; })
+        .def("row", &WorldHandle::Row, py::arg("names"))
         .def("tick", &WorldHandle::Tick, py::arg("n"))
         .def_property_readonly("ticks",
                                [](const WorldHandle& h) {

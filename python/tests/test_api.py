@@ -71,7 +71,7 @@ def test_batch_is_the_runners_runs_whatever_the_jobs(jobs):
 
 
 def test_batch_follows_the_order_of_the_seeds():
-    seeds = [7, 3, 7, 12]
+    seeds = [7, 3, 12, 5]
     parts = [plorvane.run(s, 800, every=5) for s in seeds]
     df = plorvane.batch(np.array(seeds), 800, every=5, jobs=4)
     assert df.equals(pd.concat(parts, ignore_index=True))
@@ -171,7 +171,7 @@ def test_argument_checks_fuzz():
         "ticks": ([0, 1, 12, np.int16(7)], [-1, 10**12 + 1, -2**70] + wrong_type),
         "every": ([1, 5, 10**12], [0, -1, 10**12 + 1] + wrong_type),
         "jobs": ([None, 1, 3, 1024], [0, 1025, -1] + [v for v in wrong_type if v is not None]),
-        "columns": ([None, ["tick"], ("avg_speed", "seed")], ["tick", ["nope"], ["tick", "tick"], [1], 3]),
+        "columns": ([None, ["tick"], ("avg_speed", "seed")], ["tick", ["nope"], ["tick", "tick"], [1], 3, []]),
     }
     outcomes = set()
     for _ in range(300):

@@ -9,6 +9,7 @@
 
 #include "creatures/ants.h"
 #include "creatures/creature_list.h"
+#include "creatures/lineage_hooks.h"
 #include "creatures/step.h"
 #include "ui/canvas.h"
 #include "ui/platform.h"
@@ -77,6 +78,7 @@ void SeedAntEater(World& w) {
         e.PosY = RandomInt(w.Random, 0, GridMax);
     } while (Cell(w.Field, e.PosX, e.PosY) != CellEmpty);
     // Neither marked nor drawn: it shows up at its first roaming step.
+    NoteFounder(w, CreatureKind::AntEater, e);
 }
 
 void KillAntEater(World& w, int16_t index) {
@@ -84,6 +86,7 @@ void KillAntEater(World& w, int16_t index) {
     SetCell(w.Field, X, Y, CellFood);
     DrawDot(w, X, Y, ColourBlack);
     DrawDot(w, X, Y, ColourFood);
+    NoteRemoval(w, CreatureKind::AntEater, index);
     RemoveCreature(w.Pop.AntEaters, w.Pop.AntEaterCount, index);
     w.Stats.Deaths = AddSat32(w.Stats.Deaths, 1);
 }
@@ -135,6 +138,7 @@ void BreedAntEater(World& w, int16_t index) {
         return;
     }
     AppendCreature(w.Pop.AntEaters, w.Pop.AntEaterCount, child, X, Y);
+    NoteChild(w, CreatureKind::AntEater, index, child);
     SetCell(w.Field, X, Y, CellAntEater);
     DrawDot(w, X, Y, ColourMagenta);
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "creatures/creature_list.h"
+#include "creatures/lineage_hooks.h"
 #include "creatures/step.h"
 #include "sim/labels.h"
 #include "ui/canvas.h"
@@ -54,6 +55,7 @@ void SeedAnts(World& w) {
         ant.PosY = RandomInt(w.Random, 0, GridMax);
     } while (Cell(w.Field, ant.PosX, ant.PosY) != CellEmpty);
     // The ant's cell stays unmarked until it first moves; the caller paints it.
+    NoteFounder(w, CreatureKind::Ant, ant);
 
     RunStats& s = w.Stats;
     s.FastestSpeed = ant.Speed;
@@ -81,6 +83,7 @@ void KillAnt(World& w, int16_t index) {
     w.Stats.TotalLife -= ant.LifeSpan;
     w.Stats.TotalSpeed -= ant.Speed;
     w.Stats.TotalProp -= ant.PropLevel;
+    NoteRemoval(w, CreatureKind::Ant, index);
     RemoveCreature(w.Pop.Ants, w.Pop.AntCount, index);
     w.Stats.Deaths = AddSat32(w.Stats.Deaths, 1);
     WriteDeathRate(w);
@@ -146,6 +149,7 @@ void BreedAnt(World& w, int16_t index) {
     if (!FindFreeSpot(w.Field, X, Y)) return;  // no room: the child is dropped, its traits stay summed
 
     AppendCreature(w.Pop.Ants, w.Pop.AntCount, child, X, Y);
+    NoteChild(w, CreatureKind::Ant, index, child);
     SetCell(w.Field, X, Y, CellAnt);
     DrawDot(w, X, Y, ColourWhite);
     s.Births = AddSat32(s.Births, 1);

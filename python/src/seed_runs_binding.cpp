@@ -311,8 +311,8 @@ std::pair<py::dict, std::vector<uint64_t>> RunSeedsColumns(std::vector<uint32_t>
     if (perRun != 0 && runs > maxRows / perRun)
         ThrowMemoryError("the table would have " + std::to_string(runs) + " runs of " + std::to_string(perRun) +
                          " rows, more than this machine's memory holds");
-    const std::size_t rows = runs * perRun;
-    Table t = MakeTable<CsvRow>(CsvHeader, rows, VisitCsv);
+    const std::size_t rowCount = runs * perRun;
+    Table t = MakeTable<CsvRow>(CsvHeader, rowCount, VisitCsv);
     std::vector<uint64_t> written(runs, 0);
     config.OnCsvRow = [&](std::size_t i, const CsvRow& row) {
         if (written[i] == perRun) throw std::logic_error("a run wrote more CSV rows than it should");

@@ -81,7 +81,10 @@ struct WorldHandle {
 
     // The CSV row of the tick last run, as the runner computes it.
     py::dict Row(const py::sequence& names) const {
-        const CsvRow row = CsvRowOf(State->Settings.Seed.BaseSeed, *State);
+        const CsvRow row = [&] {
+            const auto lock = Lock();
+            return CsvRowOf(State->Settings.Seed.BaseSeed, *State);
+        }();
         py::dict out;
         std::size_t c = 0;
         VisitCsvRow(row, [&](auto v) { out[names[c++]] = v; });
@@ -172,12 +175,29 @@ void BindWorld(py::module_& m) {
     py::class_<WorldHandle>(m, "WorldState")
         .def(py::init<uint32_t, const std::vector<int32_t>&>(), py::arg("seed"),
              py::arg("params") = std::vector<int32_t>{})
-        .def("copy", [](const WorldHandle& h) { return std::make_unique<WorldHandle>(h); })
-        .def("to_bytes", [](const WorldHandle& h) { return py::bytes(SaveWorld(*h.State)); })
+        // Every reader takes the lock too: another thread may be ticking the world.
+        .def("copy",
+             [](const WorldHandle& h) {
+                 const auto lock = h.Lock();
+                 return std::make_unique<WorldHandle>(h);
+             })
+        .def("to_bytes",
+             [](const WorldHandle& h) {
+                 const auto lock = h.Lock();
+                 return py::bytes(SaveWorld(*h.State));
+             })
         .def_static("from_bytes", [](py::bytes b) { return WorldHandle::FromBytes(std::string_view(b)); })
         .def_property_readonly("seed", [](const WorldHandle& h) { return h.State->Settings.Seed.BaseSeed; })
-        .def_property_readonly("ants_alive", [](const WorldHandle& h) { return h.State->Pop.AntCount; })
-        .def_property_readonly("anteaters_alive", [](const WorldHandle& h) { return h.State->Pop.AntEaterCount; })
+        .def_property_readonly("ants_alive",
+                               [](const WorldHandle& h) {
+                                   const auto lock = h.Lock();
+                                   return h.State->Pop.AntCount;
+                               })
+        .def_property_readonly("anteaters_alive",
+                               [](const WorldHandle& h) {
+                                   const auto lock = h.Lock();
+                                   return h.State->Pop.AntEaterCount;
+                               })
         .def("row", &WorldHandle::Row, py::arg("names"))
         .def("tick", &WorldHandle::Tick, py::arg("n"))
         .def_property_readonly("ticks",

@@ -45,7 +45,7 @@ struct ChartedWindow {
         ShowAndExpose(*Window);
         if (chart) {
             Chart = std::make_unique<ChartWindow>(Samples);
-            Chart->ShowBeside(*Window);
+            Window->ShowCompanion(*Chart);
         }
     }
     void Tick() {

@@ -17,6 +17,7 @@
 #include "ui/controls.h"
 #include "ui/headless_platform.h"
 #include "ui/qt/icon.h"
+#include "ui/window_placement.h"
 #include "world_state.h"
 
 namespace {
@@ -106,21 +107,36 @@ void FrmLife::Relayout() {
     }
 }
 
-void FrmLife::CentreFrame() {
+void FrmLife::PlaceFrames() {
     // A window's position is that of its frame; the frame's size is known only once a window
-    // manager has framed the window (until then it equals the client area's).
+    // manager has framed the window (until then it equals the client area's). A companion not
+    // framed yet is given this window's margins, as both get the same decoration.
     const QScreen* s = screen();
     if (!s) return;
     const QRect avail = s->availableGeometry();
-    const QSize frame = frameGeometry().size();
-    move(avail.x() + (avail.width() - frame.width()) / 2, avail.y() + (avail.height() - frame.height()) / 2);
+    const QSize margins = frameGeometry().size() - size();
+    auto rect = [](QSize size) { return ScreenRect{0, 0, size.width(), size.height()}; };
+    std::vector<ScreenRect> frames{rect(frameGeometry().size())};
+    for (const QWidget* c : companions_) {
+        const QSize frame = c->frameGeometry().size();
+        frames.push_back(rect(frame != c->size() ? frame : c->size() + margins));
+    }
+    const auto placed = PlaceWindows({avail.x(), avail.y(), avail.width(), avail.height()}, frames);
+    move(placed[0].X, placed[0].Y);
+    for (std::size_t i = 0; i < companions_.size(); ++i) companions_[i]->move(placed[i + 1].X, placed[i + 1].Y);
 }
 
 void FrmLife::ShowCentred() {
-    CentreFrame();
+    PlaceFrames();
     show();
     gone_.Watch(*this);
     activateWindow();
+}
+
+void FrmLife::ShowCompanion(QWidget& companion) {
+    companions_.push_back(&companion);
+    PlaceFrames();
+    companion.show();
 }
 
 void FrmLife::WaitForSlot() {
@@ -165,12 +181,12 @@ void FrmLife::Refresh() {
 }
 
 bool FrmLife::event(QEvent* e) {
-    // Once a window manager has put a frame around the window, the frame is centred with its
-    // real size. Only once: after that the user may move the window where they like.
+    // Once a window manager has put a frame around the window, the frames are placed with its
+    // real size. Only once: after that the user may move the windows where they like.
     if (!framePlaced_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize) && isVisible() &&
         frameGeometry().size() != size()) {
         framePlaced_ = true;
-        CentreFrame();
+        PlaceFrames();
     }
     if (e->type() == QEvent::WindowActivate && start_ == LoopStart::OnFirstActivation &&
         !loopRequested_) {

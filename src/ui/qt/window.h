@@ -4,6 +4,7 @@
 // keys, releases and close requests into the calls of the controls. Its first activation starts
 // the endless tick loop.
 #include <array>
+#include <vector>
 
 #include <QRect>
 #include <QRegion>
@@ -40,6 +41,10 @@ public:
     // bare X server without a window manager would otherwise never give.
     void ShowCentred();
 
+    // Shows a companion window (the chart, the controls) without activating it, the group
+    // placed on the screen together: beside the window where there is room.
+    void ShowCompanion(QWidget& companion);
+
     // Waits, handling events as they come, until the next tick may start, and books its slot.
     void WaitForSlot();
 
@@ -65,7 +70,7 @@ protected:
 private:
     [[noreturn]] void RunForever();
     void Relayout();
-    void CentreFrame();
+    void PlaceFrames();
     bool OverLabel(QPoint p) const;
 
     World& world_;
@@ -77,7 +82,8 @@ private:
     ChartSamples* chartSamples_ = nullptr;
     Pacer pacer_;
     QTimer slot_;  // wakes the event wait when the next tick's slot comes
-    bool framePlaced_ = false;  // the frame has been centred with its real size
+    bool framePlaced_ = false;  // the frame has been placed with its real size
+    std::vector<QWidget*> companions_;
     WindowGoneWatcher gone_;
     QTimer refresh_;
     int refreshDelays_ = 0;

@@ -52,6 +52,6 @@ int RunWindowProgram(std::string_view program, char* argv0, const WindowStart& s
         window.RecordChartSamples(&samples);
     }
     window.ShowCentred();  // its first activation starts the ticks, which never return
-    if (chart) chart->ShowBeside(window);
+    if (chart) window.ShowCompanion(*chart);
     return app->exec();
 }

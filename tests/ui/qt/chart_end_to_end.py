@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""plorvane --chart in a real X server: both windows appear side by side, frmLife as it is
-without the chart, the chart's picture moves while the world runs, closing the chart leaves the
+"""plorvane --chart in a real X server: both windows appear side by side inside the screen (also
+under a window manager, openbox, where it is installed), frmLife as it is without the chart, the chart's picture moves while the world runs, closing the chart leaves the
 window running, and closing the window ends the program with exit code 0.
 
 usage: chart_end_to_end.py PATH/TO/plorvane
@@ -8,7 +8,10 @@ usage: chart_end_to_end.py PATH/TO/plorvane
 Skips (exit code 0) only when there is no X display.
 """
 import os
+import shutil
+import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import end_to_end as e2e  # noqa: E402  (skips by itself without a display)
@@ -40,6 +43,38 @@ def viewable(screen):
         return False
 
 
+def screen_rect(screen):
+    root = screen.d.screen().root.get_geometry()
+    return 0, 0, root.width, root.height
+
+
+def inside(a, b):
+    return a[0] >= b[0] and a[1] >= b[1] and a[0] + a[2] <= b[0] + b[2] and a[1] + a[3] <= b[1] + b[3]
+
+
+def under_window_manager(exe):
+    """openbox frames and places the windows: both still inside the screen, apart."""
+    wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(1)
+        prog = ChartProgram(exe, "--seed", SEED, "--chart")
+        try:
+            if not check(prog.wid is not None and prog.chart is not None, "openbox: both windows appear"):
+                return
+            time.sleep(1)  # framed, and placed again with the frames' real size
+            main_screen, chart_screen = Screen(prog.wid), Screen(prog.chart)
+            main_rect, chart_rect = frame(main_screen), frame(chart_screen)
+            whole = screen_rect(main_screen)
+            check(inside(main_rect, whole), f"openbox: the window {main_rect} is inside the screen {whole}")
+            check(inside(chart_rect, whole), f"openbox: the chart {chart_rect} is inside the screen {whole}")
+            check(not overlap(main_rect, chart_rect), f"openbox: the chart {chart_rect} is beside the window {main_rect}")
+        finally:
+            prog.kill()
+    finally:
+        wm.terminate()
+        wm.wait()
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -62,7 +97,9 @@ def main():
         main_screen, chart_screen = Screen(prog.wid), Screen(prog.chart)
         main_rect, chart_rect = frame(main_screen), frame(chart_screen)
         check(main_rect[2:] == (WIDTH, HEIGHT), f"the window is still {main_rect[2]} x {main_rect[3]}")
-        check(main_rect == where_alone, f"the window sits where it does without the chart: {main_rect}")
+        whole = screen_rect(main_screen)
+        check(inside(main_rect, whole) and inside(chart_rect, whole), f"both windows inside the screen {whole}")
+        check(where_alone is not None and inside(where_alone, whole), "alone, the window is inside the screen")
         check(not overlap(main_rect, chart_rect), f"the chart {chart_rect} is beside the window, not over it")
 
         cw, ch = chart_rect[2], chart_rect[3]
@@ -78,6 +115,8 @@ def main():
     finally:
         prog.kill()
 
+    if shutil.which("openbox"):
+        under_window_manager(exe)
     return e2e.summary()
 
 

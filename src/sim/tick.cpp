@@ -32,6 +32,7 @@ void AntEaterPhase(World& w) {
 
 void StartRun(World& w) {
     DrawBlank(w.Field);
+    w.Canvas.PictureStale = true;  // until the opening scatter's repaint shows the new field
     SeedAnts(w);
     const Creature& ant = w.Pop.Ants[1];
     DrawDot(w, ant.PosX, ant.PosY, ColourWhite);

@@ -70,17 +70,8 @@ void FrmLife::ShowWorldAsItStands(const HeadlessPlatform& before) {
     // All 201 x 201 cells, row and column 0 included: the picture is the grid as it stands.
     // Nothing here processes events: the world must not move until it has been shown.
     Platform& screen = platform_;
-    screen.ClearSurface();
-    for (int16_t Y = 0; Y <= GridMax; ++Y) {
-        for (int16_t X = 0; X <= GridMax; ++X) {
-            const uint32_t colour = ColourOfCell(Cell(world_.Field, X, Y));
-            if (colour == ColourBlack) continue;
-            screen.SetPenWidth(colour == ColourFood ? 1 : 2);
-            screen.SetPenColour(colour);
-            screen.DrawPoint(static_cast<float>(2 * X) * screen.TwipsPerPixelX(),
-                             static_cast<float>(2 * Y) * screen.TwipsPerPixelY());
-        }
-    }
+    PaintGridOnSurface(*platform_.Direct, world_.Field);
+    world_.Canvas.PictureStale = false;
     // The canvas caches the pen it last set; this pen must match, or the next food dot,
     // which sets nothing while the cache says green, would come out in another colour.
     if (world_.Canvas.CurDrawWidth == 1) {
@@ -167,6 +158,13 @@ void FrmLife::Refresh() {
     }
     refreshDelays_ = 0;
 
+    // A world whose opening scatter was refused: its field shown from the grid, once per
+    // refresh at most, however many worlds start in between. During a pause the picture
+    // stays as it is, and the pause's end repaints it.
+    if (world_.Canvas.PictureStale && world_.Canvas.DrawPause == 0) {
+        PaintGridOnSurface(*platform_.Direct, world_.Field);
+        world_.Canvas.PictureStale = false;
+    }
     QRegion changed = platform_.TakeDirtyField();
     ShowWrittenLabels(world_);  // the texts are made here, once per refresh at most
     for (uint32_t dirty = platform_.TakeDirtyLabels(); dirty != 0; dirty &= dirty - 1) {

@@ -115,6 +115,37 @@ void ExpectSameCreatures(const std::vector<Creature>& a, const std::vector<Creat
 
 // The window only shows the world: with the same seed, ticking on it and on no screen at all
 // must give the same world, event processing and refreshes notwithstanding.
+CellMap CellsOf(const WorldGrid& field) {
+    CellMap cells;
+    for (int X = 0; X <= GridMax; ++X)
+        for (int Y = 0; Y <= GridMax; ++Y)
+            if (const int32_t code = Cell(field, X, Y); code != CellEmpty) cells[{X, Y}] = code;
+    return cells;
+}
+
+// A world whose opening scatter the budget refused (seed 1's third world and on) starts on a
+// blank grid: at the next refresh the screen shows that grid, not the last world's food.
+TEST(WindowDrawing, AfterARefusedScatterTheNextRefreshShowsTheGrid) {
+    ShownWindow s(1);
+    int refused = 0;
+    for (int t = 0; t < 200000 && refused < 3; ++t) {
+        const bool restart = !s.W.Loop.Started;
+        const bool refusedScatter = restart && s.W.Field.FoodCount + 13200 > 30000;
+        RunTick(s.W);
+        if (!refusedScatter) continue;
+        ++refused;
+        SCOPED_TRACE(testing::Message() << "world " << s.W.Settings.Seed.RunsSeeded << " at tick " << s.W.Loop.Ticks);
+        EXPECT_EQ(CountWrongPixels(s.Shot(), CellsOf(s.W.Field)), 0);
+        EXPECT_FALSE(s.W.Canvas.PictureStale);
+    }
+    EXPECT_EQ(refused, 3) << "seed 1 should refuse three opening scatters";
+    // While drawing is paused the picture is left alone; the pause's end repaints it.
+    s.W.Canvas.DrawPause = 5;
+    s.W.Canvas.PictureStale = true;
+    s.Window.Refresh();
+    EXPECT_TRUE(s.W.Canvas.PictureStale);
+}
+
 TEST(WindowDrawing, SameSeedGivesTheSameWorldAsHeadless) {
     constexpr uint32_t Seed = 777;
     constexpr int TickCount = 500;

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "sim/label_extremes.h"
 #include "sim/labels.h"
 #include "sim/tick.h"
 #include "ui/chart_samples.h"
@@ -55,6 +56,7 @@ FrmLife::FrmLife(World& world, LoopStart start, Pace pace) : world_(world), star
     for (const LabelLayout& l : Labels)
         shownTexts_[static_cast<std::size_t>(l.Id)] = QString::fromUtf8(platform_.LabelText(l.Id).c_str());
     Relayout();
+    setFont(LabelFont());
 
     refresh_.setTimerType(Qt::PreciseTimer);
     refresh_.setInterval(RefreshIntervalMs);
@@ -81,6 +83,30 @@ void FrmLife::ShowWorldAsItStands(const HeadlessPlatform& before) {
         screen.SetPenWidth(2);
     }
     for (const LabelLayout& l : Labels) screen.SetLabelText(l.Id, before.LabelText(l.Id));
+}
+
+QFont FrmLife::LabelFont() const {
+    // A condensed face, at the largest size that fits every label's widest text whole into
+    // its rectangle: the rectangles are fixed, and the toolkit's default face cut the numbers
+    // of an ordinary run ("Ant Eater Number : 1" for 14).
+    constexpr int LargestPixels = 13, SmallestPixels = 7;
+    const auto widest = WidestLabelTexts(world_.Settings.DecimalSeparator);
+    QFont f(QStringLiteral("DejaVu Sans Condensed"));
+    f.setStyleHint(QFont::SansSerif);
+    for (int px = LargestPixels; px >= SmallestPixels; --px) {
+        f.setPixelSize(px);
+        const QFontMetrics metrics(f);
+        bool fits = true;
+        for (const LabelLayout& l : Labels) {
+            const QString text = QString::fromStdString(widest[static_cast<std::size_t>(l.Id)]);
+            const QRect box = labelRects_[static_cast<std::size_t>(l.Id)];
+            const QRect ink = metrics.boundingRect(text);
+            fits = fits && metrics.horizontalAdvance(text) <= box.width() && ink.right() < box.width() &&
+                   metrics.height() <= box.height();
+        }
+        if (fits) break;
+    }
+    return f;
 }
 
 void FrmLife::Relayout() {

@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include <QFont>
 #include <QRect>
 #include <QRegion>
 #include <QString>
@@ -71,6 +72,7 @@ private:
     [[noreturn]] void RunForever();
     void Relayout();
     void PlaceFrames();
+    QFont LabelFont() const;
     bool OverLabel(QPoint p) const;
 
     World& world_;

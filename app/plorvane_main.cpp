@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "command_line.h"
 #include "ui/qt/window_program.h"
@@ -56,7 +57,13 @@ int main(int argc, char** argv) {
             return 0;
         case WindowAction::Open: break;
     }
+    WindowOptions options = command.Options;
+    if (std::string problem; !ResolveWindowParams(options, &problem)) {
+        std::fprintf(stderr, "%s: %s\n", WindowProgramName.data(), problem.c_str());
+        return 2;
+    }
     WindowStart start;
+    start.Params = options.Params.Values;
     start.Seed = command.Options.Seed;
     start.At = command.Options.At;
     start.Speed = command.Options.Speed;

@@ -48,9 +48,9 @@ struct BatchTiming {
 BatchTiming TimeBatch(unsigned jobs, uint64_t runs, uint64_t ticks) {
     std::atomic<int> stop{0};
     BatchConfig c;
-    c.Seed = BenchSeed;
+    c.Plan.Seed = BenchSeed;
+    c.Plan.Replicates = runs;
     c.Ticks = ticks;
-    c.Runs = runs;
     c.Jobs = jobs;
     BatchTiming t;
     auto start = std::chrono::steady_clock::now();

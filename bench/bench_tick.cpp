@@ -29,7 +29,7 @@ void BM_CreateFoodLarge(benchmark::State& state) {
     const Scatter shown = state.range(0) != 0 ? Scatter::Start : Scatter::EachDot;
     for (auto _ : state) {
         h.W.Field.FoodCount = 0;
-        CreateFood(h.W, LargeScatter, shown);
+        CreateFood(h.W, h.W.Params.ScatterFood, shown);
     }
     state.SetLabel(shown == Scatter::Start ? "Start: one repaint" : "dot per placement");
 }

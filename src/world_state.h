@@ -9,6 +9,7 @@
 #include "creatures/creature_list.h"
 #include "sim/label_board.h"
 #include "sim/loop_state.h"
+#include "sim/params.h"
 #include "sim/stats.h"
 #include "ui/canvas_state.h"
 #include "world/grid.h"
@@ -28,6 +29,7 @@ struct WorkCounters {
 };
 
 struct World {
+    ModelParams Params;  // set before the first tick; the world only reads them
     WorldGrid Field;
     Population Pop;
     RunStats Stats;

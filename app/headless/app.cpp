@@ -170,7 +170,10 @@ int RunnerMain(int argc, char** argv) {
         case ParseAction::Run:
             break;
     }
-    const RunnerOptions& o = parsed.Options;
+    RunnerOptions& o = parsed.Options;
+    // The parameter and sweep files are read before anything is opened: a bad one is bad usage.
+    RunPlan plan;
+    if (std::string problem; !ResolveRunPlan(o, plan, &problem)) return UsageError(problem);
     // From here on a stop request is honoured: before the first tick it leaves header-only
     // outputs, during the runs the ticks done.
     InstallSignalHandlers();
@@ -199,22 +202,22 @@ int RunnerMain(int argc, char** argv) {
     std::FILE* report = onStdout.empty() ? stdout : stderr;
     if (o.Trace || !onStdout.empty()) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
 
-    if (csv && std::fwrite(CsvHeader.data(), 1, CsvHeader.size(), csv) != CsvHeader.size())
+    const std::string csvHeader = PlanHeader(plan, CsvHeader), worldsHeader = PlanHeader(plan, WorldsHeader);
+    if (csv && std::fwrite(csvHeader.data(), 1, csvHeader.size(), csv) != csvHeader.size())
         return RunError("writing the CSV failed: " + std::string(std::strerror(errno)));
-    if (worlds && std::fwrite(WorldsHeader.data(), 1, WorldsHeader.size(), worlds) != WorldsHeader.size())
+    if (worlds && std::fwrite(worldsHeader.data(), 1, worldsHeader.size(), worlds) != worldsHeader.size())
         return RunError("writing the world table failed: " + std::string(std::strerror(errno)));
 
     std::unique_ptr<PlotSeries> series;
     if (plotFile) series = std::make_unique<PlotSeries>(o.Ticks);
 
     std::atomic<uint64_t> ticksDone{0};
-    const uint64_t totalTicks = o.Ticks * o.Runs;  // at most 10^18: fits
+    const uint64_t totalTicks = o.Ticks * plan.Runs();  // at most 10^18: fits
     ProgressLine progress(!o.Quiet && isatty(STDERR_FILENO), totalTicks, ticksDone);
 
     BatchConfig config;
-    config.Seed = o.Seed;
+    config.Plan = std::move(plan);
     config.Ticks = o.Ticks;
-    config.Runs = o.Runs;
     unsigned cores = std::thread::hardware_concurrency();
     config.Jobs = o.Jobs ? static_cast<unsigned>(o.Jobs) : (cores ? cores : 1);
     config.Every = o.Every;
@@ -226,9 +229,13 @@ int RunnerMain(int argc, char** argv) {
     config.TicksDone = &ticksDone;
     config.DecimalSeparator = separator;
     bool reportFailed = false;
+    uint64_t runsReported = 0;
     config.OnRunDone = [&](const RunResult& r) {
         progress.Clear();
-        std::string text = o.Runs == 1 ? FormatLabelLines(r) : FormatSummaryLine(r);
+        const PlannedRun run = RunOf(config.Plan, runsReported++);
+        std::string text = config.Plan.Runs() == 1 ? FormatLabelLines(r) : FormatSummaryLine(r);
+        if (config.Plan.Sweep)
+            text = "point=" + std::to_string(run.Point) + " replicate=" + std::to_string(run.Replicate) + " " + text;
         if (std::fwrite(text.data(), 1, text.size(), report) != text.size()) reportFailed = true;
     };
     if (progress.Enabled()) config.OnWait = [&] { progress.Update(); };

@@ -24,7 +24,7 @@ struct Slot {
 
 BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
     BatchOutcome outcome;
-    const uint64_t runs = config.Runs;
+    const uint64_t runs = config.Plan.Runs();
     const bool single = runs == 1;
     const unsigned jobs = static_cast<unsigned>(std::max<uint64_t>(1, std::min<uint64_t>(config.Jobs, runs)));
     // Finished runs wait for the ones before them with their scratch files open; the window
@@ -73,8 +73,8 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
             };
             sinks.Csv = output(config.Csv, slot.Part);
             if (std::FILE* worlds = output(config.Worlds, slot.WorldsPart)) {
-                sinks.OnWorld = [worlds](const WorldRow& row) {
-                    const std::string text = FormatWorldRow(row);
+                sinks.OnWorld = [worlds, &sinks](const WorldRow& row) {
+                    const std::string text = FormatWorldRow(row, sinks.Label);
                     return std::fwrite(text.data(), 1, text.size(), worlds) == text.size();
                 };
             }
@@ -82,9 +82,13 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
                 sinks.Trace = config.Trace;
                 sinks.Plot = config.Plot;
             }
+            const PlannedRun run = RunOf(config.Plan, r);
+            sinks.Label = LabelOf(config.Plan, run);
+            RunControl runControl = control;
+            runControl.Params = run.Params->Values;
             RunResult result;
             if (!skip) {
-                result = RunOne(config.Seed + static_cast<uint32_t>(r), config.Ticks, sinks, control);
+                result = RunOne(run.Seed, config.Ticks, sinks, runControl);
                 if (result.WriteError != 0) stop.store(1);
             }
             {

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "run.h"
+#include "run_plan.h"
 
 class PlotSeries;
 
 struct BatchConfig {
-    uint32_t Seed = 0;   // run r has seed Seed + r (modulo 2^32)
+    RunPlan Plan;
     uint64_t Ticks = 0;
-    uint64_t Runs = 1;
     unsigned Jobs = 1;
     uint64_t Every = 1;
     std::FILE* Csv = nullptr;     // rows only; the header is the caller's

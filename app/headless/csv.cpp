@@ -1,6 +1,7 @@
 #include "csv.h"
 
 #include <bit>
+#include <cassert>
 #include <charconv>
 #include <cstring>
 #include <cmath>
@@ -50,10 +51,13 @@ CsvRow CsvRowOf(uint32_t seed, const World& w) {
 }
 
 // Each field's text is copied whole, so the last one may reach CsvFieldSize beyond its start.
-static_assert(CsvColumnCount * (CsvFieldSize + 1) <= CsvRowSize);
+static_assert(RowLabelMaxSize + CsvColumnCount * (CsvFieldSize + 1) <= CsvRowSize);
 
-std::string_view FormatCsvRow(char* buf, const CsvRow& row, CsvRowTexts& last) {
+std::string_view FormatCsvRow(char* buf, const CsvRow& row, CsvRowTexts& last, const RowLabel& label) {
+    assert(label.Lead.size() + label.AfterSeed.size() <= RowLabelMaxSize);
     char* p = buf;
+    std::memcpy(p, label.Lead.data(), label.Lead.size());
+    p += label.Lead.size();
     std::size_t k = 0;
     VisitCsvRow(row, [&](auto v) {
         // By the bits, so that -0 and 0 stay apart and a missing average equals the last one.
@@ -64,7 +68,11 @@ std::string_view FormatCsvRow(char* buf, const CsvRow& row, CsvRowTexts& last) {
             last.Sizes[k] = static_cast<uint8_t>(Put(text.data(), v) - text.data());
         }
         std::memcpy(p, text.data(), text.size());
-        p += last.Sizes[k++];
+        p += last.Sizes[k];
+        if (k++ == 0) {  // the seed
+            std::memcpy(p, label.AfterSeed.data(), label.AfterSeed.size());
+            p += label.AfterSeed.size();
+        }
         *p++ = ',';
     });
     last.Filled = true;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "row_label.h"
+
 struct World;
 
 inline constexpr std::string_view CsvHeader =
@@ -37,7 +39,7 @@ void VisitCsvRow(const CsvRow& r, F&& f) {
 // seed is the run's own seed.
 CsvRow CsvRowOf(uint32_t seed, const World& w);
 
-inline constexpr std::size_t CsvRowSize = 512;
+inline constexpr std::size_t CsvRowSize = 1024;
 
 // The texts of the row written last, per field: a run writes a row a tick, and from one to the
 // next most fields keep their values, so those are copied instead of formatted again.
@@ -49,5 +51,5 @@ struct CsvRowTexts {
     bool Filled = false;
 };
 // A row with its newline, the fields' texts taken from and kept in last (a new CsvRowTexts for a
-// row on its own). buf must hold CsvRowSize characters.
-std::string_view FormatCsvRow(char* buf, const CsvRow& row, CsvRowTexts& last);
+// row on its own), the label's fields around the seed. buf must hold CsvRowSize characters.
+std::string_view FormatCsvRow(char* buf, const CsvRow& row, CsvRowTexts& last, const RowLabel& label = {});

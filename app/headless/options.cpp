@@ -2,13 +2,14 @@
 
 #include <array>
 
+#include "param_files.h"
 #include "plot.h"
 
 namespace {
 
 constexpr uint64_t MaxSeed = 4294967295ull;
 
-enum class ValueKind { None, Number, File };
+enum class ValueKind { None, Number, File, Text };
 
 // One row per option: what it takes and where its value goes. Numbers are checked against
 // Lo..Hi before Store sees them; file names arrive as typed.
@@ -17,9 +18,10 @@ struct OptionRow {
     ValueKind Kind;
     uint64_t Lo, Hi;
     void (*Store)(RunnerOptions& o, uint64_t number, std::string_view text);
+    bool Repeatable = false;
 };
 
-constexpr std::array<OptionRow, 12> OptionTable{{
+constexpr std::array<OptionRow, 15> OptionTable{{
     {"--seed", ValueKind::Number, 0, MaxSeed,
      [](RunnerOptions& o, uint64_t n, std::string_view) { o.Seed = static_cast<uint32_t>(n); }},
     {"--ticks", ValueKind::Number, 0, MaxTicks,
@@ -35,6 +37,10 @@ constexpr std::array<OptionRow, 12> OptionTable{{
     {"--jobs", ValueKind::Number, 1, MaxJobs,
      [](RunnerOptions& o, uint64_t n, std::string_view) { o.Jobs = n; }},
     {"--quiet", ValueKind::None, 0, 0, [](RunnerOptions& o, uint64_t, std::string_view) { o.Quiet = true; }},
+    {"--set", ValueKind::Text, 0, 0,
+     [](RunnerOptions& o, uint64_t, std::string_view v) { o.Sets.emplace_back(v); }, true},
+    {"--params", ValueKind::File, 0, 0, [](RunnerOptions& o, uint64_t, std::string_view v) { o.ParamsPath = v; }},
+    {"--sweep", ValueKind::File, 0, 0, [](RunnerOptions& o, uint64_t, std::string_view v) { o.SweepPath = v; }},
     {"--help", ValueKind::None, 0, 0, nullptr},
     {"--version", ValueKind::None, 0, 0, nullptr},
 }};
@@ -65,7 +71,7 @@ ParseOutcome ParseArguments(int argc, const char* const* argv) {
         const OptionRow* known = FindOption(name);
         if (!known) return error(Escaped(name) + ": unknown option");
         auto index = static_cast<std::size_t>(known - OptionTable.data());
-        if (seen[index]) return error(Escaped(name) + ": given more than once");
+        if (seen[index] && !known->Repeatable) return error(Escaped(name) + ": given more than once");
         seen[index] = true;
 
         if (known->Kind == ValueKind::None) {
@@ -91,6 +97,10 @@ ParseOutcome ParseArguments(int argc, const char* const* argv) {
             number = *n;
         } else if (known->Kind == ValueKind::File && value->empty()) {
             return error(label + ": empty file name");
+        } else if (name == "--set") {
+            ParamChoice check;
+            std::string problem;
+            if (!ApplyParamAssignment(check, *value, &problem)) return error("--set: " + problem);
         }
         if (name == "--plot") {
             if (*value == "-") return error("--plot: a picture cannot go to standard output");
@@ -103,6 +113,12 @@ ParseOutcome ParseArguments(int argc, const char* const* argv) {
     auto given = [&](std::string_view name) {
         return seen[static_cast<std::size_t>(FindOption(name) - OptionTable.data())];
     };
+    if (given("--sweep")) {
+        // The sweep file says what to run; these would say it a second time.
+        for (std::string_view clash : {"--seed", "--ticks", "--every", "--runs", "--trace", "--params"})
+            if (given(clash)) return error(std::string(clash) + ": not with --sweep; the sweep file says it");
+        return out;
+    }
     if (!given("--seed")) return error("--seed: missing; every run needs a seed");
     if (!given("--ticks")) return error("--ticks: missing; say how many ticks to run");
     if (o.Trace && o.Runs > 1) return error("--trace: cannot trace more than one run (--runs > 1)");
@@ -115,6 +131,37 @@ ParseOutcome ParseArguments(int argc, const char* const* argv) {
     if (given("--every") && o.CsvPath.empty()) return error("--every: only applies with --csv");
     if (!o.PlotPath.empty() && o.Runs > 1) return error("--plot: draws one run; not with --runs > 1");
     return out;
+}
+
+bool ResolveRunPlan(RunnerOptions& o, RunPlan& plan, std::string* error) {
+    ParamChoice fixed;
+    std::vector<SweepAxis> axes;
+    plan = RunPlan{};
+    if (!o.SweepPath.empty()) {
+        SweepFile sweep;
+        if (!ReadSweepFile(o.SweepPath, sweep, error)) return false;
+        o.Seed = sweep.Seed;
+        o.Ticks = sweep.Ticks;
+        o.Every = sweep.Every;
+        o.Runs = sweep.Replicates;
+        fixed = sweep.Fixed;
+        axes = std::move(sweep.Axes);
+        plan.Sweep = true;
+    }
+    if (!ResolveParams(o.ParamsPath, o.Sets, fixed, error)) return false;
+    for (const SweepAxis& a : axes)
+        if (fixed.Named[ParamIndex(*a.Param)]) {
+            *error = "--set: " + std::string(a.Param->Name) + " is swept by " + Escaped(o.SweepPath);
+            return false;
+        }
+    plan.Seed = o.Seed;
+    plan.Replicates = o.Runs;
+    plan.Points = ExpandSweep(fixed, axes);
+    if (plan.Sweep && !o.PlotPath.empty()) {
+        *error = "--plot: draws one run; not with --sweep";
+        return false;
+    }
+    return true;
 }
 
 std::string_view UsageHint() {
@@ -132,7 +179,9 @@ std::string VersionText() {
 std::string UsageText() {
     return R"(usage: plorvane-headless --seed S --ticks N [--trace] [--csv FILE] [--every K]
                          [--worlds FILE] [--plot FILE.png|FILE.svg] [--runs R] [--jobs J]
-                         [--quiet]
+                         [--set NAME=VALUE ...] [--params FILE.toml] [--quiet]
+       plorvane-headless --sweep FILE.toml [--csv FILE] [--worlds FILE] [--set NAME=VALUE ...]
+                         [--jobs J] [--quiet]
        plorvane-headless --help | --version
 
 Runs the simulation without a window: the same world as the window program, with nothing
@@ -156,6 +205,11 @@ painted and no input, reproducible from a seed.
   --runs R        R independent runs with seeds S, S+1, ..., S+R-1 (default 1); the CSV holds
                   them all in seed order, one summary line per run is printed
   --jobs J        threads for --runs (default: one per core); results do not depend on J
+  --set NAME=VALUE  a model parameter (list below); may be given for several parameters, and
+                  wins over --params and a sweep file's [parameters]
+  --params FILE   a TOML file with a [parameters] table of NAME = VALUE (words in quotes)
+  --sweep FILE    runs every combination of the parameter values of a TOML file (below), each
+                  with the same replicates' seeds; the tables begin with point,replicate
   --quiet         no progress line on standard error
   --help          this text
   --version       the program's version
@@ -178,11 +232,28 @@ CSV columns; scope "world": of the world under way, "start": since the program s
   lowest_prop_level  lowest PropLevel given at birth         world   meals
   world              k, the world under way, from 0          start   -
 
+Every parameter that is set (--set, --params) or swept gets a column right after seed, in the
+order of the list below; with none set the tables are as above.
+
 World table columns: seed, world (k), first_tick and last_tick (ticks of the run),
 ticks (last - first + 1), ended ("died_out", or "cut" by the end of the run or a stop),
 peak_ants and peak_anteaters (most alive after one of its ticks), births (ants born in it,
 the founder included), founder_speed, founder_life_span and founder_prop_level (the
 traits of the ant it started from). With --runs, all worlds of all seeds in seed order.
+
+Model parameters (--set, --params, [parameters], [sweep]); every default is the original world:
+)" + ParamHelpText(2) + R"(
+A sweep file:
+  ticks = 20000          ticks of each run
+  every = 100            CSV row interval (default 1)
+  replicates = 5         runs per point (default 1); replicate r has seed seed + r
+  seed = 1
+  [parameters]           fixed values (optional)
+  max_ants = 500
+  [sweep]                the points: every combination, the last name varying fastest
+  food_scope = ["program", "world"]
+  food_capacity = { from = 10000, to = 50000, step = 10000 }
+Its tables: point,replicate,seed,<parameters>,tick,... (or world,...).
 
 Output: with one run, the trace lines (if asked) and then the twelve labels as the window
 would show them, "label NAME [TEXT]"; with several runs, one summary line per run:

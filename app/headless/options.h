@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "arguments.h"  // ParseWholeNumber, shared with the window
+#include "run_plan.h"
 
 inline constexpr std::string_view ProgramName = "plorvane-headless";
 
@@ -25,6 +27,9 @@ struct RunnerOptions {
     uint64_t Runs = 1;
     uint64_t Jobs = 0;     // 0: one per core
     bool Quiet = false;
+    std::vector<std::string> Sets;  // --set NAME=VALUE, each checked, in order
+    std::string ParamsPath;         // --params FILE, read by ResolveRunPlan
+    std::string SweepPath;          // --sweep FILE, likewise
 };
 
 enum class ParseAction { Run, Help, Version, Error };
@@ -36,7 +41,13 @@ struct ParseOutcome {
 };
 
 // argv[0] is the program and is skipped. Options may be written "--name value" or "--name=value".
+// Touches nothing outside the arguments: the parameter and sweep files are read by ResolveRunPlan.
 ParseOutcome ParseArguments(int argc, const char* const* argv);
+
+// The runs the options ask for: the parameter file under the --set values, or the sweep file's
+// points with the --set values over its fixed ones; with a sweep file its ticks, every and seed
+// go into o. False with *error, one line naming the file, line and parameter.
+bool ResolveRunPlan(RunnerOptions& o, RunPlan& plan, std::string* error);
 
 std::string UsageText();
 std::string_view UsageHint();

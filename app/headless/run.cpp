@@ -47,7 +47,7 @@ bool PutCsvRow(const RunSinks& sinks, LineBuffer& file, CsvRowTexts& last, uint3
     if (sinks.OnCsvRow) sinks.OnCsvRow(row);
     if (!sinks.Csv) return true;
     char* at = Room(file, CsvRowSize);
-    if (at) file.Size += FormatCsvRow(at, row, last).size();
+    if (at) file.Size += FormatCsvRow(at, row, last, sinks.Label).size();
     return at != nullptr;
 }
 
@@ -68,6 +68,7 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
     HeadlessPlatform platform;
     World& w = *world;
     w.Screen = &platform;
+    w.Params = control.Params;
     w.Settings.DecimalSeparator = control.DecimalSeparator;
     w.Settings.Seed.FromClock = false;
     w.Settings.Seed.BaseSeed = seed;

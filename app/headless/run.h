@@ -9,6 +9,7 @@
 #include <string>
 
 #include "csv.h"
+#include "sim/params.h"
 #include "ui/window_layout.h"
 #include "world_rows.h"
 
@@ -21,12 +22,14 @@ struct RunSinks {
     uint64_t Every = 1;          // a CSV row at the ticks Every, 2 Every, ... and at the last
     WorldSink OnWorld;           // each world's row as it ends, the one cut off last; or nothing
     PlotSeries* Plot = nullptr;
+    RowLabel Label;              // around the seed in every CSV and world row
 };
 
 struct RunControl {
     const std::atomic<int>* Stop = nullptr;      // non-zero: stop after the tick under way
     std::atomic<uint64_t>* TicksDone = nullptr;  // progress, raised every few ticks
     std::string DecimalSeparator = ".";          // for the label texts
+    ModelParams Params;
 };
 
 struct RunResult {

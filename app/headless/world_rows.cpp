@@ -5,14 +5,17 @@
 
 #include "world_state.h"
 
-std::string FormatWorldRow(const WorldRow& r) {
-    std::string s;
-    s.reserve(96);
-    VisitWorldRow(r, [&s](auto v) {
+std::string FormatWorldRow(const WorldRow& r, const RowLabel& label) {
+    std::string s = label.Lead;
+    s.reserve(96 + label.Lead.size() + label.AfterSeed.size());
+    bool first = true;
+    VisitWorldRow(r, [&](auto v) {
         if constexpr (std::is_same_v<decltype(v), bool>)
             s += EndedText(v);
         else
             s += std::to_string(v);
+        if (first) s += label.AfterSeed;  // after the seed
+        first = false;
         s += ',';
     });
     s.back() = '\n';  // the last comma

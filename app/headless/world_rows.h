@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "row_label.h"
+
 struct World;
 
 struct WorldRow {
@@ -37,8 +39,8 @@ void VisitWorldRow(const WorldRow& r, F&& f) {
     f(r.PeakAntEaters), f(r.Births), f(r.FounderSpeed), f(r.FounderLifeSpan), f(r.FounderPropLevel);
 }
 
-// The row as CSV, with its newline.
-std::string FormatWorldRow(const WorldRow& r);
+// The row as CSV, with its newline, the label's fields around the seed.
+std::string FormatWorldRow(const WorldRow& r, const RowLabel& label = {});
 
 // Takes each row as its world ends. False means the row could not be kept (a failed write),
 // which stops the run.

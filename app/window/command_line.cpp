@@ -3,6 +3,7 @@
 #include <array>
 
 #include "arguments.h"
+#include "param_files.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ struct WindowOptionRow {
     std::string_view Name;
     bool TakesValue;
     bool (*Apply)(WindowCommand& c, std::string_view value, std::string* problem);
+    bool Repeatable = false;
 };
 
 bool ApplySeed(WindowCommand& c, std::string_view value, std::string* problem) {
@@ -45,6 +47,22 @@ bool ApplyChart(WindowCommand& c, std::string_view, std::string*) {
     return true;
 }
 
+bool ApplySet(WindowCommand& c, std::string_view value, std::string* problem) {
+    ParamChoice check;
+    if (!ApplyParamAssignment(check, value, problem)) return false;
+    c.Options.Sets.emplace_back(value);
+    return true;
+}
+
+bool ApplyParams(WindowCommand& c, std::string_view value, std::string* problem) {
+    if (value.empty()) {
+        *problem = "empty file name";
+        return false;
+    }
+    c.Options.ParamsPath = value;
+    return true;
+}
+
 bool ApplyHelp(WindowCommand& c, std::string_view, std::string*) {
     c.Action = WindowAction::Help;
     return true;
@@ -55,8 +73,10 @@ bool ApplyVersion(WindowCommand& c, std::string_view, std::string*) {
     return true;
 }
 
-constexpr std::array<WindowOptionRow, 7> OptionTable{{
+constexpr std::array<WindowOptionRow, 9> OptionTable{{
     {"--seed", true, ApplySeed},
+    {"--set", true, ApplySet, true},
+    {"--params", true, ApplyParams},
     {"--at", true, ApplyAt},
     {"--speed", true, ApplySpeed},
     {"--fast", false, ApplyFast},
@@ -98,9 +118,9 @@ WindowCommand ParseWindowArguments(int argc, const char* const* argv) {
         auto [name, value] = SplitOption(arg);
         const std::size_t index = IndexOf(name);
         if (index == OptionTable.size()) return error(Escaped(name) + ": unknown option");
-        if (seen[index]) return error(Escaped(name) + ": given more than once");
-        seen[index] = true;
         const WindowOptionRow& option = OptionTable[index];
+        if (seen[index] && !option.Repeatable) return error(Escaped(name) + ": given more than once");
+        seen[index] = true;
 
         if (!option.TakesValue) {
             if (value) return error(Escaped(name) + ": takes no value");
@@ -118,6 +138,13 @@ WindowCommand ParseWindowArguments(int argc, const char* const* argv) {
     return out;
 }
 
+bool ResolveWindowParams(WindowOptions& o, std::string* error) {
+    ParamChoice choice;
+    if (!ResolveParams(o.ParamsPath, o.Sets, choice, error)) return false;
+    o.Params = choice;
+    return true;
+}
+
 std::string WindowVersionText() {
 #ifdef PLORVANE_VERSION
     return std::string(WindowProgramName) + " " PLORVANE_VERSION;
@@ -128,6 +155,7 @@ std::string WindowVersionText() {
 
 std::string WindowUsageText() {
     return R"(usage: plorvane [--seed S] [--at T] [--speed TPS | --fast] [--chart]
+                [--set NAME=VALUE ...] [--params FILE.toml]
        plorvane --help | --version
 
 Opens the window: food (green), ants (white) and anteaters (magenta) on a 201 x 201 field,
@@ -144,6 +172,10 @@ with the run's statistics under it. Closing the window ends the program.
   --chart       a second window beside it, "Plorvane chart": ants and anteaters over the last
                 2,000 ticks and the three averages below, the values plorvane-headless --csv
                 writes for those ticks. Closing it closes only the chart.
+  --set NAME=VALUE  a model parameter (list below), for several parameters given several
+                times; wins over --params. --set food_scope=world gives every world a fresh
+                food budget, so that each lives like the first
+  --params FILE a TOML file with a [parameters] table of NAME = VALUE (words in quotes)
   --help        this text
   --version     the program's version
 
@@ -152,6 +184,8 @@ machine allows; the picture is repainted when they are done, and 0 resumes drawi
 A right or middle click stops drawing for 100 ticks. A left click scatters food, or starts a
 new world when no ant is alive.
 
+Model parameters; every default is the original world:
+)" + ParamHelpText(2) + R"(
 Exit status: 0 when the window is closed, 1 when the display cannot be opened or is lost,
 2 for a bad argument (no window is opened).
 )";

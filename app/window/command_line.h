@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "sim/params.h"
 #include "ui/pacing.h"
 
 inline constexpr std::string_view WindowProgramName = "plorvane";
@@ -17,6 +19,9 @@ struct WindowOptions {
     uint64_t At = 0;               // ticks run without a screen before the window shows
     Pace Speed;
     bool Chart = false;            // the live chart beside the window
+    std::vector<std::string> Sets;  // --set NAME=VALUE, each checked, in order
+    std::string ParamsPath;         // --params FILE, read by ResolveWindowParams
+    ParamChoice Params;             // what the two give, once resolved
 };
 
 enum class WindowAction { Open, Help, Version, Error };
@@ -29,6 +34,10 @@ struct WindowCommand {
 
 // argv[0] is the program and is skipped. "--name value" and "--name=value" both work.
 WindowCommand ParseWindowArguments(int argc, const char* const* argv);
+
+// Reads the parameter file and applies the --set values over it, into o.Params. False with
+// *error, one line naming the file, line and parameter.
+bool ResolveWindowParams(WindowOptions& o, std::string* error);
 
 std::string WindowUsageText();
 std::string WindowVersionText();

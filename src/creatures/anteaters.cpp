@@ -23,12 +23,11 @@ constexpr int16_t MaxChildLifeSpan = 5000;
 constexpr int16_t MaxSpeed = 15;  // a child's ceiling, and where roaming stops speeding up
 
 // A child's traits against its parent's, each old value plus a random change in lower..upper
-// + 1 (see Mutate). The life span's range is one value wide: it gains 150 or 151.
+// + 1 (see Mutate). PropLevel's range is -anteater_prop_change..anteater_prop_change; the life
+// span's is one value wide, anteater_life_change: it gains that or one more.
 struct MutationRange {
     int Lower, Upper;
 };
-constexpr MutationRange ChildPropChange{-40, 40};
-constexpr MutationRange ChildLifeSpanChange{150, 150};
 constexpr MutationRange ChildSpeedChange{-3, 3};
 
 Creature& Eater(World& w, int16_t index) { return w.Pop.AntEaters[static_cast<std::size_t>(index)]; }
@@ -102,7 +101,7 @@ int16_t FindAnt(const Population& p, int16_t X, int16_t Y) {
 }
 
 void BreedAntEater(World& w, int16_t index) {
-    if (w.Pop.AntEaterCount >= MaxAntEaters) {
+    if (w.Pop.AntEaterCount >= w.Params.MaxAntEaters) {
         Creature& parent = Eater(w, index);
         parent.FoodEaten = 0;
         parent.LifeSpan = AddSat16(parent.LifeSpan, 1);
@@ -113,9 +112,10 @@ void BreedAntEater(World& w, int16_t index) {
     child.FoodEaten = 0;
     child.Age = 0;
     child.Direction = DrawBreedHeading(w.Random);
-    child.PropLevel = Mutate(w.Random, child.PropLevel, ChildPropChange);
+    const ModelParams& p = w.Params;
+    child.PropLevel = Mutate(w.Random, child.PropLevel, {-p.AntEaterPropChange, p.AntEaterPropChange});
     if (child.PropLevel < MinChildPropLevel) child.PropLevel = MinChildPropLevel;
-    child.LifeSpan = Mutate(w.Random, child.LifeSpan, ChildLifeSpanChange);
+    child.LifeSpan = Mutate(w.Random, child.LifeSpan, {p.AntEaterLifeChange, p.AntEaterLifeChange});
     if (child.LifeSpan > MaxChildLifeSpan) child.LifeSpan = MaxChildLifeSpan;
     child.Speed = Mutate(w.Random, child.Speed, ChildSpeedChange);
     if (child.Speed > MaxSpeed) child.Speed = MaxSpeed;

@@ -20,14 +20,11 @@ constexpr int16_t MaxFedSpeed = 4;       // success slows an ant down to this
 constexpr int16_t MaxHungrySpeed = 8;    // hunger speeds it up to this
 constexpr int16_t MinChildPropLevel = 5;
 constexpr int16_t MaxChildLifeSpan = 5000;
-constexpr int HungerAge = 50;            // extra ageing of a turn without food
 constexpr int RefusedBreedBonus = 50;    // LifeSpan gained when the population is full
 
-// A child's traits against its parent's: PropLevel and Speed change by a random amount in the
-// range, LifeSpan grows by a fixed one.
-constexpr int16_t ChildPropChangeMin = -27, ChildPropChangeMax = 27;
+// A child's speed changes by a random amount in this range; its PropLevel by one in
+// -ant_prop_change..ant_prop_change, and its LifeSpan grows by ant_life_gain.
 constexpr int16_t ChildSpeedChangeMin = -2, ChildSpeedChangeMax = 2;
-constexpr int ChildLifeSpanGain = 100;
 
 Creature& Ant(World& w, int16_t index) { return w.Pop.Ants[static_cast<std::size_t>(index)]; }
 
@@ -70,7 +67,7 @@ void SeedAnts(World& w) {
     WriteLowestPropAtStart(w);
     s.Births = 1;
 
-    CreateFood(w, LargeScatter, Scatter::Start);
+    CreateFood(w, w.Params.ScatterFood, Scatter::Start);
 }
 
 void KillAnt(World& w, int16_t index) {
@@ -99,7 +96,7 @@ bool FindFreeSpot(const WorldGrid& g, int16_t& X, int16_t& Y) {
 
 void BreedAnt(World& w, int16_t index) {
     RunStats& s = w.Stats;
-    if (w.Pop.AntCount >= MaxAnts) {
+    if (w.Pop.AntCount >= w.Params.MaxAnts) {
         Creature& parent = Ant(w, index);
         parent.FoodEaten = 0;
         s.TotalLife += AddSat16Change(parent.LifeSpan, RefusedBreedBonus);
@@ -112,7 +109,8 @@ void BreedAnt(World& w, int16_t index) {
     child.Direction = RandomInt(w.Random, 0, 3);
 
     // Each record is settled before its sum grows, trait by trait.
-    child.PropLevel = AddSat16(child.PropLevel, RandomInt(w.Random, ChildPropChangeMin, ChildPropChangeMax));
+    const auto propChange = static_cast<int16_t>(w.Params.AntPropChange);
+    child.PropLevel = AddSat16(child.PropLevel, RandomInt(w.Random, static_cast<int16_t>(-propChange), propChange));
     if (child.PropLevel < MinChildPropLevel) child.PropLevel = MinChildPropLevel;
     if (child.PropLevel < s.LowestProp) {
         s.LowestProp = child.PropLevel;
@@ -120,7 +118,7 @@ void BreedAnt(World& w, int16_t index) {
     }
     s.TotalProp += child.PropLevel;
 
-    child.LifeSpan = AddSat16(child.LifeSpan, ChildLifeSpanGain);
+    child.LifeSpan = AddSat16(child.LifeSpan, w.Params.AntLifeGain);
     if (child.LifeSpan > MaxChildLifeSpan) child.LifeSpan = MaxChildLifeSpan;
     if (child.LifeSpan > s.LongestLife) {
         s.LongestLife = child.LifeSpan;
@@ -189,7 +187,7 @@ namespace {
         SetSpeed(w, *ant, ant->Speed + 1 > MaxFedSpeed ? MaxFedSpeed : AddSat16(ant->Speed, 1));
     } else {
         StraightStep(curX, curY, reach, ant->Direction, toX, toY);
-        ant->Age = AddSat16(ant->Age, HungerAge);
+        ant->Age = AddSat16(ant->Age, w.Params.AntHungerAge);
         SetSpeed(w, *ant, ant->Speed + 2 > MaxHungrySpeed ? MaxHungrySpeed : AddSat16(ant->Speed, 2));
         ant->Direction = RandomInt(w.Random, 0, 3);
     }

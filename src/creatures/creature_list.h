@@ -5,20 +5,14 @@
 
 #include "creatures/creature.h"
 
-inline constexpr int16_t MaxAnts = 200;
-inline constexpr int16_t MaxAntEaters = 100;
-
 struct Population {
     std::vector<Creature> Ants;  // slots 0..AntCount
     int16_t AntCount = 0;
     std::vector<Creature> AntEaters;  // slots 0..AntEaterCount
     int16_t AntEaterCount = 0;
 
-    // Room for a full population up front, so births and deaths never allocate.
     Population() {
-        Ants.reserve(MaxAnts + 1);
         Ants.resize(1);
-        AntEaters.reserve(MaxAntEaters + 1);
         AntEaters.resize(1);
     }
 };

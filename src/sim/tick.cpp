@@ -15,23 +15,26 @@
 #include "world_state.h"
 
 namespace {
-constexpr int16_t AntsBeforeFirstAntEater = 20;  // more than this many ants bring an anteater
-
 void AntEaterPhase(World& w) {
-    const int a = w.Pop.AntCount;
-    const int e = w.Pop.AntEaterCount;
-    if (e == 0 && a > AntsBeforeFirstAntEater) {
+    const int32_t a = w.Pop.AntCount;
+    const int32_t e = w.Pop.AntEaterCount;
+    if (e == 0 && a > w.Params.AntEaterThreshold) {
         SeedAntEater(w);
         return;
     }
-    if (a * 3 < e) KillAntEater(w, 1);  // at most one cull a tick, always the oldest
+    // At most one cull a tick, always the oldest. The product stays below 2^24.
+    if (a * w.Params.AntEaterCullRatio < e) KillAntEater(w, 1);
     // Most ticks of a sparse world have none: then not even the call's frame.
     if (w.Pop.AntEaterCount > 0) MoveAntEaters(w);
 }
 }  // namespace
 
 void StartRun(World& w) {
+    // Room for a full population of each kind, so that births never move a list.
+    w.Pop.Ants.reserve(static_cast<std::size_t>(w.Params.MaxAnts) + 1);
+    w.Pop.AntEaters.reserve(static_cast<std::size_t>(w.Params.MaxAntEaters) + 1);
     DrawBlank(w.Field);
+    if (w.Params.FoodScope == FoodScopeWorld) w.Field.FoodCount = 0;
     w.Canvas.PictureStale = true;  // until the opening scatter's repaint shows the new field
     SeedAnts(w);
     const Creature& ant = w.Pop.Ants[1];

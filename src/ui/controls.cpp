@@ -21,7 +21,7 @@ void OnMouseRelease(World& w, MouseButton b) {
     if (b != MouseButton::Left) {
         w.Canvas.DrawPause = PauseTicksPerClick;
     } else if (w.Pop.AntCount != 0) {
-        CreateFood(w, LargeScatter, Scatter::EachDot);
+        CreateFood(w, w.Params.ScatterFood, Scatter::EachDot);
     } else {
         StartRun(w);  // the tick sees Started and does not start another run
     }

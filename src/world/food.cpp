@@ -52,9 +52,11 @@ int32_t ScatterUntilALook(World& w, int32_t amount) {
 }
 }  // namespace
 
-void CreateFood(World& w, int32_t Multiply, Scatter shown) {
-    int32_t amount = Multiply != RandomTopUp ? Multiply * 50 : RandomInt(w.Random, 0, 53);
-    if (static_cast<double>(w.Field.FoodCount) + static_cast<double>(amount) > FoodCapacity) return;
+void CreateFood(World& w, int32_t Amount, Scatter shown) {
+    const int32_t amount =
+        Amount != RandomTopUp ? Amount : RandomInt(w.Random, 0, static_cast<int16_t>(w.Params.TopUpMax));
+    // Exact in 64 bits, as the sum of doubles would be.
+    if (static_cast<int64_t>(w.Field.FoodCount) + amount > w.Params.FoodCapacity) return;
     // The whole amount is booked before any is placed: a nested scatter started from one of
     // the dots below already sees it.
     w.Field.FoodCount += amount;

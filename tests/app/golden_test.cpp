@@ -1,5 +1,5 @@
-// A recorded run guards the whole simulation against unintended change: a seed, the trace lines
-// of a few chosen ticks and the final labels. On a mismatch the test prints the file as it would
+// Recorded runs guard the whole simulation against unintended change: a seed, the parameters
+// set (none for the original world), the trace lines of a few chosen ticks and the final labels. On a mismatch the test prints the file as it would
 // now be, so that an intended change is a copy-paste (or tests/app/regen_golden) with a reason
 // in the commit message.
 #include <gtest/gtest.h>
@@ -7,16 +7,16 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 
 namespace {
 
-const std::string GoldenPath = std::string(PLORVANE_TEST_DATA) + "/headless_golden.txt";
-
 struct Golden {
     std::string Comments;  // kept as they are
     std::string Seed, Ticks;
+    std::vector<std::string> Sets;  // NAME=VALUE
     std::set<uint64_t> ChosenTicks;
     std::string Body;  // everything after the comments
 };
@@ -30,6 +30,7 @@ Golden ReadGolden(const std::string& text) {
         }
         g.Body += line + "\n";
         if (line.rfind("seed ", 0) == 0) g.Seed = line.substr(5);
+        else if (line.rfind("set ", 0) == 0) g.Sets.push_back(line.substr(4));
         else if (line.rfind("ticks ", 0) == 0) g.Ticks = line.substr(6);
         else if (line.rfind("tick=", 0) == 0) g.ChosenTicks.insert(std::stoull(line.substr(5)));
     }
@@ -38,7 +39,13 @@ Golden ReadGolden(const std::string& text) {
 
 }  // namespace
 
-TEST(GoldenRun, ChosenTicksAndFinalLabelsAreUnchanged) {
+class GoldenRun : public testing::TestWithParam<const char*> {};
+
+// The original world, and one with several parameters changed, food_scope among them.
+INSTANTIATE_TEST_SUITE_P(Runs, GoldenRun, testing::Values("headless_golden.txt", "headless_golden_params.txt"));
+
+TEST_P(GoldenRun, ChosenTicksAndFinalLabelsAreUnchanged) {
+    const std::string GoldenPath = std::string(PLORVANE_TEST_DATA) + "/" + GetParam();
     const std::string text = ReadFile(GoldenPath);
     ASSERT_FALSE(text.empty()) << "missing " << GoldenPath;
     Golden g = ReadGolden(text);
@@ -46,9 +53,15 @@ TEST(GoldenRun, ChosenTicksAndFinalLabelsAreUnchanged) {
     ASSERT_FALSE(g.Ticks.empty());
     ASSERT_FALSE(g.ChosenTicks.empty());
 
-    ChildResult r = RunHeadless({"--seed", g.Seed, "--ticks", g.Ticks, "--trace"});
+    std::vector<std::string> args{"--seed", g.Seed, "--ticks", g.Ticks, "--trace"};
+    std::string body = "seed " + g.Seed + "\n";
+    for (const std::string& set : g.Sets) {
+        args.insert(args.end(), {"--set", set});
+        body += "set " + set + "\n";
+    }
+    body += "ticks " + g.Ticks + "\n";
+    ChildResult r = RunHeadless(args);
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
-    std::string body = "seed " + g.Seed + "\nticks " + g.Ticks + "\n";
     std::string labels;
     for (const std::string& line : SplitLines(r.Out)) {
         if (line.rfind("label ", 0) == 0) labels += line + "\n";
@@ -58,6 +71,7 @@ TEST(GoldenRun, ChosenTicksAndFinalLabelsAreUnchanged) {
     body += labels;
     EXPECT_EQ(g.Body, body) << "The simulation no longer gives the recorded run. If the change is intended, "
                                "replace "
-                            << GoldenPath << " with (or run tests/app/regen_golden BUILD_DIR):\n"
+                            << GoldenPath << " with (or run GOLDEN=" << GetParam()
+                            << " tests/app/regen_golden BUILD_DIR):\n"
                             << g.Comments << body;
 }

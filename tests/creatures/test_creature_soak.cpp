@@ -62,7 +62,7 @@ TEST(CreatureSoak, AFixedSeedRunsLongWithEveryInvariantHoldingAfterEachTick) {
         ASSERT_EQ(e, "") << "tick " << tick;
         drift.Observe(w);
         maxAntEaters = std::max<int>(maxAntEaters, w.Pop.AntEaterCount);
-        ticksAtFullAnts += w.Pop.AntCount == MaxAnts;
+        ticksAtFullAnts += w.Pop.AntCount == w.Params.MaxAnts;
     }
     // What the run went through, so that a change of the rules that leaves it idle shows.
     EXPECT_EQ(w.Loop.Ticks, double(ticks));

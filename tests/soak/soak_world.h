@@ -36,7 +36,7 @@ inline void HoldAntEaterCap(World& w, uint64_t tick) {
     w.Field.FoodCount = 0;
     if (tick % 50 == 0) OnMouseRelease(w, MouseButton::Left);
     const int before = w.Pop.AntEaterCount;
-    for (int k = 0; k < before && w.Pop.AntEaterCount < MaxAntEaters; ++k)
+    for (int k = 0; k < before && w.Pop.AntEaterCount < w.Params.MaxAntEaters; ++k)
         BreedAntEater(w, static_cast<int16_t>(1 + (tick + static_cast<uint64_t>(k)) % static_cast<uint64_t>(before)));
     for (int i = 1; i <= w.Pop.AntEaterCount; ++i) {
         Creature& e = w.Pop.AntEaters[static_cast<std::size_t>(i)];
@@ -61,13 +61,13 @@ struct SoakCoverage {
         LongestRun = std::max(LongestRun, ++runTicks_);
         MaxAnts = std::max<int>(MaxAnts, w.Pop.AntCount);
         MaxAntEaters = std::max<int>(MaxAntEaters, w.Pop.AntEaterCount);
-        if (w.Pop.AntCount >= ::MaxAnts) {
+        if (w.Pop.AntCount >= w.Params.MaxAnts) {
             ++TicksAtAntCap;
             LongestAntCapPhase = std::max(LongestAntCapPhase, ++phase_);
         } else {
             phase_ = 0;
         }
-        if (w.Pop.AntEaterCount >= ::MaxAntEaters) ++TicksAtAntEaterCap;
+        if (w.Pop.AntEaterCount >= w.Params.MaxAntEaters) ++TicksAtAntEaterCap;
         for (int i = 1; i <= w.Pop.AntCount; ++i)
             MaxAntLifeSpan = std::max<int>(MaxAntLifeSpan, w.Pop.Ants[static_cast<std::size_t>(i)].LifeSpan);
         for (int i = 1; i <= w.Pop.AntEaterCount; ++i) {

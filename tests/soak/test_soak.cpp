@@ -89,7 +89,7 @@ TEST(CapPressure, AntEatersAtTheCapKeepBreedingInVain) {
     s.Screen.OnEvents = [&] { maxInPhase = std::max<int>(maxInPhase, s.W.Pop.AntEaterCount); };
     ASSERT_NO_FATAL_FAILURE(Soak(s, Ticks, cover, HoldAntEaterCap));
     std::printf("anteater cap: %s max_in_phase=%d\n", cover.Summary().c_str(), maxInPhase);
-    EXPECT_EQ(maxInPhase, MaxAntEaters) << cover.Summary();
+    EXPECT_EQ(maxInPhase, s.W.Params.MaxAntEaters) << cover.Summary();
     // Seeded and newborn anteaters live at most 5000: only refused births take them beyond.
     EXPECT_GT(cover.MaxAntEaterLifeSpan, 5000) << cover.Summary();
 }

@@ -105,7 +105,7 @@ inline std::string CheckCreature(const Creature& c, const KindRules& k, int inde
     return {};
 }
 
-inline std::string CheckList(const std::vector<Creature>& list, int16_t count, int16_t cap,
+inline std::string CheckList(const std::vector<Creature>& list, int16_t count, int32_t cap,
                              const KindRules& k) {
     std::string name = k.Name;
     if (count < 0 || count > cap)
@@ -220,9 +220,9 @@ inline std::string CheckInvariants(const World& w) {
     if (foodCells != g.FoodCells)
         return "FoodCells " + std::to_string(g.FoodCells) + " with " + std::to_string(foodCells) +
                " food cells";
-    if (std::string e = CheckList(w.Pop.Ants, w.Pop.AntCount, MaxAnts, AntRules); !e.empty())
+    if (std::string e = CheckList(w.Pop.Ants, w.Pop.AntCount, w.Params.MaxAnts, AntRules); !e.empty())
         return e;
-    if (std::string e = CheckList(w.Pop.AntEaters, w.Pop.AntEaterCount, MaxAntEaters, AntEaterRules);
+    if (std::string e = CheckList(w.Pop.AntEaters, w.Pop.AntEaterCount, w.Params.MaxAntEaters, AntEaterRules);
         !e.empty())
         return e;
 
@@ -248,7 +248,7 @@ inline std::string CheckInvariants(const World& w) {
                    " but none stands there";
     }
 
-    if (static_cast<double>(g.FoodCount) > FoodCapacity)
+    if (static_cast<double>(g.FoodCount) > static_cast<double>(w.Params.FoodCapacity))
         return "FoodCount " + std::to_string(g.FoodCount) + " above the budget";
 
     const RunStats& s = w.Stats;

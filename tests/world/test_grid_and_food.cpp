@@ -180,7 +180,7 @@ TEST(CreateFood, OpeningScatterNeedsRoomAndRepaintsOnlyWhenPlaced) {
         TestWorld t;
         t.W.Field.FoodCount = before;
         Reseed(t.W.Random, 7);
-        CreateFood(t.W, LargeScatter, Scatter::Start);
+        CreateFood(t.W, t.W.Params.ScatterFood, Scatter::Start);
         bool placed = before == 16800;
         EXPECT_EQ(t.W.Field.FoodCount, placed ? 30000 : before);
         int clears = 0;
@@ -200,7 +200,7 @@ TEST(CreateFood, NeverOnCreaturesNorInColumnOrRow200) {
     for (int X = 0; X < 200; X += 2)
         for (int Y = 0; Y < 200; Y += 3) t.Put(X, Y, (X + Y) % 2 ? CellAnt : CellAntEater);
     Reseed(t.W.Random, 99);
-    CreateFood(t.W, LargeScatter, Scatter::EachDot);
+    CreateFood(t.W, t.W.Params.ScatterFood, Scatter::EachDot);
     for (int X = 0; X <= 200; ++X)
         for (int Y = 0; Y <= 200; ++Y) {
             if (X % 2 == 0 && X < 200 && Y % 3 == 0 && Y < 200) {
@@ -229,15 +229,15 @@ TEST(CreateFood, ANestedScatterSeesTheOuterAmount) {
     int nested = 0;
     t.Screen.RecordCalls = false;
     t.Screen.OnEvents = [&] {
-        if (nested++ == 0) CreateFood(t.W, LargeScatter, Scatter::EachDot);  // a click during the scatter
+        if (nested++ == 0) CreateFood(t.W, t.W.Params.ScatterFood, Scatter::EachDot);  // a click during the scatter
     };
-    CreateFood(t.W, LargeScatter, Scatter::EachDot);
+    CreateFood(t.W, t.W.Params.ScatterFood, Scatter::EachDot);
     // 4000 + 13200 leaves no room for a second 13200: the inner scatter adds nothing.
     EXPECT_EQ(t.W.Field.FoodCount, 17200);
 
     t.W.Field.FoodCount = 0;
     nested = 0;
-    CreateFood(t.W, LargeScatter, Scatter::EachDot);
+    CreateFood(t.W, t.W.Params.ScatterFood, Scatter::EachDot);
     EXPECT_EQ(t.W.Field.FoodCount, 26400);
 }
 
@@ -251,8 +251,8 @@ TEST(CreateFood, AnUnwatchedScatterLeavesWhatAWatchedOneLeaves) {
         int32_t Pause;
     };
     const Case cases[] = {{"a top-up", RandomTopUp, 0},
-                          {"a large scatter", LargeScatter, 0},
-                          {"a large scatter while drawing is paused", LargeScatter, 3}};
+                          {"a large scatter", ModelParams{}.ScatterFood, 0},
+                          {"a large scatter while drawing is paused", ModelParams{}.ScatterFood, 3}};
     for (const Case& c : cases) {
         TestWorld watched(31), unwatched(31);
         for (TestWorld* t : {&watched, &unwatched}) {
@@ -314,7 +314,7 @@ TEST(CreateFood, AShownScatterGoesTheGeneralWayFromThePlatformsFirstLook) {
                 if (act == Act::Script) t->Script({UFor(0, 199, 5), UFor(0, 199, 6)});
                 if (act == Act::NestedScatter) CreateFood(t->W, RandomTopUp, Scatter::EachDot);
             };
-            CreateFood(t->W, LargeScatter, Scatter::EachDot);
+            CreateFood(t->W, t->W.Params.ScatterFood, Scatter::EachDot);
             ASSERT_GE(paintedX, 0) << "the handler never ran";
             EXPECT_EQ(t->At(paintedX, paintedY), CellFood);
             if (act == Act::Script) {

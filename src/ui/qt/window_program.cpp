@@ -22,6 +22,7 @@ int RunWindowProgram(std::string_view program, char* argv0, const WindowStart& s
     const std::unique_ptr<QApplication> app = OpenDisplay(qtArgc, qtArgv, program);
 
     auto world = std::make_unique<World>();  // 160 KB of grid
+    world->Params = start.Params;
     world->Settings.Seed.FromClock = !start.Seed.has_value();
     world->Settings.Seed.BaseSeed = start.Seed.value_or(0);
     world->Settings.DecimalSeparator = QString(QLocale::system().decimalPoint()).toStdString();

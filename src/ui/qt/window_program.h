@@ -6,9 +6,11 @@
 #include <optional>
 #include <string_view>
 
+#include "sim/params.h"
 #include "ui/pacing.h"
 
 struct WindowStart {
+    ModelParams Params;
     std::optional<uint32_t> Seed;  // none: every run seeded from the clock
     uint64_t At = 0;               // ticks run without a screen before the window shows
     Pace Speed;

@@ -163,7 +163,7 @@ TEST_F(WindowEvents, ZeroEndsThePauseWithoutARepaint) {
 TEST_F(WindowEvents, LeftClickScattersPaintedFood) {
     S.W.Field.FoodCount = 1000;
     Release(Qt::LeftButton, {136, 440});  // on a divider: it reaches the window
-    EXPECT_EQ(S.W.Field.FoodCount, 1000 + LargeScatter * 50);
+    EXPECT_EQ(S.W.Field.FoodCount, 1000 + S.W.Params.ScatterFood);
     const int placed = FoodCells(S.W);
     EXPECT_GT(placed, 10000) << "13,200 placements, a few on the same cell";
     // Every placement was painted as it was made.

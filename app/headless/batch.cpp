@@ -81,6 +81,7 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
             if (single) {
                 sinks.Trace = config.Trace;
                 sinks.Plot = config.Plot;
+                sinks.OnTick = config.OnTick;
             }
             const PlannedRun run = RunOf(config.Plan, r);
             sinks.Label = LabelOf(config.Plan, run);

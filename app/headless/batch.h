@@ -21,6 +21,7 @@ struct BatchConfig {
     std::FILE* Worlds = nullptr;  // world rows only, likewise
     std::FILE* Trace = nullptr;  // only with one run
     PlotSeries* Plot = nullptr;  // only with one run
+    std::function<bool(uint64_t done, const World& w)> OnTick;  // only with one run
     std::string ScratchNear;     // folder for scratch files, on the CSV's file system; empty: the system's
     std::atomic<uint64_t>* TicksDone = nullptr;  // progress of all runs, or nothing
     std::string DecimalSeparator = ".";          // for the label texts

@@ -30,6 +30,9 @@ struct RunnerOptions {
     std::vector<std::string> Sets;  // --set NAME=VALUE, each checked, in order
     std::string ParamsPath;         // --params FILE, read by ResolveRunPlan
     std::string SweepPath;          // --sweep FILE, likewise
+    std::string MoviePath;  // empty: no film; .mp4, .mkv, or a folder ending in '/'
+    uint64_t MovieEvery = 1;  // a frame after every MovieEvery-th tick
+    int MovieScale = 1;       // each field pixel MovieScale x MovieScale
 };
 
 enum class ParseAction { Run, Help, Version, Error };

@@ -14,6 +14,7 @@
 #include "world_rows.h"
 
 class PlotSeries;
+struct World;
 
 struct RunSinks {
     std::FILE* Trace = nullptr;  // one trace line per tick, or nothing
@@ -22,6 +23,8 @@ struct RunSinks {
     uint64_t Every = 1;          // a CSV row at the ticks Every, 2 Every, ... and at the last
     WorldSink OnWorld;           // each world's row as it ends, the one cut off last; or nothing
     PlotSeries* Plot = nullptr;
+    // Called after every tick with the ticks done and the world; false when its write failed.
+    std::function<bool(uint64_t done, const World& w)> OnTick;
     RowLabel Label;              // around the seed in every CSV and world row
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "command_line.h"
+#include "film_recorder.h"
 #include "ui/qt/window_program.h"
 
 namespace {
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
     start.At = command.Options.At;
     start.Speed = command.Options.Speed;
     start.Chart = command.Options.Chart;
+    start.Controls = command.Options.Controls;
+    start.OpenRecorder = FilmRecorderOpener();
     start.Progress = AheadProgress{};
     return RunWindowProgram(WindowProgramName, argv[0], start);
 }

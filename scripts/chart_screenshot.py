@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""Screenshot of the window and its live chart, for the README. Run it in an X server of its
-own (scripts/chart_screenshot starts one): it starts the program with a fixed seed, lets the
-world run, and saves the part of the screen that holds both windows as a PNG.
+"""Screenshot of the window and its live chart, or with --lab of the window, the chart and the
+controls, for the README. Run it in an X server of its own (scripts/chart_screenshot and
+scripts/lab_screenshot start one): it starts the program with a fixed seed, lets the world run,
+and saves the part of the screen that holds the windows as a PNG.
 
-usage: chart_screenshot.py PATH/TO/plorvane OUT.png
+usage: chart_screenshot.py PATH/TO/plorvane OUT.png [--lab]
 """
 import os
 import struct
@@ -53,15 +54,19 @@ def write_png(path, width, height, rows):
 
 def main():
     exe, out = sys.argv[1], sys.argv[2]
-    proc = subprocess.Popen([exe, "--seed", SEED, "--at", AT, "--chart"],
+    lab = sys.argv[3:] == ["--lab"]
+    names = ["Plorvane", "Plorvane chart"] + (["Plorvane controls"] if lab else [])
+    # The lab with food_scope=world: every world starts with its own food, none carried over.
+    args = ["--lab", "--set", "food_scope=world"] if lab else ["--chart"]
+    proc = subprocess.Popen([exe, "--seed", SEED, "--at", AT, *args],
                             env=dict(os.environ, QT_QPA_PLATFORM="xcb"), stderr=subprocess.DEVNULL)
     try:
         d = display.Display()
         deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and not (windows_named(d, "Plorvane") and windows_named(d, "Plorvane chart")):
+        while time.monotonic() < deadline and not all(windows_named(d, n) for n in names):
             time.sleep(0.1)
         time.sleep(RUN_SECONDS)  # the world runs on at the default pace
-        rects = [rect_of(d, windows_named(d, n)[0]) for n in ("Plorvane", "Plorvane chart")]
+        rects = [rect_of(d, windows_named(d, n)[0]) for n in names]
         margin = 10
         x0 = max(0, min(r[0] for r in rects) - margin)
         y0 = max(0, min(r[1] for r in rects) - margin)

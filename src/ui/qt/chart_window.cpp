@@ -14,7 +14,9 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QSaveFile>
 #include <QScreen>
+#include <QSvgGenerator>
 #include <QValueAxis>
 
 namespace {
@@ -305,8 +307,7 @@ void ChartWindow::Redraw() {
         QPainter painter(&image_);
         PlacePlotAreas();
         for (Panel& p : panels_) p.Chart->layout()->activate();
-        scene_.render(&painter, QRectF(0, 0, width(), height()), QRectF(0, 0, width(), height()));
-        PaintTexts(painter);
+        Render(painter);
     }
     update();
     ++redraws_;
@@ -315,6 +316,39 @@ void ChartWindow::Redraw() {
     lastCost_ = end - start;
     nextRedraw_ = end + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                             lastCost_ * (1.0 / Share() - 1.0));
+}
+
+void ChartWindow::Render(QPainter& painter) {
+    scene_.render(&painter, QRectF(0, 0, width(), height()), QRectF(0, 0, width(), height()));
+    PaintTexts(painter);
+}
+
+bool ChartWindow::SavePictures(const QString& pngPath, const QString& svgPath, QString* error) {
+    QSaveFile png(pngPath);
+    if (!png.open(QIODevice::WriteOnly) || !image_.save(&png, "PNG") || !png.commit()) {
+        *error = pngPath + QStringLiteral(": ") + png.errorString();
+        return false;
+    }
+    QSaveFile svg(svgPath);
+    if (!svg.open(QIODevice::WriteOnly)) {
+        *error = svgPath + QStringLiteral(": ") + svg.errorString();
+        return false;
+    }
+    QSvgGenerator generator;
+    generator.setOutputDevice(&svg);
+    generator.setSize(size());
+    generator.setViewBox(QRect(QPoint(0, 0), size()));
+    generator.setTitle(windowTitle());
+    {
+        QPainter painter(&generator);
+        painter.fillRect(rect(), Background);
+        Render(painter);
+    }
+    if (!svg.commit()) {
+        *error = svgPath + QStringLiteral(": ") + svg.errorString();
+        return false;
+    }
+    return true;
 }
 
 void ChartWindow::PaintText(QPainter& painter, const QString& text, QRectF box, int flags) {

@@ -55,6 +55,9 @@ public:
 
     // Renders the samples as they stand now, whatever the pace.
     void Redraw();
+    // The chart as it was last drawn, as a PNG and as an SVG, each written whole or not at
+    // all; false with *error.
+    bool SavePictures(const QString& pngPath, const QString& svgPath, QString* error);
 
     const QLineSeries& Line(ChartLine line) const;
     // The marks of the new worlds in the population panel: a vertical stroke at each start.
@@ -98,6 +101,7 @@ private:
     QLineSeries* AddLine(Panel& p, ChartLine line, QColor colour);
     void SetLegendTexts(const ChartSample* newest);
     void PlacePlotAreas();
+    void Render(QPainter& painter);  // the charts and the texts beside them
     void PaintTexts(QPainter& painter);
     void PaintText(QPainter& painter, const QString& text, QRectF box, int flags);
     double Share() const;  // of the wall time the chart may take now

@@ -17,6 +17,7 @@
 #include "ui/canvas.h"
 #include "ui/controls.h"
 #include "ui/headless_platform.h"
+#include "ui/field_frame.h"
 #include "ui/qt/icon.h"
 #include "ui/window_placement.h"
 #include "world_state.h"
@@ -227,15 +228,42 @@ void FrmLife::RunForever() {
     // The picture shown at the start (a world run ahead, or the empty field) has a slot of
     // its own like any tick's.
     TickBegins(pacer_, PaceClock::now(), pace_, world_.Canvas.DrawPause);
-    // At a watchable pace each tick's result is shown as soon as it is done, rather than at
-    // the refresh timer's beat, which would drift against the ticks and skip some.
-    const bool showEveryTick = !pace_.Unpaced && SlotLength(pace_) >= std::chrono::milliseconds(RefreshIntervalMs);
-    for (;;) {
-        WaitForSlot();
-        RunTick(world_);
-        if (chartSamples_) RecordChartSample(*chartSamples_, world_);
-        if (showEveryTick && world_.Canvas.DrawPause == 0) Refresh();
+    for (;;) RunSlot();
+}
+
+bool FrmLife::RunSlot() {
+    const TickTurn turn = TakeTickTurn(requests_);
+    if (turn == TickTurn::Hold) {
+        // Paused: nothing but the user's events (the refresh timer wakes this every frame).
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        return false;
     }
+    if (turn == TickTurn::Run) WaitForSlot();
+    if (ApplyRequests(world_, requests_) == Applied::StartedOver && chartSamples_) {
+        const bool unpaced = chartSamples_->Unpaced;
+        *chartSamples_ = ChartSamples{};
+        chartSamples_->Unpaced = unpaced;
+    }
+    RunTick(world_);
+    if (chartSamples_) RecordChartSample(*chartSamples_, world_);
+    if (onTick_) onTick_(world_);
+    // At a watchable pace, and after a step, each tick's result is shown as soon as it is
+    // done, rather than at the refresh timer's beat, which would drift against the ticks and
+    // skip some.
+    const bool showEveryTick =
+        turn == TickTurn::Step || (!pace_.Unpaced && SlotLength(pace_) >= std::chrono::milliseconds(RefreshIntervalMs));
+    if (showEveryTick && world_.Canvas.DrawPause == 0) Refresh();
+    return true;
+}
+
+void FrmLife::SetPace(Pace pace) {
+    pace_ = pace;
+    if (chartSamples_) chartSamples_->Unpaced = pace.Unpaced;
+}
+
+QImage FrmLife::FieldImage() {
+    Refresh();
+    return platform_.Image().copy(0, 0, FieldPixels, FieldPixels);
 }
 
 void FrmLife::paintEvent(QPaintEvent* e) {

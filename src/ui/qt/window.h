@@ -13,7 +13,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
+#include <QImage>
+
 #include "ui/pacing.h"
+#include "ui/run_requests.h"
 #include "ui/qt/display.h"
 #include "ui/qt/qt_platform.h"
 
@@ -52,6 +57,18 @@ public:
     // After each tick of its own loop the window records the tick for the chart.
     void RecordChartSamples(ChartSamples* samples) { chartSamples_ = samples; }
 
+    // One turn of the window's loop: the requests of the controls window carried out, the
+    // wait for the slot, a tick, the tick shown. While paused it only waits for events.
+    // Returns whether a tick ran. The program's loop is this, for ever.
+    bool RunSlot();
+    RunRequests& Requests() { return requests_; }
+    const Pace& CurrentPace() const { return pace_; }
+    void SetPace(Pace pace);
+    // Called after every tick the window's loop runs (a film being recorded); or nothing.
+    void OnEveryTick(std::function<void(const World&)> f) { onTick_ = std::move(f); }
+    // The field as the screen shows it now, FieldPixels square.
+    QImage FieldImage();
+
     QtPlatform& Surface() { return platform_; }
     QRect LabelRect(LabelId label) const { return labelRects_[static_cast<std::size_t>(label)]; }
     QRect LineRect(std::size_t line) const { return lineRects_[line]; }
@@ -81,6 +98,8 @@ private:
     bool loopRequested_ = false;
     int loopsStarted_ = 0;
     Pace pace_;
+    RunRequests requests_;
+    std::function<void(const World&)> onTick_;
     ChartSamples* chartSamples_ = nullptr;
     Pacer pacer_;
     QTimer slot_;  // wakes the event wait when the next tick's slot comes

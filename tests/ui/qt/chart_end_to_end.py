@@ -23,7 +23,7 @@ SEED = "7"
 class ChartProgram(e2e.Program):
     def __init__(self, exe, *args):
         super().__init__(exe, *args)
-        self.chart = self.find_window("^Plorvane chart$") if "--chart" in args else None
+        self.chart = self.find_window("^Plorvane chart$") if "--chart" in args or "--lab" in args else None
 
 
 def frame(screen):
@@ -68,6 +68,20 @@ def under_window_manager(exe):
             check(inside(main_rect, whole), f"openbox: the window {main_rect} is inside the screen {whole}")
             check(inside(chart_rect, whole), f"openbox: the chart {chart_rect} is inside the screen {whole}")
             check(not overlap(main_rect, chart_rect), f"openbox: the chart {chart_rect} is beside the window {main_rect}")
+        finally:
+            prog.kill()
+        # The lab: the window, the chart and the controls, all inside the screen.
+        prog = ChartProgram(exe, "--seed", SEED, "--lab")
+        try:
+            controls = prog.find_window("^Plorvane controls$")
+            if not check(prog.wid is not None and prog.chart is not None and controls is not None,
+                         "openbox --lab: the three windows appear"):
+                return
+            time.sleep(1)
+            whole = screen_rect(Screen(prog.wid))
+            for name, wid in (("window", prog.wid), ("chart", prog.chart), ("controls", controls)):
+                r = frame(Screen(wid))
+                check(inside(r, whole), f"openbox --lab: the {name} {r} is inside the screen {whole}")
         finally:
             prog.kill()
     finally:

@@ -13,38 +13,6 @@
 
 namespace {
 
-using CellMap = std::map<std::pair<int, int>, int32_t>;
-
-// The pixel every cell code shows at (2X, 2Y) and its three neighbours: food is one pixel,
-// creatures are 2 x 2.
-QRgb Expected(const CellMap& cells, int px, int py) {
-    const int X = px / 2, Y = py / 2;
-    if (X > GridMax || Y > GridMax) return PixelBlack;
-    const auto it = cells.find({X, Y});
-    if (it == cells.end()) return PixelBlack;
-    switch (it->second) {
-        case CellFood: return (px % 2 == 0 && py % 2 == 0) ? PixelFood : PixelBlack;
-        case CellAnt: return PixelWhite;
-        case CellAntEater: return PixelMagenta;
-        default: return PixelBlack;
-    }
-}
-
-// Compares the whole field area (everything above the panel) and reports the first misses.
-int CountWrongPixels(const QImage& shot, const CellMap& cells) {
-    int wrong = 0;
-    for (int py = 0; py < 408; ++py) {
-        for (int px = 0; px < 450; ++px) {
-            const QRgb want = Expected(cells, px, py);
-            if (shot.pixel(px, py) == want) continue;
-            if (++wrong <= 8)
-                ADD_FAILURE() << "pixel " << px << "," << py << ": " << std::hex << shot.pixel(px, py)
-                              << " instead of " << want;
-        }
-    }
-    return wrong;
-}
-
 TEST(WindowDrawing, DrawFrameShowsTheGridIncludingTheEdges) {
     ShownWindow s;
     // Something painted before that the grid does not hold must go.
@@ -115,14 +83,6 @@ void ExpectSameCreatures(const std::vector<Creature>& a, const std::vector<Creat
 
 // The window only shows the world: with the same seed, ticking on it and on no screen at all
 // must give the same world, event processing and refreshes notwithstanding.
-CellMap CellsOf(const WorldGrid& field) {
-    CellMap cells;
-    for (int X = 0; X <= GridMax; ++X)
-        for (int Y = 0; Y <= GridMax; ++Y)
-            if (const int32_t code = Cell(field, X, Y); code != CellEmpty) cells[{X, Y}] = code;
-    return cells;
-}
-
 // A world whose opening scatter the budget refused (seed 1's third world and on) starts on a
 // blank grid: at the next refresh the screen shows that grid, not the last world's food.
 TEST(WindowDrawing, AfterARefusedScatterTheNextRefreshShowsTheGrid) {

@@ -4,8 +4,11 @@
 // CPU time at the default pace with the chart over 10 s of a first world. Offscreen unless the
 // environment names a Qt platform.
 //   bench_window_chart --benchmark_counters_tabular=true
-// BM_ChartRedraw times one redraw by itself.
-// Targets: ticks_ratio (with / without the chart) >= 0.9; cpu_percent <= 15 (of one core).
+// BM_ChartRedraw times one redraw by itself. The lab (--lab: the chart and the controls
+// window) likewise: its CPU time at the default pace, and --fast with the controls window
+// open against without it.
+// Targets: ticks_ratio (with / without the chart) >= 0.9; cpu_percent <= 15 (of one core);
+// the lab's cpu_percent <= 15; controls_ratio (--fast with / without the controls) >= 0.9.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -17,6 +20,7 @@
 #include "sim/tick.h"
 #include "ui/chart_samples.h"
 #include "ui/qt/chart_window.h"
+#include "ui/qt/controls_window.h"
 #include "ui/qt/window.h"
 #include "window_app.h"
 #include "world_state.h"
@@ -35,8 +39,9 @@ struct ChartedWindow {
     ChartSamples Samples;
     std::unique_ptr<FrmLife> Window;
     std::unique_ptr<ChartWindow> Chart;
+    std::unique_ptr<ControlsWindow> Controls;
 
-    ChartedWindow(uint32_t seed, Pace pace, bool chart) {
+    ChartedWindow(uint32_t seed, Pace pace, bool chart, bool controls = false) {
         BenchApp();
         W.Settings.Seed.FromClock = false;
         W.Settings.Seed.BaseSeed = seed;
@@ -47,8 +52,17 @@ struct ChartedWindow {
             Chart = std::make_unique<ChartWindow>(Samples);
             Window->ShowCompanion(*Chart);
         }
+        if (controls) {
+            Controls = std::make_unique<ControlsWindow>(*Window, W, Chart.get(), QString("/tmp"), RecorderOpener{});
+            Window->ShowCompanion(*Controls);
+        }
     }
+    // The program's loop, RunSlot, with the controls (their requests are looked at there).
     void Tick() {
+        if (Controls) {
+            Window->RunSlot();
+            return;
+        }
         Window->WaitForSlot();
         RunTick(W);
         if (Chart) RecordChartSample(Samples, W);
@@ -60,8 +74,8 @@ struct ChartedWindow {
 constexpr uint32_t FastSeed = 2;
 constexpr auto FastSpan = std::chrono::seconds(2);
 
-double FastTicksPerSecond(bool chart) {
-    ChartedWindow c(FastSeed, Pace{.Unpaced = true}, chart);
+double FastTicksPerSecond(bool chart, bool controls = false) {
+    ChartedWindow c(FastSeed, Pace{.Unpaced = true}, chart, controls);
     const auto start = std::chrono::steady_clock::now();
     const double ticks0 = c.W.Loop.Ticks;
     while (std::chrono::steady_clock::now() - start < FastSpan)
@@ -109,6 +123,36 @@ void BM_DefaultPaceCpuWithChart(benchmark::State& state) {
         std::chrono::duration<double, std::milli>(c.Chart->LastRedrawCost()).count();
 }
 BENCHMARK(BM_DefaultPaceCpuWithChart)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_FastTicksWithControls(benchmark::State& state) {
+    constexpr int Rounds = 4;
+    double alone = 0, with = 0;
+    for (auto _ : state) {
+        for (int r = 0; r < Rounds; ++r) {
+            alone = std::max(alone, FastTicksPerSecond(false));
+            with = std::max(with, FastTicksPerSecond(false, true));
+        }
+    }
+    state.counters["ticks_per_s_alone"] = alone;
+    state.counters["ticks_per_s_controls"] = with;
+    state.counters["controls_ratio"] = with / alone;
+}
+BENCHMARK(BM_FastTicksWithControls)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_DefaultPaceCpuLab(benchmark::State& state) {
+    ChartedWindow c(1, Pace{}, true, true);  // seed 1: a first world of tens to 200 ants
+    const auto span = std::chrono::seconds(10);
+    double cpu = 0, wall = 0;
+    for (auto _ : state) {
+        const double cpu0 = ProcessCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < span) c.Tick();
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu += ProcessCpuSeconds() - cpu0;
+    }
+    state.counters["cpu_percent"] = 100.0 * cpu / wall;
+}
+BENCHMARK(BM_DefaultPaceCpuLab)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // One redraw of a full span of a populated first world (seed 1, 3000 ticks in), the chart
 // moved on by one tick before each, as at the default pace.

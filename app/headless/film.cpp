@@ -158,6 +158,8 @@ std::unique_ptr<Film> Film::OpenVideo(FilmKind kind, const std::string& ffmpeg, 
         *error = "cannot start " + Quoted(ffmpeg) + ": " + std::strerror(rc != 0 ? rc : errno);
         return nullptr;
     }
+    // Room for a whole frame in the pipe: the next ticks run while ffmpeg reads it.
+    fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
     film->ffmpeg_ = pid;
     film->pipe_ = fds[1];
     return film;

@@ -12,13 +12,13 @@ inline constexpr int FieldPixels = 2 * GridSize;  // 402: the last cells' blocks
 
 struct FieldFrame {
     int Scale = 1;
-    DotSurface Surface;         // FieldPixels square, reused from frame to frame
     std::vector<uint8_t> Rgb;   // Width() * Height() * 3 bytes, row after row
     int Width() const { return FieldPixels * Scale; }
     int Height() const { return FieldPixels * Scale; }
 };
 
-// Paints the grid into frame.Rgb.
+// Paints the grid into frame.Rgb: the pixels that PaintGridOnSurface and FieldRgbOfSurface
+// give, made straight from the cells.
 void PaintFieldFrame(FieldFrame& frame, const WorldGrid& field);
 // The pixels of a surface's top-left FieldPixels square, as PaintFieldFrame leaves them; for a
 // window that saves what it shows.

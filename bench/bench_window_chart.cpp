@@ -83,20 +83,25 @@ double FastTicksPerSecond(bool chart, bool controls = false) {
     return (c.W.Loop.Ticks - ticks0) / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Each side's best round: the host's load moves by a fifth from one two-second span to the
-// next, and a mean of three swung the ratio between 0.89 and 0.99.
-void BM_FastTicksWithChart(benchmark::State& state) {
+// Ticks a second of --fast alone and with a companion, each side's best of alternated rounds:
+// the host's load moves by a fifth from one two-second span to the next, and a mean of three
+// swung the ratio between 0.89 and 0.99.
+void FastAloneAndWith(benchmark::State& state, bool chart, bool controls, const char* name, const char* ratio) {
     constexpr int Rounds = 4;
-    double alone = 0, charted = 0;
+    double alone = 0, with = 0;
     for (auto _ : state) {
         for (int r = 0; r < Rounds; ++r) {
             alone = std::max(alone, FastTicksPerSecond(false));
-            charted = std::max(charted, FastTicksPerSecond(true));
+            with = std::max(with, FastTicksPerSecond(chart, controls));
         }
     }
     state.counters["ticks_per_s_alone"] = alone;
-    state.counters["ticks_per_s_chart"] = charted;
-    state.counters["ticks_ratio"] = charted / alone;
+    state.counters[name] = with;
+    state.counters[ratio] = with / alone;
+}
+
+void BM_FastTicksWithChart(benchmark::State& state) {
+    FastAloneAndWith(state, true, false, "ticks_per_s_chart", "ticks_ratio");
 }
 BENCHMARK(BM_FastTicksWithChart)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
@@ -125,17 +130,7 @@ void BM_DefaultPaceCpuWithChart(benchmark::State& state) {
 BENCHMARK(BM_DefaultPaceCpuWithChart)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_FastTicksWithControls(benchmark::State& state) {
-    constexpr int Rounds = 4;
-    double alone = 0, with = 0;
-    for (auto _ : state) {
-        for (int r = 0; r < Rounds; ++r) {
-            alone = std::max(alone, FastTicksPerSecond(false));
-            with = std::max(with, FastTicksPerSecond(false, true));
-        }
-    }
-    state.counters["ticks_per_s_alone"] = alone;
-    state.counters["ticks_per_s_controls"] = with;
-    state.counters["controls_ratio"] = with / alone;
+    FastAloneAndWith(state, false, true, "ticks_per_s_controls", "controls_ratio");
 }
 BENCHMARK(BM_FastTicksWithControls)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -190,7 +190,8 @@ with the run's statistics under it. Closing the window ends the program.
                 of the field (PNG, 1x and 4x) and of the chart (PNG, SVG), and films of the
                 field (MP4 through ffmpeg), written into the current folder. Its keys: Space
                 pause, S step, R restart, F as fast as possible, Ctrl+Up/Down speed, Ctrl+L
-                seed, Ctrl+Return start over, Ctrl+N / Ctrl+Shift+N parameters, Ctrl+S
+                seed, Ctrl+Return start over, Ctrl+P the parameters, Ctrl+N / Ctrl+Shift+N
+                apply them, Ctrl+S
                 picture, Ctrl+R record; its tooltips say the same.
   --lab         the chart and the controls together
   --set NAME=VALUE  a model parameter (list below), for several parameters given several

@@ -155,7 +155,14 @@ ControlsWindow::ControlsWindow(FrmLife& main, World& world, ChartWindow* chart, 
         ++row;
         editors_.push_back(e);
     }
+    // Ctrl+P to the table's first editor; Tab and Shift+Tab from one to the next.
+    auto* focusTable = new QShortcut(QKeySequence(QStringLiteral("Ctrl+P")), this);
+    connect(focusTable, &QShortcut::activated, this, [this] {
+        QWidget* first = editors_.front().Number ? static_cast<QWidget*>(editors_.front().Number) : editors_.front().Words;
+        first->setFocus();
+    });
     auto* scroll = new QScrollArea(this);
+    scroll->setToolTip(QStringLiteral("The model's parameters (Ctrl+P, then Tab)"));
     scroll->setWidget(table);
     scroll->setWidgetResizable(true);
     scroll->setFixedHeight(ParamsHeight);
@@ -359,6 +366,7 @@ void ControlsWindow::ToggleRecord() {
 }
 
 QString ControlsWindow::LastMessage() const { return message_->text(); }
+QString ControlsWindow::StatusText() const { return status_->text(); }
 
 void ControlsWindow::Say(const QString& message) { message_->setText(message); }
 

@@ -46,6 +46,7 @@ public:
     void Sync();
     // The names of what the last action wrote, and its message.
     QString LastMessage() const;
+    QString StatusText() const;  // "tick T · world k · paused", as shown
     bool Recording() const { return recorder_ != nullptr; }
 
     // Ticks a second at a slider position, and back.

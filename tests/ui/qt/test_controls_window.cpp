@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -23,6 +24,8 @@
 #include "sim/labels.h"
 #include "sim/tick.h"
 #include "ui/headless_platform.h"
+#include "ui/chart_samples.h"
+#include "ui/qt/chart_window.h"
 #include "ui/qt/controls_window.h"
 #include "window_fixture.h"
 
@@ -77,6 +80,8 @@ TEST(ControlsWindow, PauseHoldsTheTicksAndAStepIsOneTick) {
     ASSERT_TRUE(lab.Shown.Window.Requests().Paused);
     lab.Slots(30);
     EXPECT_EQ(lab.W().Loop.Ticks, 40) << "paused";
+    lab.Controls.Sync();
+    EXPECT_EQ(lab.Controls.StatusText(), QStringLiteral("tick 40 · world %1 · paused").arg(lab.W().Settings.Seed.RunsSeeded - 1));
     for (int step = 1; step <= 3; ++step) {
         lab.Keys("S");
         lab.Slots(5);
@@ -189,6 +194,30 @@ TEST(ControlsWindow, SavePictureHoldsTheScreensField) {
     ASSERT_EQ(four.size(), QSize(4 * FieldPixels, 4 * FieldPixels));
     EXPECT_TRUE(four.convertToFormat(QImage::Format_RGB32) ==
                 screen.scaled(four.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
+TEST(ControlsWindow, SavePictureWritesTheChartAsPngAndSvg) {
+    ShownWindow shown(5, Pace{.Unpaced = true});
+    ChartSamples samples;
+    ChartWindow chart(samples);
+    shown.Window.RecordChartSamples(&samples);
+    shown.Window.ShowCompanion(chart);
+    QTemporaryDir folder;
+    ControlsWindow controls(shown.Window, shown.W, &chart, folder.path(), {});
+    shown.Window.ShowCompanion(controls);
+    controls.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&controls));
+    for (int i = 0; i < 200; ++i) shown.Window.RunSlot();
+    QTest::keyClick(&controls, Qt::Key_S, Qt::ControlModifier);
+    const QString base = QDir(folder.path()).filePath(QStringLiteral("plorvane-tick-200-chart"));
+    const QImage png(base + QStringLiteral(".png"));
+    ASSERT_FALSE(png.isNull()) << controls.LastMessage().toStdString();
+    EXPECT_EQ(png.size(), chart.size() * chart.devicePixelRatio());
+    QFile svg(base + QStringLiteral(".svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray text = svg.readAll();
+    EXPECT_TRUE(text.contains("<svg")) << "an SVG document";
+    EXPECT_TRUE(text.contains(QByteArray("ants ") + QByteArray::number(shown.W.Pop.AntCount))) << "the legend's text";
 }
 
 TEST(ControlsWindow, RecordMakesAFilmOfTheTicks) {

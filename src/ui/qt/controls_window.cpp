@@ -297,7 +297,12 @@ void ControlsWindow::ApplyAndStartOver() {
     RunRequests& r = main_.Requests();
     bool ok = false;
     const qulonglong typed = seed_->text().trimmed().toULongLong(&ok);
-    r.StartOverSeed = ok && typed <= 4294967295ull ? static_cast<uint32_t>(typed) : world_.Settings.Seed.BaseSeed;
+    if (!ok || typed > 4294967295ull) {
+        // A world seeded from the clock cannot be had again: starting over needs a seed.
+        Say(QStringLiteral("type a seed, 0 to 4294967295, to start over from"));
+        return;
+    }
+    r.StartOverSeed = static_cast<uint32_t>(typed);
     r.StartOverParams = EditedParams();
     Say(QStringLiteral("started over from seed %1 with these parameters").arg(*r.StartOverSeed));
 }

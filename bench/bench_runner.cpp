@@ -175,4 +175,32 @@ BENCHMARK(BM_PeakRss)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// The picture of many runs keeps each point's replicates only until the point is done: the
+// peak of a batch of 100,000 runs is that of 1,000 (the picture program's included, which
+// wait4 counts with the runner). Target: the larger batch's peak within 10 % of the smaller's.
+void BM_PicturePeakRss(benchmark::State& state) {
+    char dir[] = "/tmp/plorvane-bench-XXXXXX";
+    if (!mkdtemp(dir)) {
+        state.SkipWithError("mkdtemp failed");
+        return;
+    }
+    const std::string png = std::string(dir) + "/runs.png";
+    auto peak = [&](uint64_t runs) {
+        return ChildPeakKb({"--seed", "1", "--ticks", "200", "--runs", std::to_string(runs), "--plot", png, "--quiet"});
+    };
+    long few = 0, many = 0;
+    for (auto _ : state) {
+        few = peak(1000);
+        many = peak(static_cast<uint64_t>(state.range(0)));
+        if (few < 0 || many < 0) state.SkipWithError("the program failed");
+    }
+    unlink(png.c_str());
+    rmdir(dir);
+    state.counters["peak_1000_runs_kb"] = static_cast<double>(few);
+    state.counters["peak_kb"] = static_cast<double>(many);
+    state.counters["holds"] = few > 0 && many <= few * 11 / 10 ? 1 : 0;
+    state.SetLabel("plorvane-headless --runs N --ticks 200 --plot, against N = 1000");
+}
+BENCHMARK(BM_PicturePeakRss)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);
+
 }  // namespace

@@ -1,8 +1,8 @@
 // Counts the work of one stretch of a seeded run, for instruction counts under callgrind:
-//   valgrind --tool=callgrind --collect-atstart=no count_stretch SEED FROM TO
+//   valgrind --tool=callgrind --collect-atstart=no count_stretch SEED FROM TO [NAME=VALUE ...]
 // collects the instructions of ticks FROM..TO only (the ticks before run uncollected) and
 // prints what they did, so that instructions per tick, per tested cell or per creature-turn
-// are one division. Without valgrind it just runs.
+// are one division. NAME=VALUE sets a model parameter. Without valgrind it just runs.
 #include <valgrind/callgrind.h>
 
 #include <charconv>
@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "seeded_world.h"
+#include "sim/params.h"
 #include "sim/tick.h"
 
 namespace {
@@ -24,13 +26,22 @@ bool ParseNumber(const char* text, uint64_t& value) {
 
 int main(int argc, char** argv) {
     uint64_t seed = 0, from = 0, to = 0;
-    if (argc != 4 || !ParseNumber(argv[1], seed) || !ParseNumber(argv[2], from) ||
+    if (argc < 4 || !ParseNumber(argv[1], seed) || !ParseNumber(argv[2], from) ||
         !ParseNumber(argv[3], to) || seed > UINT32_MAX || from < 1 || to < from) {
-        std::fprintf(stderr, "usage: count_stretch SEED FROM TO (ticks, 1 <= FROM <= TO)\n");
+        std::fprintf(stderr, "usage: count_stretch SEED FROM TO [NAME=VALUE ...] (ticks, 1 <= FROM <= TO)\n");
         return 2;
+    }
+    ParamChoice params;
+    for (int i = 4; i < argc; ++i) {
+        std::string problem;
+        if (!ApplyParamAssignment(params, argv[i], &problem)) {
+            std::fprintf(stderr, "count_stretch: %s\n", problem.c_str());
+            return 2;
+        }
     }
     auto h = std::make_unique<SeededWorld>(static_cast<uint32_t>(seed));
     World& w = h->W;
+    w.Params = params.Values;
     for (uint64_t t = 1; t < from; ++t) RunTick(w);
 
     const WorkCounters before = w.Counters;

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
-"""Screenshot of the window and its live chart, or with --lab of the window, the chart and the
-controls, for the README. Run it in an X server of its own (scripts/chart_screenshot and
-scripts/lab_screenshot start one): it starts the program with a fixed seed, lets the world run,
-and saves the part of the screen that holds the windows as a PNG.
+"""Screenshot of the window and its companions (the live chart, the controls), for the README.
+Run it in an X server of its own (scripts/chart_screenshot and scripts/lab_screenshot start
+one): it starts the program with a fixed seed, lets the world run, and saves the part of the
+screen that holds its windows as a PNG.
 
-usage: chart_screenshot.py PATH/TO/plorvane OUT.png [--lab]
+usage: chart_screenshot.py PATH/TO/plorvane OUT.png [PROGRAM ARGUMENTS...]
+(default arguments: the chart's picture, --seed 10 --at 1500 --chart)
 """
 import os
 import struct
@@ -54,12 +55,11 @@ def write_png(path, width, height, rows):
 
 def main():
     exe, out = sys.argv[1], sys.argv[2]
-    lab = sys.argv[3:] == ["--lab"]
-    names = ["Plorvane", "Plorvane chart"] + (["Plorvane controls"] if lab else [])
-    # The lab with food_scope=world: every world starts with its own food, none carried over.
-    args = ["--lab", "--set", "food_scope=world"] if lab else ["--chart"]
-    proc = subprocess.Popen([exe, "--seed", SEED, "--at", AT, *args],
-                            env=dict(os.environ, QT_QPA_PLATFORM="xcb"), stderr=subprocess.DEVNULL)
+    args = sys.argv[3:] or ["--seed", SEED, "--at", AT, "--chart"]
+    lab = "--lab" in args
+    names = (["Plorvane"] + (["Plorvane chart"] if "--chart" in args or lab else [])
+             + (["Plorvane controls"] if "--controls" in args or lab else []))
+    proc = subprocess.Popen([exe, *args], env=dict(os.environ, QT_QPA_PLATFORM="xcb"), stderr=subprocess.DEVNULL)
     try:
         d = display.Display()
         deadline = time.monotonic() + 10

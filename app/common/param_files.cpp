@@ -1,3 +1,17 @@
+// The TOML library checks its parser's state with assertions that, in a build without them,
+// become assumptions the optimiser may act on, and some malformed texts break them (a NUL byte
+// where a key starts). Here every such check is made in every build, and a broken one means a
+// file that is not TOML: NDEBUG is lifted for this file, which asserts nothing else. (In the
+// library's few noexcept functions a broken check ends the program, as an assertion would.)
+#undef NDEBUG
+#include <stdexcept>
+namespace {
+struct TomlCheckFailed : std::runtime_error {
+    TomlCheckFailed() : std::runtime_error("the text breaks the TOML parser's own checks") {}
+};
+}  // namespace
+#define TOML_ASSERT(expr) static_cast<void>((expr) ? 0 : throw TomlCheckFailed())
+
 #include "param_files.h"
 
 #include <algorithm>
@@ -37,12 +51,32 @@ bool Parse(const std::string& path, toml::table& table, std::string* problem) {
         *problem = Escaped(path) + ": cannot read it: " + std::strerror(errno);
         return false;
     }
+    // No TOML text holds a control character other than a tab or a line end, not even in a
+    // comment or a string; and every name and word of these files is ASCII. Both are told here
+    // in plain words, before the parser meets them: the library's tables of non-ASCII
+    // characters fall, for some of them, into code it marks as unreachable.
+    const std::string& all = text.str();
+    for (std::size_t i = 0, line = 1; i < all.size(); ++i) {
+        const auto c = static_cast<unsigned char>(all[i]);
+        if (c == '\n') ++line;
+        const bool control = (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f;
+        if (control || c >= 0x80) {
+            static constexpr char Hex[] = "0123456789abcdef";
+            *problem = Escaped(path) + ":" + std::to_string(line) +
+                       (control ? ": not TOML: a control character (0x" : ": a byte outside ASCII (0x") + Hex[c >> 4] +
+                       Hex[c & 0xf] + (control ? ")" : "); parameter and sweep files are plain ASCII");
+            return false;
+        }
+    }
     try {
-        table = toml::parse(text.str(), path);
+        table = toml::parse(all, path);
     } catch (const toml::parse_error& e) {
         std::string what(e.description());
         std::replace(what.begin(), what.end(), '\n', ' ');
         *problem = Escaped(path) + ":" + std::to_string(e.source().begin.line) + ": not TOML: " + Escaped(what);
+        return false;
+    } catch (const TomlCheckFailed& e) {
+        *problem = Escaped(path) + ": not TOML: " + e.what();
         return false;
     }
     return true;

@@ -13,7 +13,8 @@
 //   food_scope = ["program", "world"]
 //   food_capacity = { from = 10000, to = 50000, step = 10000 }
 //
-// Every problem is one line naming the file, the line and the parameter.
+// The files are plain ASCII, comments included. Every problem is one line naming the file, the
+// line and the parameter.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -22,6 +22,7 @@
 #include "output_file.h"
 #include "plot.h"
 #include "plot_series.h"
+#include "plot_summary.h"
 #include "world_state.h"
 
 namespace {
@@ -227,8 +228,11 @@ int RunnerMain(int argc, char** argv) {
     if (worlds && std::fwrite(worldsHeader.data(), 1, worldsHeader.size(), worlds) != worldsHeader.size())
         return RunError("writing the world table failed: " + std::string(std::strerror(errno)));
 
+    // One run is drawn tick by tick; several as each point's replicates summed up.
     std::unique_ptr<PlotSeries> series;
-    if (plotFile) series = std::make_unique<PlotSeries>(o.Ticks);
+    std::unique_ptr<PlotSummaryFold> summary;
+    if (plotFile && (plan.Sweep || plan.Runs() > 1)) summary = std::make_unique<PlotSummaryFold>(plan, o.Ticks);
+    else if (plotFile) series = std::make_unique<PlotSeries>(o.Ticks);
 
     std::atomic<uint64_t> ticksDone{0};
     const uint64_t totalTicks = o.Ticks * plan.Runs();  // at most 10^18: fits
@@ -248,6 +252,7 @@ int RunnerMain(int argc, char** argv) {
         config.OnTick = [&film, every = o.MovieEvery](uint64_t done, const World& w) {
             return done % every != 0 || film->Add(w.Field);
         };
+    if (summary) config.OnRunPlot = [&](uint64_t r, const PlotSeries& run) { summary->Add(r, run); };
     config.ScratchNear = csvFile ? csvFile->ScratchFolder() : worldsFile ? worldsFile->ScratchFolder() : std::string();
     config.TicksDone = &ticksDone;
     config.DecimalSeparator = separator;
@@ -256,7 +261,8 @@ int RunnerMain(int argc, char** argv) {
     config.OnRunDone = [&](const RunResult& r) {
         progress.Clear();
         const PlannedRun run = RunOf(config.Plan, runsReported++);
-        std::string text = config.Plan.Runs() == 1 ? FormatLabelLines(r) : FormatSummaryLine(r);
+        // A sweep's runs are rows of a table, even when there is one: a line each.
+        std::string text = config.Plan.Runs() == 1 && !config.Plan.Sweep ? FormatLabelLines(r) : FormatSummaryLine(r);
         if (config.Plan.Sweep)
             text = "point=" + std::to_string(run.Point) + " replicate=" + std::to_string(run.Replicate) + " " + text;
         if (std::fwrite(text.data(), 1, text.size(), report) != text.size()) reportFailed = true;
@@ -271,7 +277,9 @@ int RunnerMain(int argc, char** argv) {
         // The picture program encodes; the bytes go through the output file like every other output.
         std::string picture, why;
         const PlotFormat format = PlotFormatFor(o.PlotPath).value_or(PlotFormat::Png);
-        if (!DrawPlot(plotter, *series, o.Seed, format, &picture, &why))
+        const bool drawn = summary ? DrawSummaryPlot(plotter, summary->Finish(outcome.Interrupted), format, &picture, &why)
+                                   : DrawPlot(plotter, *series, o.Seed, format, &picture, &why);
+        if (!drawn)
             return RunError("--plot: " + why + "; no file was replaced");
         if (std::fwrite(picture.data(), 1, picture.size(), plotFile->Stream()) != picture.size())
             return RunError("writing the picture failed: " + std::string(std::strerror(errno)) + "; no file was replaced");

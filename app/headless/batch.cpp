@@ -4,11 +4,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "output_file.h"
+#include "plot_series.h"
+#include "plot_summary.h"
 
 namespace {
 
@@ -18,6 +21,7 @@ struct Slot {
     std::FILE* Part = nullptr;        // the run's CSV rows
     std::FILE* WorldsPart = nullptr;  // the run's world rows
     RunResult Result;
+    std::unique_ptr<PlotSeries> Plot;  // with OnRunPlot
 };
 
 }  // namespace
@@ -83,6 +87,10 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
                 sinks.Plot = config.Plot;
                 sinks.OnTick = config.OnTick;
             }
+            if (config.OnRunPlot && !skip) {
+                slot.Plot = std::make_unique<PlotSeries>(config.Ticks, SummaryBinsPerRun);
+                sinks.Plot = slot.Plot.get();
+            }
             const PlannedRun run = RunOf(config.Plan, r);
             sinks.Label = LabelOf(config.Plan, run);
             RunControl runControl = control;
@@ -140,6 +148,7 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
         if (!slot.Skipped) {
             if (slot.Result.Interrupted) outcome.Interrupted = true;
             if (!writeError && config.OnRunDone) config.OnRunDone(slot.Result);
+            if (!writeError && config.OnRunPlot && slot.Plot) config.OnRunPlot(r, *slot.Plot);
             ++outcome.RunsFinished;
         } else {
             outcome.Interrupted = true;

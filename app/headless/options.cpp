@@ -5,6 +5,7 @@
 #include "film.h"
 #include "param_files.h"
 #include "plot.h"
+#include "plot_summary.h"
 
 namespace {
 
@@ -144,7 +145,6 @@ ParseOutcome ParseArguments(int argc, const char* const* argv) {
     if (o.WorldsPath == "-" && o.CsvPath == "-")
         return error("--worlds: cannot share standard output with --csv -");
     if (given("--every") && o.CsvPath.empty()) return error("--every: only applies with --csv");
-    if (!o.PlotPath.empty() && o.Runs > 1) return error("--plot: draws one run; not with --runs > 1");
     if (!o.MoviePath.empty() && o.Runs > 1) return error("--movie: films one run; not with --runs > 1");
     return out;
 }
@@ -173,8 +173,9 @@ bool ResolveRunPlan(RunnerOptions& o, RunPlan& plan, std::string* error) {
     plan.Seed = o.Seed;
     plan.Replicates = o.Runs;
     plan.Points = ExpandSweep(fixed, axes);
-    if (plan.Sweep && !o.PlotPath.empty()) {
-        *error = "--plot: draws one run; not with --sweep";
+    if (!o.PlotPath.empty() && plan.Points.size() > MaxPlotPoints) {
+        *error = "--plot: draws at most " + std::to_string(MaxPlotPoints) + " points; " + Escaped(o.SweepPath) +
+                 " has " + std::to_string(plan.Points.size());
         return false;
     }
     return true;
@@ -197,8 +198,8 @@ std::string UsageText() {
                          [--worlds FILE] [--plot FILE.png|FILE.svg] [--runs R] [--jobs J]
                          [--set NAME=VALUE ...] [--params FILE.toml] [--quiet]
                          [--movie FILE.mp4|FILE.mkv|DIR/ [--movie-every K] [--movie-scale N]]
-       plorvane-headless --sweep FILE.toml [--csv FILE] [--worlds FILE] [--set NAME=VALUE ...]
-                         [--jobs J] [--quiet]
+       plorvane-headless --sweep FILE.toml [--csv FILE] [--worlds FILE]
+                         [--plot FILE.png|FILE.svg] [--set NAME=VALUE ...] [--jobs J] [--quiet]
        plorvane-headless --help | --version
 
 Runs the simulation without a window: the same world as the window program, with nothing
@@ -216,9 +217,13 @@ painted and no input, reproducible from a seed.
                   to standard output (label and summary lines then go to standard error)
   --every K       CSV row interval in ticks, 1..1000000000000 (default 1)
   --worlds FILE   one row per world started, in order (columns below); "-" as for --csv
-  --plot FILE     picture of the run, PNG or SVG by the file's ending (.png, .svg): ants
-                  and anteaters over the ticks (each bin's range and mean), the three
-                  averages below (1200 x 900 pixels)
+  --plot FILE     picture, PNG or SVG by the file's ending (.png, .svg), 1200 x 900 pixels.
+                  One run: ants and anteaters over the ticks (each bin's range and mean), the
+                  three averages below. Several runs (--runs R, --sweep, at most 50 points):
+                  ants above, anteaters below, for each point the mean over its replicates
+                  and their 10-90 % band (of the first 1000 seeds for more) in 250 bins, a
+                  colour and dash a point, the legend naming its values below (a longer
+                  legend makes the picture taller)
   --movie FILE    a film of the run: the field after the ticks K, 2K, ... painted as the
                   window paints it (402 x 402 pixels), 30 frames a second. FILE.mp4: H.264
                   for sharing; FILE.mkv: FFV1, lossless. Both are encoded by ffmpeg, which
@@ -232,7 +237,8 @@ painted and no input, reproducible from a seed.
   --jobs J        threads for --runs (default: one per core); results do not depend on J
   --set NAME=VALUE  a model parameter (list below); may be given for several parameters, and
                   wins over --params and a sweep file's [parameters]
-  --params FILE   a TOML file with a [parameters] table of NAME = VALUE (words in quotes)
+  --params FILE   a TOML file (plain ASCII) with a [parameters] table of NAME = VALUE (words
+                  in quotes)
   --sweep FILE    runs every combination of the parameter values of a TOML file (below), each
                   with the same replicates' seeds; the tables begin with point,replicate
   --quiet         no progress line on standard error

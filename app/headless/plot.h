@@ -10,6 +10,7 @@
 #include <string_view>
 
 class PlotSeries;
+struct SummaryPlot;
 
 inline constexpr int PlotWidth = 1200;
 inline constexpr int PlotHeight = 900;
@@ -43,6 +44,19 @@ struct PlotRequest {
     uint64_t BinSize;  // sizeof(PlotBin) on the writing side
 };
 
+// The picture of several runs: this header, then the title's TitleSize bytes, then each point's
+// legend ended by a newline (TextSize bytes in all), then PointCount x BinCount SummaryBin
+// records, point after point. Its own magic, so that neither side takes it for the other.
+inline constexpr char SummaryRequestMagic[8] = {'P', 'L', 'V', 'S', 'U', 'M', 'M', '1'};
+struct SummaryRequest {
+    char Magic[8];
+    uint32_t Format;  // a PlotFormat
+    uint32_t PointCount;
+    uint64_t TotalTicks, BinCount;
+    uint64_t BinSize;  // sizeof(SummaryBin) on the writing side
+    uint64_t TitleSize, TextSize;
+};
+
 // The picture program's path: in the program's own folder or, for an installed program, in
 // ../lib/plorvane beside it; never anywhere a build or the environment names. Empty, with the
 // reason, when this build has no picture support or no trustworthy program is there.
@@ -52,3 +66,6 @@ std::string FindPlotter(std::string* why);
 // picture's bytes, or false with the reason.
 bool DrawPlot(const std::string& program, const PlotSeries& series, uint32_t seed, PlotFormat format,
               std::string* picture, std::string* why);
+// The same for the picture of several runs.
+bool DrawSummaryPlot(const std::string& program, const SummaryPlot& plot, PlotFormat format, std::string* picture,
+                     std::string* why);

@@ -15,6 +15,7 @@
 
 #include "arguments.h"
 #include "plot_series.h"
+#include "plot_summary.h"
 #include "write_all.h"
 
 extern char** environ;
@@ -97,6 +98,32 @@ std::string RequestOf(const PlotSeries& series, uint32_t seed, PlotFormat format
     return request;
 }
 
+std::string RequestOf(const SummaryPlot& plot, PlotFormat format) {
+    std::string text;
+    for (const PointSummary& p : plot.Points) (text += p.Legend) += '\n';
+    SummaryRequest r{};
+    std::memcpy(r.Magic, SummaryRequestMagic, sizeof r.Magic);
+    r.Format = static_cast<uint32_t>(format);
+    r.PointCount = static_cast<uint32_t>(plot.Points.size());
+    r.TotalTicks = plot.TotalTicks;
+    r.BinCount = plot.BinCount;
+    r.BinSize = sizeof(SummaryBin);
+    r.TitleSize = plot.Title.size();
+    r.TextSize = text.size();
+    std::string request(reinterpret_cast<const char*>(&r), sizeof r);
+    request += plot.Title;
+    request += text;
+    for (const PointSummary& p : plot.Points)
+        request.append(reinterpret_cast<const char*>(p.Bins.data()), p.Bins.size() * sizeof(SummaryBin));
+    return request;
+}
+
+// Whether the bytes begin as the format's files do: what came back is a picture, not a
+// program's chatter on the wrong descriptor.
+bool LooksLike(const std::string& picture, PlotFormat format) {
+    return format == PlotFormat::Png ? picture.rfind("\x89PNG\r\n\x1a\n", 0) == 0 : picture.rfind("<?xml", 0) == 0;
+}
+
 // The last line that says something: the program's reason for failing.
 std::string LastLine(const std::string& text) {
     const std::size_t end = text.find_last_not_of("\r\n");
@@ -138,13 +165,12 @@ std::string FindPlotter(std::string* why) {
 #endif
 }
 
-bool DrawPlot(const std::string& program, const PlotSeries& series, uint32_t seed, PlotFormat format,
-              std::string* picture, std::string* why) {
-#ifndef PLORVANE_WITH_PLOT
-    (void)program, (void)series, (void)seed, (void)format, (void)picture;
-    *why = "not available, this build has no picture support (built without Qt)";
-    return false;
-#else
+#ifdef PLORVANE_WITH_PLOT
+namespace {
+
+// Starts the picture program, hands it the request and takes its picture.
+bool RunPlotter(const std::string& program, const std::string& request, PlotFormat format, std::string* picture,
+                std::string* why) {
     const int exe = OpenTrusted(program, why);
     if (exe < 0) {
         if (why->empty()) *why = Quoted(program) + " is gone";
@@ -182,7 +208,6 @@ bool DrawPlot(const std::string& program, const PlotSeries& series, uint32_t see
         return false;
     }
     // The request fits the program's wait for it: it reads all of it before it writes.
-    const std::string request = RequestOf(series, seed, format);
     const bool sent = WriteAll(in[1], request.data(), request.size());
     close(in[1]);
     std::string messages;
@@ -200,8 +225,36 @@ bool DrawPlot(const std::string& program, const PlotSeries& series, uint32_t see
                                      : "the picture program failed";
         return false;
     }
+    if (!LooksLike(*picture, format)) {
+        *why = "the picture program handed back no picture";
+        return false;
+    }
     // What Qt had to say about real trouble reaches the user.
     if (!messages.empty()) std::fwrite(messages.data(), 1, messages.size(), stderr);
     return true;
+}
+
+}  // namespace
+#endif
+
+bool DrawPlot(const std::string& program, const PlotSeries& series, uint32_t seed, PlotFormat format,
+              std::string* picture, std::string* why) {
+#ifndef PLORVANE_WITH_PLOT
+    (void)program, (void)series, (void)seed, (void)format, (void)picture;
+    *why = "not available, this build has no picture support (built without Qt)";
+    return false;
+#else
+    return RunPlotter(program, RequestOf(series, seed, format), format, picture, why);
+#endif
+}
+
+bool DrawSummaryPlot(const std::string& program, const SummaryPlot& plot, PlotFormat format, std::string* picture,
+                     std::string* why) {
+#ifndef PLORVANE_WITH_PLOT
+    (void)program, (void)plot, (void)format, (void)picture;
+    *why = "not available, this build has no picture support (built without Qt)";
+    return false;
+#else
+    return RunPlotter(program, RequestOf(plot, format), format, picture, why);
 #endif
 }

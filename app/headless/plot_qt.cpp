@@ -1,23 +1,33 @@
 // The picture of a run, drawn with Qt Charts: ants and anteaters on top, each as a band from
 // the lowest to the highest count of a bin with the bin's mean as a line, and the three
-// averages below, one chart each since their scales differ by a hundredfold. The charts are
-// laid out in one scene and rendered to PNG or SVG bytes on Qt's offscreen platform, so no
-// display is needed. The picture program's drawing.
+// averages below, one chart each since their scales differ by a hundredfold. The picture of
+// several runs: ants above, anteaters below, each point's mean over its replicates as a line
+// and their 10-90 % as a band, and the points' legend in columns below the charts. The charts
+// are laid out in one scene and rendered to PNG or SVG bytes on Qt's offscreen platform, so
+// no display is needed. The picture program's drawing.
+//
+//   scales and axes ... both pictures     BuildScene ... one run
+//   BuildSummaryScene ... several runs    Encode ... the application, the rendering
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 #include <QtCore/QBuffer>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtSvg/QSvgGenerator>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsLayout>
+#include <QtWidgets/QGraphicsLineItem>
+#include <QtWidgets/QGraphicsRectItem>
 #include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsSimpleTextItem>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +35,7 @@
 
 #include "plot_encode.h"
 #include "plot_series.h"
+#include "plot_summary.h"
 
 namespace {
 
@@ -209,6 +220,22 @@ QString Title(const PlotSeries& series, uint32_t seed) {
     return title;
 }
 
+// The plot areas line up, whatever the width of each chart's labels: all take the widest.
+// The charts must be laid out.
+void LineUpPlotAreas(const std::vector<QChart*>& charts) {
+    qreal left = 0, right = PlotWidth;
+    for (QChart* c : charts) {
+        left = std::max(left, c->plotArea().left());
+        right = std::min(right, c->plotArea().right());
+    }
+    for (QChart* c : charts) {
+        QRectF area = c->plotArea();
+        c->setPlotArea(QRectF(left, area.top(), right - left, area.height()));
+        c->layout()->invalidate();
+        c->layout()->activate();
+    }
+}
+
 // Builds the charts in scene, which owns them.
 void BuildScene(QGraphicsScene& scene, const PlotSeries& series, uint32_t seed) {
     const Binned b = BinSeries(series);
@@ -284,18 +311,197 @@ void BuildScene(QGraphicsScene& scene, const PlotSeries& series, uint32_t seed) 
         charts[k]->layout()->activate();  // lays the chart out now, so that its plot area is known
         top += heights[k];
     }
-    // The plot areas line up, whatever the width of each chart's labels: all take the widest.
-    qreal left = 0, right = PlotWidth;
-    for (QChart* c : charts) {
-        left = std::max(left, c->plotArea().left());
-        right = std::min(right, c->plotArea().right());
+    LineUpPlotAreas(charts);
+}
+
+// ---- The picture of several runs ----
+
+// A qualitative palette of ten, then the same colours dashed: every point up to MaxPlotPoints
+// has a look of its own.
+const QColor PointColours[] = {{31, 119, 180}, {255, 127, 14}, {44, 160, 44},  {214, 39, 40},  {148, 103, 189},
+                               {140, 86, 75},  {227, 119, 194}, {127, 127, 127}, {188, 189, 34}, {23, 190, 207}};
+constexpr std::size_t PaletteSize = std::size(PointColours);
+const Qt::PenStyle PointDashes[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
+static_assert(PaletteSize * std::size(PointDashes) >= MaxPlotPoints, "two points would look alike");
+
+QPen PointPen(std::size_t point) {
+    QPen pen(PointColours[point % PaletteSize], 1.6);
+    pen.setStyle(PointDashes[point / PaletteSize % std::size(PointDashes)]);
+    return pen;
+}
+
+// Many bands over each other would fill the chart with one muddy colour: the more points, the
+// fainter each.
+int BandAlpha(std::size_t points) { return std::clamp(static_cast<int>(160 / std::max<std::size_t>(points, 1)), 16, 70); }
+
+// The legend's measures, in pixels.
+constexpr int LegendMargin = 12, LegendRow = 18, SwatchWidth = 34, SwatchGap = 8, ColumnGap = 18;
+constexpr int MinChartsHeight = 560;
+
+struct Legend {
+    int Columns = 1, Rows = 0, Height = 0;
+    std::vector<QString> Texts;  // elided where even one column is too narrow
+};
+
+// As many columns as the widest text allows, up to four; the heading line on top.
+Legend PlanLegend(const SummaryPlot& plot, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (const PointSummary& p : plot.Points) widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(p.Legend)));
+    const qreal width = PlotWidth - 2 * LegendMargin;
+    Legend l;
+    for (int c = 4; c >= 1; --c)
+        if (widest + SwatchWidth + SwatchGap + ColumnGap <= width / c) {
+            l.Columns = c;
+            break;
+        }
+    const qreal textRoom = width / l.Columns - SwatchWidth - SwatchGap - ColumnGap;
+    for (const PointSummary& p : plot.Points)
+        l.Texts.push_back(metrics.elidedText(QString::fromStdString(p.Legend), Qt::ElideRight, textRoom));
+    const int n = static_cast<int>(plot.Points.size());
+    l.Rows = (n + l.Columns - 1) / l.Columns;
+    l.Height = (l.Rows + 1) * LegendRow + 2 * LegendMargin;
+    return l;
+}
+
+// A point's band or its mean line over the bins, broken where no replicate reached a bin. The
+// bands of all points go in first and the lines over them, so that no band hides a line.
+enum class PointPart { Band, Line };
+void AddPoint(QChart* chart, const SummaryPlot& plot, const PointSummary& point, bool ants, PointPart part,
+              const QPen& pen, int alpha, QValueAxis* x, QValueAxis* y) {
+    QLineSeries *line = nullptr, *upper = nullptr, *lower = nullptr;
+    auto endStretch = [&] {
+        if (part == PointPart::Line && line) {
+            Attach(chart, line, x, y);
+        } else if (part == PointPart::Band && upper) {
+            auto* band = new QAreaSeries(upper, lower);
+            upper->setParent(band);
+            lower->setParent(band);
+            band->setPen(Qt::NoPen);
+            band->setBrush(Faded(pen.color(), alpha));
+            Attach(chart, band, x, y);
+        }
+        line = upper = lower = nullptr;
+    };
+    for (std::size_t i = 0; i < point.Bins.size(); ++i) {
+        const SummaryBin& b = point.Bins[i];
+        if (b.Replicates == 0) {
+            endStretch();
+            continue;
+        }
+        const uint64_t first = FirstTickOfBin(i, plot.BinCount, plot.TotalTicks);
+        const uint64_t last = i + 1 < point.Bins.size() ? FirstTickOfBin(i + 1, plot.BinCount, plot.TotalTicks) - 1 : plot.TotalTicks;
+        const double at = (static_cast<double>(first) + static_cast<double>(last)) / 2;
+        if (part == PointPart::Line) {
+            if (!line) {
+                line = new QLineSeries;
+                line->setPen(pen);
+            }
+            line->append(at, ants ? b.AntsMean : b.EatersMean);
+        } else {
+            if (!upper) {
+                upper = new QLineSeries;
+                lower = new QLineSeries;
+            }
+            upper->append(at, ants ? b.AntsP90 : b.EatersP90);
+            lower->append(at, ants ? b.AntsP10 : b.EatersP10);
+        }
     }
-    for (QChart* c : charts) {
-        QRectF area = c->plotArea();
-        c->setPlotArea(QRectF(left, area.top(), right - left, area.height()));
-        c->layout()->invalidate();
-        c->layout()->activate();
+    endStretch();
+}
+
+Scale SummaryScale(const SummaryPlot& plot, bool ants) {
+    double hi = 1;
+    for (const PointSummary& p : plot.Points)
+        for (const SummaryBin& b : p.Bins)
+            if (b.Replicates > 0)
+                hi = std::max({hi, ants ? b.AntsP90 : b.EatersP90, ants ? b.AntsMean : b.EatersMean});
+    return NiceScale(0, hi, true, PopulationIntervals);
+}
+
+// Builds the charts and the legend in scene; the picture's height.
+int BuildSummaryScene(QGraphicsScene& scene, const SummaryPlot& plot, SummaryLayout* layout) {
+    QFont font("DejaVu Sans");
+    font.setPixelSize(12);
+    QFont titleFont = font;
+    titleFont.setPixelSize(17);
+    titleFont.setBold(true);
+
+    const Legend legend = PlanLegend(plot, font);
+    const int chartsHeight = std::max(MinChartsHeight, PlotHeight - legend.Height);
+    const int height = chartsHeight + legend.Height;
+    const double ticks = static_cast<double>(plot.TotalTicks);
+    const int alpha = BandAlpha(plot.Points.size());
+
+    // Ants above with the title, anteaters below with the ticks' labels.
+    std::vector<QChart*> charts;
+    const int heights[] = {chartsHeight * 52 / 100, chartsHeight - chartsHeight * 52 / 100};
+    for (int k = 0; k < 2; ++k) {
+        const bool ants = k == 0;
+        QChart* chart = NewChart();
+        if (ants) {
+            chart->setTitle(QString::fromStdString(plot.Title));
+            chart->setTitleFont(titleFont);
+        }
+        QValueAxis* x = MakeTickAxis(ticks, !ants);
+        QValueAxis* y = MakeAxis(SummaryScale(plot, ants), ants ? "ants alive (creatures)" : "anteaters alive (creatures)", true);
+        chart->addAxis(x, Qt::AlignBottom);
+        chart->addAxis(y, Qt::AlignLeft);
+        for (PointPart part : {PointPart::Band, PointPart::Line})
+            for (std::size_t p = 0; p < plot.Points.size(); ++p)
+                AddPoint(chart, plot, plot.Points[p], ants, part, PointPen(p), alpha, x, y);
+        for (QAbstractAxis* axis : chart->axes()) {
+            axis->setLabelsFont(font);
+            axis->setTitleFont(font);
+        }
+        scene.addItem(chart);
+        charts.push_back(chart);
     }
+    int top = 0;
+    for (int k = 0; k < 2; ++k) {
+        charts[k]->setGeometry(QRectF(0, top, PlotWidth, heights[k]));
+        charts[k]->layout()->activate();
+        top += heights[k];
+    }
+    LineUpPlotAreas(charts);
+
+    // The legend below the charts, column after column in the points' order.
+    const qreal columnWidth = static_cast<qreal>(PlotWidth - 2 * LegendMargin) / legend.Columns;
+    const qreal legendTop = chartsHeight + LegendMargin;
+    const QFontMetricsF metrics(font);
+    // The bins' widths differ by a tick at most.
+    const uint64_t binTicks = plot.BinCount ? plot.TotalTicks / plot.BinCount : 0;
+    const bool even = plot.BinCount && plot.TotalTicks % plot.BinCount == 0;
+    const QString widths = !plot.BinCount ? QString()
+                           : even ? QString("; in bins of %1 %2").arg(binTicks).arg(binTicks == 1 ? "tick" : "ticks")
+                                  : QString("; in bins of %1 or %2 ticks").arg(binTicks).arg(binTicks + 1);
+    auto* heading = scene.addSimpleText(
+        "Lines: the mean over the runs (seeds) of each entry below; bands: their 10th to 90th percentile" + widths, font);
+    heading->setPos(LegendMargin, legendTop + (LegendRow - metrics.height()) / 2);
+    for (std::size_t p = 0; p < plot.Points.size(); ++p) {
+        const int column = static_cast<int>(p) / legend.Rows, row = static_cast<int>(p) % legend.Rows;
+        const qreal left = LegendMargin + column * columnWidth, y = legendTop + (row + 1) * LegendRow;
+        const QPen pen = PointPen(p);
+        scene.addRect(QRectF(left, y + 3, SwatchWidth, LegendRow - 6), Qt::NoPen, Faded(pen.color(), std::max(alpha, 40)));
+        QPen swatchPen = pen;
+        swatchPen.setWidthF(2.2);
+        scene.addLine(QLineF(left, y + LegendRow / 2.0, left + SwatchWidth, y + LegendRow / 2.0), swatchPen);
+        auto* text = scene.addSimpleText(legend.Texts[p], font);
+        text->setPos(left + SwatchWidth + SwatchGap, y + (LegendRow - metrics.height()) / 2);
+        if (layout) {
+            const QRectF box = QRectF(left, y, SwatchWidth, LegendRow).united(text->sceneBoundingRect());
+            layout->LegendEntries.push_back({box.left(), box.top(), box.width(), box.height()});
+        }
+    }
+    if (layout) {
+        layout->Width = PlotWidth;
+        layout->Height = height;
+        for (QChart* c : charts) {
+            const QRectF area = c->mapRectToScene(c->plotArea());
+            layout->PlotAreas.push_back({area.left(), area.top(), area.width(), area.height()});
+        }
+    }
+    return height;
 }
 
 // Qt's notes about the environment (no XDG_RUNTIME_DIR and the like) mean nothing to a user
@@ -305,7 +511,10 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
         std::fprintf(stderr, "%s: %s\n", PlotProgramName, message.toLocal8Bit().constData());
 }
 
-bool Encode(const PlotSeries& series, uint32_t seed, PlotFormat format, QByteArray* bytes, std::string* error) {
+// Builds a picture into a scene and says its size in pixels.
+using SceneBuilder = std::function<QSize(QGraphicsScene&)>;
+
+bool Encode(const SceneBuilder& build, const QString& title, PlotFormat format, QByteArray* bytes, std::string* error) {
     // Charts are widgets underneath and need a QApplication. It runs on the offscreen platform
     // whether or not there is a display: the picture then does not depend on the screen's
     // fonts and resolution, and nothing appears on it. The arguments must outlive the object,
@@ -323,22 +532,23 @@ bool Encode(const PlotSeries& series, uint32_t seed, PlotFormat format, QByteArr
 
     bool ok;
     {
-        QGraphicsScene scene(0, 0, PlotWidth, PlotHeight);
+        QGraphicsScene scene;
         scene.setBackgroundBrush(Qt::white);
-        BuildScene(scene, series, seed);
+        const QSize size = build(scene);
+        scene.setSceneRect(0, 0, size.width(), size.height());
         QBuffer buffer(bytes);
         buffer.open(QIODevice::WriteOnly);
         if (format == PlotFormat::Svg) {
             QSvgGenerator svg;
             svg.setOutputDevice(&buffer);
-            svg.setSize(QSize(PlotWidth, PlotHeight));
-            svg.setViewBox(QRect(0, 0, PlotWidth, PlotHeight));
-            svg.setTitle(Title(series, seed));
+            svg.setSize(size);
+            svg.setViewBox(QRect(QPoint(0, 0), size));
+            svg.setTitle(title);
             QPainter p(&svg);
             scene.render(&p);
             ok = p.end();
         } else {
-            QImage image(PlotWidth, PlotHeight, QImage::Format_RGB32);
+            QImage image(size, QImage::Format_RGB32);
             image.fill(Qt::white);
             QPainter p(&image);
             p.setRenderHint(QPainter::Antialiasing);
@@ -355,7 +565,20 @@ bool Encode(const PlotSeries& series, uint32_t seed, PlotFormat format, QByteArr
 
 bool EncodePlot(const PlotSeries& series, uint32_t seed, PlotFormat format, std::string* bytes, std::string* error) {
     QByteArray encoded;
-    if (!Encode(series, seed, format, &encoded, error)) return false;
+    const auto build = [&](QGraphicsScene& scene) {
+        BuildScene(scene, series, seed);
+        return QSize(PlotWidth, PlotHeight);
+    };
+    if (!Encode(build, Title(series, seed), format, &encoded, error)) return false;
+    bytes->assign(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+    return true;
+}
+
+bool EncodeSummaryPlot(const SummaryPlot& plot, PlotFormat format, std::string* bytes, std::string* error,
+                       SummaryLayout* layout) {
+    QByteArray encoded;
+    const auto build = [&](QGraphicsScene& scene) { return QSize(PlotWidth, BuildSummaryScene(scene, plot, layout)); };
+    if (!Encode(build, QString::fromStdString(plot.Title), format, &encoded, error)) return false;
     bytes->assign(encoded.constData(), static_cast<std::size_t>(encoded.size()));
     return true;
 }

@@ -7,6 +7,9 @@
 
 struct World;
 
+// First tick of bin i of `bins` over `total` ticks, 1-based: the first t with (t - 1) * bins / total == i.
+inline uint64_t FirstTickOfBin(uint64_t i, uint64_t bins, uint64_t total) { return (i * total + bins - 1) / bins + 1; }
+
 struct PlotBin {
     uint64_t Ticks = 0;      // ticks that fell into the bin
     uint64_t WithAnts = 0;   // of those, ticks that ended with ants alive (averages defined)
@@ -34,11 +37,7 @@ public:
     uint64_t TotalTicks() const { return total_; }
     uint64_t TicksAdded() const { return added_; }
     const std::vector<PlotBin>& Bins() const { return bins_; }
-    // First tick of bin i, 1-based: the first t with (t - 1) * bins / total == i.
-    uint64_t FirstTickOfBin(std::size_t i) const {
-        const uint64_t n = bins_.size();
-        return (static_cast<uint64_t>(i) * total_ + n - 1) / n + 1;
-    }
+    uint64_t FirstTickOfBin(std::size_t i) const { return ::FirstTickOfBin(i, bins_.size(), total_); }
 
 private:
     uint64_t total_;

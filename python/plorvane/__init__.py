@@ -3,13 +3,16 @@
     import plorvane
     df = plorvane.batch(range(1, 16), ticks=20000, every=100)
     w = plorvane.worlds(range(1, 16), ticks=20000)
+    df = plorvane.sweep({"food_scope": ["program", "world"]}, ticks=20000, replicates=5)
 
 ``plorvane.distributed.batch`` and ``.worlds`` run the same on a Dask cluster; ``python3 -m
 plorvane.batch`` does so from the command line and writes the runner's CSV.
 """
-from ._api import CSV_COLUMNS, WORLD_COLUMNS, World, batch, read_csv, run, worlds
+from ._api import CSV_COLUMNS, WORLD_COLUMNS, World, batch, read_csv, run, sweep, worlds
+from ._params import parameters
 
-__all__ = ["CSV_COLUMNS", "WORLD_COLUMNS", "World", "batch", "distributed", "read_csv", "run", "worlds"]
+__all__ = ["CSV_COLUMNS", "WORLD_COLUMNS", "World", "batch", "distributed", "parameters", "read_csv", "run",
+           "sweep", "worlds"]
 
 
 def __getattr__(name):

@@ -14,9 +14,14 @@ MAX_TICKS = 10**12
 MAX_JOBS = 1024
 
 
+def is_integer(value):
+    """An int or a numpy integer; not a bool, and not a float even when whole."""
+    return not isinstance(value, (bool, np.bool_)) and hasattr(type(value), "__index__")
+
+
 def whole(value, name, lo, hi):
     """An integer in lo..hi. Floats are refused even when whole: 1e3 ticks is a slip, not 1000."""
-    if isinstance(value, (bool, np.bool_)) or not hasattr(type(value), "__index__"):
+    if not is_integer(value):
         raise TypeError(f"{name} must be an integer, not {type(value).__name__}")
     v = operator.index(value)
     if not lo <= v <= hi:

@@ -9,7 +9,8 @@ import sys
 PROG = "python3 -m plorvane.batch"
 
 USAGE = f"""usage: {PROG} --seed S --ticks N [--runs R] [--csv FILE [--every K]]
-                                 [--worlds FILE] [--scheduler ADDRESS | --workers W] [--chunk C] [--quiet]
+                                 [--worlds FILE] [--set NAME=VALUE ...] [--params FILE.toml]
+                                 [--scheduler ADDRESS | --workers W] [--chunk C] [--quiet]
        {PROG} --help
 
 Runs R runs with seeds S, S+1, ..., S+R-1 (modulo 2^32) on a Dask cluster and writes the
@@ -25,6 +26,8 @@ plorvane importable.
   --worlds FILE       one row per world started, all worlds of each run in seed order:
                       seed,world,first_tick,last_tick,ticks,ended,peak_ants,peak_anteaters,
                       births,founder_speed,founder_life_span,founder_prop_level; "-" as for --csv
+  --set NAME=VALUE    a model parameter, as plorvane-headless --set takes it; wins over --params
+  --params FILE       a TOML file with a [parameters] table, as plorvane-headless --params
   --scheduler ADDRESS the cluster's scheduler, for instance tcp://10.0.0.5:8786; without it a
                       cluster of worker processes on this machine is started and stopped
   --workers W         worker processes of that local cluster, 1..1024 (default: one per core)
@@ -44,7 +47,10 @@ Ctrl-C (nothing written).
 OPTIONS = {
     "--seed": True, "--ticks": True, "--runs": True, "--every": True, "--csv": True, "--worlds": True,
     "--scheduler": True, "--workers": True, "--chunk": True, "--quiet": False, "--help": False,
+    "--set": True, "--params": True,
 }
+# Options that may be given more than once, their values gathered in a list.
+REPEATABLE = {"--set"}
 # name: (lowest, highest)
 NUMBERS = {
     "--seed": (0, 2**32 - 1), "--ticks": (0, 10**12), "--runs": (1, 10**6), "--every": (1, 10**12),
@@ -68,7 +74,7 @@ def parse_arguments(argv):
             raise UsageError(f"unexpected argument {arg!r} (options start with --)")
         if name not in OPTIONS:
             raise UsageError(f"{name}: unknown option")
-        if name in given:
+        if name in given and name not in REPEATABLE:
             raise UsageError(f"{name}: given more than once")
         if not OPTIONS[name]:
             if eq:
@@ -84,9 +90,12 @@ def parse_arguments(argv):
                 value = _plorvane.parse_whole_number(value, *NUMBERS[name])
             except ValueError as e:
                 raise UsageError(f"{name}: {e}") from None
-        elif name in ("--csv", "--worlds", "--scheduler") and value == "":
+        elif name in ("--csv", "--worlds", "--scheduler", "--params") and value == "":
             raise UsageError(f"{name}: empty value")
-        given[name] = value
+        if name in REPEATABLE:
+            given.setdefault(name, []).append(value)
+        else:
+            given[name] = value
     o = {name[2:]: value for name, value in given.items()}
     if o.get("help"):
         return o
@@ -141,13 +150,42 @@ def main(argv=None):
     argv = sys.argv[1:] if argv is None else argv
     try:
         o = parse_arguments(argv)
+        runs = _runs_of(o)
     except UsageError as e:
         print(f"{PROG}: {e}; see {PROG} --help", file=sys.stderr)
         return 2
     if o.get("help"):
         sys.stdout.write(USAGE)
         return 0
+    return execute(PROG, o, runs, o["ticks"], o["every"])
 
+
+def _runs_of(o):
+    """The runs the options ask for, their parameters read from --params and --set."""
+    from . import _params, _plorvane
+
+    if o.get("help"):
+        return None
+    chosen = {}
+    if "params" in o:
+        try:
+            chosen.update(_plorvane.read_params_file(o["params"]))
+        except ValueError as e:
+            raise UsageError(str(e)) from None
+    for assignment in o.get("set", []):
+        try:
+            name, value = _plorvane.parse_param_assignment(assignment)
+        except ValueError as e:
+            raise UsageError(f"--set: {e}") from None
+        chosen[name] = value
+    checked = _params.check(chosen)
+    seeds = [(o["seed"] + r) % 2**32 for r in range(o["runs"])]
+    return _params.batch_runs(seeds, checked)
+
+
+def execute(prog, o, runs, ticks, every):
+    """Runs the runs on the cluster the options name and writes the tables asked for; the exit
+    status."""
     from . import _plorvane, distributed as plorvane_distributed
 
     # Every file is opened before any work, so an unwritable one is bad usage.
@@ -161,31 +199,30 @@ def main(argv=None):
         except ValueError as e:
             for f in outputs.values():
                 f.abandon()
-            print(f"{PROG}: --{option}: {e}; see {PROG} --help", file=sys.stderr)
+            print(f"{prog}: --{option}: {e}; see {prog} --help", file=sys.stderr)
             return 2
 
-    seeds = [(o["seed"] + r) % 2**32 for r in range(o["runs"])]
     progress = _progress_line(not o.get("quiet") and sys.stderr.isatty())
     client = cluster = None
     try:
         client, cluster = _connect(o)
-        parts = plorvane_distributed._chunks(seeds, o.get("chunk"), client)
-        rows = plorvane_distributed._run(client, plorvane_distributed._text_task, parts, o["ticks"], o["every"],
+        parts = plorvane_distributed._chunks(runs, o.get("chunk"), client)
+        rows = plorvane_distributed._run(client, plorvane_distributed._text_task, parts, ticks, every,
                                          "csv" in o, "worlds" in o, on_progress=progress)
         if not o.get("quiet") and sys.stderr.isatty():
             sys.stderr.write("\r\033[K")
         tables = []
         if "csv" in o:
-            tables.append((o["csv"], _plorvane.CSV_HEADER.encode() + b"".join(csv for csv, _ in rows)))
+            tables.append((o["csv"], runs.header(_plorvane.CSV_HEADER).encode() + b"".join(csv for csv, _ in rows)))
         if "worlds" in o:
-            tables.append((o["worlds"], _plorvane.WORLDS_HEADER.encode() + b"".join(w for _, w in rows)))
+            tables.append((o["worlds"], runs.header(_plorvane.WORLDS_HEADER).encode() + b"".join(w for _, w in rows)))
         _write(outputs, tables)
         return 0
     except KeyboardInterrupt:
-        print(f"\n{PROG}: stopped; no file was written", file=sys.stderr)
+        print(f"\n{prog}: stopped; no file was written", file=sys.stderr)
         return 130
     except Exception as e:  # the cluster's failures come in many types; each is one line here
-        print(f"{PROG}: error: {type(e).__name__}: {e}; no file was written", file=sys.stderr)
+        print(f"{prog}: error: {type(e).__name__}: {e}; no file was written", file=sys.stderr)
         return 1
     finally:
         for f in outputs.values():
@@ -199,15 +236,6 @@ def main(argv=None):
 if __name__ == "__main__":
     sys.exit(main())
 elif __name__ == "plorvane.batch":
-    # Imported as a submodule: the import has just made plorvane.batch name this module
-    # instead of the function. The module takes calls as the function does, so code that
-    # called plorvane.batch(...) keeps working.
-    import types
+    from ._api import batch as _batch, calling_like
 
-    from ._api import batch as _batch
-
-    class _CallableModule(types.ModuleType):
-        def __call__(self, *args, **kwargs):
-            return _batch(*args, **kwargs)
-
-    sys.modules[__name__].__class__ = _CallableModule
+    calling_like(sys.modules[__name__], _batch)

@@ -34,10 +34,11 @@ SeedRunRows RunToRows(std::size_t i, const SeedRunsConfig& config, const std::at
     } else if (config.Csv && config.OnCsvRow) {
         sinks.OnCsvRow = [i, &config](const CsvRow& row) { config.OnCsvRow(i, row); };
     }
+    if (!config.Labels.empty()) sinks.Label = config.Labels[i];
     if (config.Worlds) {
-        sinks.OnWorld = [&rows, &config](const WorldRow& row) {
+        sinks.OnWorld = [&rows, &config, &sinks](const WorldRow& row) {
             if (config.AsText)
-                rows.WorldsText += FormatWorldRow(row);
+                rows.WorldsText += FormatWorldRow(row, sinks.Label);
             else
                 rows.Worlds.push_back(row);
             return true;
@@ -45,6 +46,7 @@ SeedRunRows RunToRows(std::size_t i, const SeedRunsConfig& config, const std::at
     }
     RunControl control;
     control.Stop = &stop;
+    if (!config.Params.empty()) control.Params = config.Params[i];
     RunResult result = RunOne(config.Seeds[i], config.Ticks, sinks, control);
     const bool closed = !f || std::fclose(f) == 0;
     if (data) rows.CsvText.assign(data, size);

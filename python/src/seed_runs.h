@@ -9,10 +9,15 @@
 #include <vector>
 
 #include "csv.h"
+#include "row_label.h"
+#include "sim/params.h"
 #include "world_rows.h"
 
 struct SeedRunsConfig {
     std::vector<uint32_t> Seeds;
+    // Per run, as long as Seeds, or empty: every run with the defaults and no label.
+    std::vector<ModelParams> Params;
+    std::vector<RowLabel> Labels;  // around the seed in the text rows
     uint64_t Ticks = 0;
     uint64_t Every = 1;
     unsigned Jobs = 1;

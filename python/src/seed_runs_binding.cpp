@@ -90,9 +90,39 @@ void PutRow(Table& t, std::size_t r, const Row& row, Visit visit) {
 constexpr auto VisitCsv = [](const CsvRow& row, auto&& f) { VisitCsvRow(row, f); };
 constexpr auto VisitWorld = [](const WorldRow& row, auto&& f) { VisitWorldRow(row, f); };
 
+// The runs' parameters: for each run all of them, in the table's order, or none for the
+// defaults; which of them the tables name; and each run's text before its seed.
+struct RunParams {
+    std::vector<std::vector<int32_t>> Values;
+    std::vector<bool> Named;
+    std::vector<std::string> Leads;
+};
+
 SeedRunsConfig Config(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every, unsigned jobs, bool csv,
-                      bool worlds, bool asText) {
+                      bool worlds, bool asText, const RunParams& params = {}) {
     SeedRunsConfig config;
+    const std::size_t runs = seeds.size();
+    if (!params.Values.empty() || !params.Leads.empty()) {
+        if (params.Values.size() != runs || params.Leads.size() != runs || params.Named.size() != ParamCount)
+            throw py::value_error("params, leads and named must match the seeds and the parameter table");
+        ParamChoice choice;
+        for (std::size_t k = 0; k < ParamCount; ++k) choice.Named[k] = params.Named[k];
+        config.Params.resize(runs);
+        config.Labels.resize(runs);
+        for (std::size_t i = 0; i < runs; ++i) {
+            if (params.Values[i].size() != ParamCount) throw py::value_error("a run's params must hold every parameter");
+            for (std::size_t k = 0; k < ParamCount; ++k) {
+                const ParamInfo& p = ParamTable[k];
+                const int32_t v = params.Values[i][k];
+                if (v < p.Lo || v > p.Hi) throw py::value_error(std::string(p.Name) + " out of range");
+                choice.Values.*p.Field = v;
+            }
+            config.Params[i] = choice.Values;
+            config.Labels[i] = RowLabel{params.Leads[i], NamedParamFields(choice)};
+            if (params.Leads[i].size() + config.Labels[i].AfterSeed.size() > RowLabelMaxSize)
+                throw py::value_error("a run's lead is too long");
+        }
+    }
     config.Seeds = std::move(seeds);
     config.Ticks = ticks;
     config.Every = every;
@@ -115,23 +145,30 @@ std::vector<SeedRunRows> Run(const SeedRunsConfig& config) {
     return rows;
 }
 
-// Name to column, in the table's order: numpy arrays for numbers, lists of str for words.
-py::dict RunSeedsColumns(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every, unsigned jobs,
-                         const std::string& table) {
+// Name to column, in the table's order: numpy arrays for numbers, lists of str for words; and
+// each run's number of rows, for the columns the caller adds (a sweep's point, the parameters).
+std::pair<py::dict, std::vector<uint64_t>> RunSeedsColumns(std::vector<uint32_t> seeds, uint64_t ticks,
+                                                           uint64_t every, unsigned jobs, const std::string& table,
+                                                           const RunParams& params) {
     const bool worlds = table == "worlds";
     if (!worlds && table != "csv") throw py::value_error("table must be 'csv' or 'worlds'");
     const std::size_t runs = seeds.size();
-    SeedRunsConfig config = Config(std::move(seeds), ticks, every, jobs, !worlds, worlds, false);
+    SeedRunsConfig config = Config(std::move(seeds), ticks, every, jobs, !worlds, worlds, false, params);
     if (worlds) {
         // A few hundred rows a run, as many as it has worlds: kept, then put in place.
         const std::vector<SeedRunRows> rows = Run(config);
         std::size_t total = 0;
-        for (const SeedRunRows& run : rows) total += run.Worlds.size();
+        std::vector<uint64_t> counts;
+        counts.reserve(runs);
+        for (const SeedRunRows& run : rows) {
+            total += run.Worlds.size();
+            counts.push_back(run.Worlds.size());
+        }
         Table t = MakeTable<WorldRow>(WorldsHeader, total, VisitWorld);
         std::size_t r = 0;
         for (const SeedRunRows& run : rows)
             for (const WorldRow& row : run.Worlds) PutRow(t, r++, row, VisitWorld);
-        return t.Columns;
+        return {t.Columns, counts};
     }
     // Every run has the same number of rows, so each run writes its own into the arrays as it
     // goes: no copy of the rows in between, however many there are.
@@ -145,14 +182,14 @@ py::dict RunSeedsColumns(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t e
     Run(config);
     for (uint64_t n : written)
         if (n != perRun) throw std::logic_error("a run wrote fewer CSV rows than it should");
-    return t.Columns;
+    return {t.Columns, written};
 }
 
 // The rows without headers, in seed order, of each table asked for: what the runner writes
 // below its headers. A table not asked for is empty.
 std::pair<py::bytes, py::bytes> RunSeedsText(std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every,
-                                             unsigned jobs, bool csv, bool worlds) {
-    const std::vector<SeedRunRows> runs = Run(Config(std::move(seeds), ticks, every, jobs, csv, worlds, true));
+                                             unsigned jobs, bool csv, bool worlds, const RunParams& params) {
+    const std::vector<SeedRunRows> runs = Run(Config(std::move(seeds), ticks, every, jobs, csv, worlds, true, params));
     std::string allCsv, allWorlds;
     for (const SeedRunRows& run : runs) {
         allCsv += run.CsvText;
@@ -166,8 +203,36 @@ std::pair<py::bytes, py::bytes> RunSeedsText(std::vector<uint32_t> seeds, uint64
 void BindSeedRuns(py::module_& m) {
     m.attr("CSV_HEADER") = std::string(CsvHeader);
     m.attr("WORLDS_HEADER") = std::string(WorldsHeader);
-    m.def("run_seeds_columns", &RunSeedsColumns, py::arg("seeds"), py::arg("ticks"), py::arg("every"),
-          py::arg("jobs"), py::arg("table"));
-    m.def("run_seeds_text", &RunSeedsText, py::arg("seeds"), py::arg("ticks"), py::arg("every"), py::arg("jobs"),
-          py::arg("csv"), py::arg("worlds"));
+    auto runParams = [](std::vector<std::vector<int32_t>> values, std::vector<bool> named,
+                        std::vector<std::string> leads) {
+        return RunParams{std::move(values), std::move(named), std::move(leads)};
+    };
+    m.def("run_seeds_columns",
+          [runParams](std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every, unsigned jobs,
+                      const std::string& table, std::vector<std::vector<int32_t>> params, std::vector<bool> named,
+                      std::vector<std::string> leads) {
+              return RunSeedsColumns(std::move(seeds), ticks, every, jobs, table,
+                                     runParams(std::move(params), std::move(named), std::move(leads)));
+          },
+          py::arg("seeds"), py::arg("ticks"), py::arg("every"), py::arg("jobs"), py::arg("table"),
+          py::arg("params") = std::vector<std::vector<int32_t>>{}, py::arg("named") = std::vector<bool>{},
+          py::arg("leads") = std::vector<std::string>{});
+    m.def("run_seeds_text",
+          [runParams](std::vector<uint32_t> seeds, uint64_t ticks, uint64_t every, unsigned jobs, bool csv,
+                      bool worlds, std::vector<std::vector<int32_t>> params, std::vector<bool> named,
+                      std::vector<std::string> leads) {
+              return RunSeedsText(std::move(seeds), ticks, every, jobs, csv, worlds,
+                                  runParams(std::move(params), std::move(named), std::move(leads)));
+          },
+          py::arg("seeds"), py::arg("ticks"), py::arg("every"), py::arg("jobs"), py::arg("csv"), py::arg("worlds"),
+          py::arg("params") = std::vector<std::vector<int32_t>>{}, py::arg("named") = std::vector<bool>{},
+          py::arg("leads") = std::vector<std::string>{});
+    // The parameter table: name, default, lowest, highest, unit, meaning, words (empty for a number).
+    py::list table;
+    for (const ParamInfo& p : ParamTable) {
+        std::vector<std::string> words(p.Words.begin(), p.Words.end());
+        table.append(py::make_tuple(std::string(p.Name), p.Default, p.Lo, p.Hi, std::string(p.Unit),
+                                    std::string(p.Meaning), words));
+    }
+    m.attr("PARAMETERS") = table;
 }

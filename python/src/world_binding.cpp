@@ -27,7 +27,15 @@ struct WorldHandle {
     std::unique_ptr<HeadlessPlatform> Screen = std::make_unique<HeadlessPlatform>();
     std::unique_ptr<World> State = std::make_unique<World>();  // 160 KB of grid: on the heap
 
-    explicit WorldHandle(uint32_t seed) {
+    WorldHandle(uint32_t seed, const std::vector<int32_t>& params) {
+        if (!params.empty()) {
+            if (params.size() != ParamCount) throw py::value_error("params must hold every parameter");
+            for (std::size_t k = 0; k < ParamCount; ++k) {
+                const ParamInfo& p = ParamTable[k];
+                if (params[k] < p.Lo || params[k] > p.Hi) throw py::value_error(std::string(p.Name) + " out of range");
+                State->Params.*p.Field = params[k];
+            }
+        }
         State->Screen = Screen.get();
         State->Settings.Seed.FromClock = false;
         State->Settings.Seed.BaseSeed = seed;
@@ -96,7 +104,8 @@ struct WorldHandle {
 
 void BindWorld(py::module_& m) {
     py::class_<WorldHandle>(m, "WorldState")
-        .def(py::init<uint32_t>(), py::arg("seed"))
+        .def(py::init<uint32_t, const std::vector<int32_t>&>(), py::arg("seed"),
+             py::arg("params") = std::vector<int32_t>{})
         .def("tick", &WorldHandle::Tick, py::arg("n"))
         .def_property_readonly("ticks", [](const WorldHandle& h) { return static_cast<uint64_t>(h.State->Loop.Ticks); })
         .def("grid", &WorldHandle::Grid)

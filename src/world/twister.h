@@ -43,7 +43,8 @@ void SeedTwisterFromPair(Twister& t, uint32_t a, uint32_t b);
 inline constexpr std::size_t TwisterSeedLanes = 8;
 struct TwisterSeedings {
     // Word i of the seeding of (A, FirstB + j) at [i][j].
-    std::array<std::array<uint32_t, TwisterSeedLanes>, Twister::StateSize> Words{};
+    // Aligned for the lanes' vector type, which the seeding reads and writes it as.
+    alignas(32) std::array<std::array<uint32_t, TwisterSeedLanes>, Twister::StateSize> Words{};
     uint32_t A = 0, FirstB = 0;
     bool Made = false;
 };

@@ -62,8 +62,6 @@ const std::vector<BadLine> BadLines = {
     {{"--seed", "1", "--ticks", "5", "--worlds", "{dir}/missing/w.csv"},
      "--worlds: cannot write in '{dir}/missing': No such file or directory"},
     {{"--seed", "1", "--ticks", "5", "--plot", "-"}, "--plot: a picture cannot go to standard output"},
-    {{"--seed", "1", "--ticks", "5", "--plot", "{dir}/a.png", "--runs", "3"},
-     "--plot: draws one run; not with --runs > 1"},
     {{"--seed", "1", "--ticks", "5", "--csv", "{dir}/a.png", "--plot", "{dir}/a.png"}, "--plot: same file as --csv", true},
     {{"--seed", "1", "--ticks", "5", "--csv", "{dir}/a.csv", "--plot", "{dir}/missing/a.png"},
      "--plot: cannot write in '{dir}/missing': No such file or directory", true},
@@ -136,6 +134,11 @@ TEST(CommandLine, GoodLinesParseIntoTheirValues) {
          })},
         {{"--seed", "3", "--ticks", "9", "--plot", "out/Run.PNG"},
          opts(3, 9, [](RunnerOptions& o) { o.PlotPath = "out/Run.PNG"; })},
+        {{"--seed", "3", "--ticks", "9", "--plot", "runs.png", "--runs", "4"},
+         opts(3, 9, [](RunnerOptions& o) {
+             o.PlotPath = "runs.png";
+             o.Runs = 4;
+         })},
         {{"--seed", "3", "--ticks", "9", "--plot", "run.Svg", "--worlds", "-", "--runs", "1"},
          opts(3, 9, [](RunnerOptions& o) {
              o.PlotPath = "run.Svg";

@@ -26,6 +26,7 @@
 #include "child_process.h"
 #include "plot.h"
 #include "plot_series.h"
+#include "plot_summary.h"
 
 namespace fs = std::filesystem;
 
@@ -399,6 +400,30 @@ TEST(OutputTarget, PictureNameNeedNotBeUtf8) {
     EXPECT_EQ(ReadFile(dir / name).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
+namespace {
+
+// The picture program started by hand, as the tests start it.
+ChildOptions Plotter() {
+    ChildOptions plotter;
+    plotter.Program = (fs::path(HeadlessPath()).parent_path() / PlotProgramName).string();
+    return plotter;
+}
+
+// Each request, named, is one line and status 1, with nothing on stdout.
+void ExpectRefusedByThePlotter(const std::vector<std::pair<const char*, std::string>>& bad) {
+    ChildOptions plotter = Plotter();
+    for (const auto& [name, input] : bad) {
+        SCOPED_TRACE(name);
+        plotter.Input = input;
+        ChildResult r = RunHeadless({}, plotter);
+        EXPECT_EQ(r.ExitCode, 1) << r.Err;
+        EXPECT_TRUE(r.Out.empty());
+        EXPECT_EQ(SplitLines(r.Err).size(), 1u) << r.Err;
+    }
+}
+
+}  // namespace
+
 // The picture program draws only what this build's runner sends: a cut-short or foreign
 // request, or one whose sizes disagree, is one line and status 1, with nothing on stdout.
 TEST(OutputTarget, PlotProgramRefusesARequestNotTheRunners) {
@@ -431,20 +456,71 @@ TEST(OutputTarget, PlotProgramRefusesARequestNotTheRunners) {
         {"more ticks added than the run has", request(tooMany, 2)},
         {"no such format", request(badFormat, 2)},
     };
-    ChildOptions plotter;
-    plotter.Program = (fs::path(HeadlessPath()).parent_path() / PlotProgramName).string();
-    for (const auto& [name, input] : bad) {
-        SCOPED_TRACE(name);
-        plotter.Input = input;
-        ChildResult r = RunHeadless({}, plotter);
-        EXPECT_EQ(r.ExitCode, 1) << r.Err;
-        EXPECT_TRUE(r.Out.empty());
-        EXPECT_EQ(SplitLines(r.Err).size(), 1u) << r.Err;
-    }
+    ExpectRefusedByThePlotter(bad);
+    ChildOptions plotter = Plotter();
     plotter.Input = request(good, 2);
     ChildResult r = RunHeadless({}, plotter);
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Out.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+TEST(OutputTarget, PlotProgramRefusesASummaryRequestNotTheRunners) {
+#ifndef PLORVANE_TEST_PLOT
+    GTEST_SKIP() << "built without Qt: no pictures";
+#endif
+    // What a sweep of two points over two bins sends: header, title, legends, bins.
+    struct Parts {
+        SummaryRequest Header{};
+        std::string Title = "2 points", Text = "max_ants=100\nmax_ants=200\n";
+        std::size_t Bins = 4;
+    };
+    Parts good;
+    std::memcpy(good.Header.Magic, SummaryRequestMagic, sizeof good.Header.Magic);
+    good.Header.Format = static_cast<uint32_t>(PlotFormat::Svg);
+    good.Header.PointCount = 2;
+    good.Header.TotalTicks = 10;
+    good.Header.BinCount = 2;
+    good.Header.BinSize = sizeof(SummaryBin);
+    const auto request = [](Parts p, bool sizesTold = true) {
+        if (sizesTold) {
+            p.Header.TitleSize = p.Title.size();
+            p.Header.TextSize = p.Text.size();
+        }
+        std::string bytes(reinterpret_cast<const char*>(&p.Header), sizeof p.Header);
+        bytes += p.Title + p.Text;
+        const SummaryBin bin{3, 50, 40, 60, 5, 4, 6};
+        for (std::size_t i = 0; i < p.Bins; ++i) bytes.append(reinterpret_cast<const char*>(&bin), sizeof bin);
+        return bytes;
+    };
+    Parts wrongBin = good, oneLegend = good, titleLine = good, fewerBins = good, tooManyPoints = good, badFormat = good;
+    wrongBin.Header.BinSize += 8;
+    oneLegend.Text = "max_ants=100 max_ants=200";
+    titleLine.Title = "2\npoints";
+    fewerBins.Bins = 3;
+    tooManyPoints.Header.PointCount = MaxPlotPoints + 1;
+    tooManyPoints.Bins = 2 * (MaxPlotPoints + 1);
+    tooManyPoints.Text.clear();
+    for (std::size_t p = 0; p <= MaxPlotPoints; ++p) tooManyPoints.Text += "a\n";
+    badFormat.Header.Format = 2;
+    Parts untold = good;
+    untold.Header.TextSize = 3;
+    const std::vector<std::pair<const char*, std::string>> bad{
+        {"cut short", request(good).substr(0, 20)},
+        {"bins of another size", request(wrongBin)},
+        {"a legend short", request(oneLegend)},
+        {"a title of two lines", request(titleLine)},
+        {"fewer bins than it says", request(fewerBins)},
+        {"more points than a picture draws", request(tooManyPoints)},
+        {"no such format", request(badFormat)},
+        {"texts of another length than told", request(untold, false)},
+    };
+    ExpectRefusedByThePlotter(bad);
+    ChildOptions plotter = Plotter();
+    plotter.Input = request(good);
+    ChildResult r = RunHeadless({}, plotter);
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Out.rfind("<?xml", 0), 0u);
+    EXPECT_NE(r.Out.find("max_ants=200"), std::string::npos);
 }
 
 // A copy of the program elsewhere must not reach back into the build folder for its picture

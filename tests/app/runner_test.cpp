@@ -10,7 +10,9 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -353,6 +355,58 @@ TEST(Runner, PictureHasTheExpectedSize) {
     std::string text = ReadFile(svg);
     EXPECT_EQ(text.rfind("<?xml", 0), 0u);
     EXPECT_NE(text.find("</svg>"), std::string::npos);
+    EXPECT_FALSE(HasTempFile(dir));
+}
+
+namespace {
+
+// A PNG's width and height from its header; nothing if the bytes are no PNG.
+std::optional<std::pair<uint32_t, uint32_t>> PngSize(const std::string& png) {
+    if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || png.compare(12, 4, "IHDR") != 0) return std::nullopt;
+    auto word = [&](std::size_t at) {
+        uint32_t v = 0;
+        for (std::size_t i = at; i < at + 4; ++i) v = v << 8 | static_cast<uint8_t>(png[i]);
+        return v;
+    };
+    return std::make_pair(word(16), word(20));
+}
+
+}  // namespace
+
+TEST(Runner, PictureOfSeveralRunsForSweepsAndSeedsAlike) {
+#ifndef PLORVANE_TEST_PLOT
+    GTEST_SKIP() << "built without Qt: no pictures";
+#endif
+    ScratchFolder dir;
+    std::ofstream(dir / "s.toml") << "ticks = 1500\nseed = 7\nreplicates = 3\n[sweep]\nfood_scope = [\"program\", \"world\"]\n";
+    ChildResult png = RunHeadless({"--sweep", dir / "s.toml", "--plot", dir / "s.png", "--quiet"});
+    ASSERT_EQ(png.ExitCode, 0) << png.Err;
+    EXPECT_EQ(png.Err, "");
+    const std::string picture = ReadFile(dir / "s.png");
+    ASSERT_TRUE(PngSize(picture)) << "not a PNG";
+    EXPECT_EQ(*PngSize(picture), std::make_pair(static_cast<uint32_t>(PlotWidth), static_cast<uint32_t>(PlotHeight)));
+    EXPECT_GT(picture.size(), 20000u) << "a picture with lines and text, not a blank image";
+
+    // The figures drawn are the same on any number of threads: so are the SVG's coordinates.
+    std::string svgs[2];
+    for (int k = 0; k < 2; ++k) {
+        const std::string svg = dir / (k == 0 ? "jobs1.svg" : "jobs4.svg");
+        ChildResult r = RunHeadless({"--sweep", dir / "s.toml", "--plot", svg, "--jobs", k == 0 ? "1" : "4", "--quiet"});
+        ASSERT_EQ(r.ExitCode, 0) << r.Err;
+        svgs[k] = ReadFile(svg);
+    }
+    EXPECT_EQ(svgs[0].rfind("<?xml", 0), 0u);
+    EXPECT_NE(svgs[0].find("<title>2 points x 3 replicates (seeds 7..9), 1500 ticks</title>"), std::string::npos);
+    EXPECT_NE(svgs[0].find("food_scope=world"), std::string::npos) << "the legend names the points";
+    EXPECT_TRUE(svgs[0] == svgs[1]) << "--jobs 1 and --jobs 4 drew different pictures";
+
+    ChildResult runs = RunHeadless({"--seed", "7", "--ticks", "1500", "--runs", "3", "--plot", dir / "r.svg", "--quiet"});
+    ASSERT_EQ(runs.ExitCode, 0) << runs.Err;
+    const std::string svg = ReadFile(dir / "r.svg");
+    EXPECT_NE(svg.find("viewBox=\"0 0 1200 900\""), std::string::npos);
+    EXPECT_NE(svg.find("<title>3 runs (seeds 7..9), 1500 ticks</title>"), std::string::npos);
+    EXPECT_NE(svg.find("seeds 7..9"), std::string::npos);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos) << "cut short";
     EXPECT_FALSE(HasTempFile(dir));
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "sim/params.h"
 
 namespace {
 
@@ -109,6 +110,10 @@ TEST(Sweep, BadFilesAndValuesAreOneLineAndWriteNothing) {
         {"a range of words", head + "[sweep]\nfood_scope = { from = 0, to = 1, step = 1 }\n", {"--sweep", "{f}"},
          "{f}:4: food_scope: expected a list of words"},
         {"malformed TOML", head + "[sweep\nmax_ants = [1]\n", {"--sweep", "{f}"}, "{f}:3: not TOML: "},
+        {"a NUL byte", head + std::string("[sweep]\n\0max_ants = [1]\n", 24), {"--sweep", "{f}"},
+         "{f}:4: not TOML: a control character (0x00)"},
+        {"a letter outside ASCII", head + "[sweep]\nmax_ants = [1] # \xc3\xa9\n", {"--sweep", "{f}"},
+         "{f}:4: a byte outside ASCII (0xc3); parameter and sweep files are plain ASCII"},
         {"no ticks", "seed = 1\n[sweep]\nmax_ants = [1]\n", {"--sweep", "{f}"},
          "{f}:1: ticks: missing; say how many ticks each run takes"},
         {"no [sweep]", head, {"--sweep", "{f}"}, "{f}:1: [sweep]: missing or empty; name the parameters to vary"},
@@ -122,6 +127,8 @@ TEST(Sweep, BadFilesAndValuesAreOneLineAndWriteNothing) {
          "--set: max_ants is swept by {f}"},
         {"--seed beside --sweep", head + "[sweep]\nmax_ants = [1]\n", {"--sweep", "{f}", "--seed", "4"},
          "--seed: not with --sweep; the sweep file says it"},
+        {"more points than a picture draws", head + "[sweep]\nmax_ants = { from = 1, to = 51, step = 1 }\n",
+         {"--sweep", "{f}", "--plot", "{png}"}, "--plot: draws at most 50 points; {f} has 51"},
         {"--set out of range", "", {"--seed", "1", "--ticks", "5", "--set", "food_capacity=2000000001"},
          "--set: food_capacity: '2000000001' is too large (at most 2000000000)"},
         {"--set without a value", "", {"--seed", "1", "--ticks", "5", "--set", "max_ants"},
@@ -140,7 +147,7 @@ TEST(Sweep, BadFilesAndValuesAreOneLineAndWriteNothing) {
         const std::string f = dir / "f.toml";
         if (!c.file.empty()) WriteText(f, c.file);
         std::vector<std::string> args;
-        for (std::string a : c.args) args.push_back(a == "{f}" ? f : a);
+        for (std::string a : c.args) args.push_back(a == "{f}" ? f : a == "{png}" ? dir / "p.png" : a);
         args.insert(args.end(), {"--csv", dir / "out.csv", "--worlds", dir / "out-w.csv"});
         ChildResult r = RunHeadless(args);
         EXPECT_EQ(r.ExitCode, 2) << c.what << ": " << r.Err;
@@ -153,4 +160,19 @@ TEST(Sweep, BadFilesAndValuesAreOneLineAndWriteNothing) {
         const std::vector<std::string> left = dir.Names();
         EXPECT_EQ(left.size(), c.file.empty() ? 0u : 1u) << c.what << ": nothing is written";
     }
+}
+
+// The README's table of the parameters is the programs' own.
+TEST(ReadmeParameters, TableIsTheProgramsOwn) {
+    std::string expected = "| Parameter | Default | Range | Unit | Meaning |\n|---|---|---|---|---|\n";
+    for (const ParamInfo& p : ParamTable)
+        expected += "| `" + std::string(p.Name) + "` | " + ParamValueText(p, p.Default) + " | " + ParamRangeText(p) +
+                    " | " + std::string(p.Unit) + " | " + std::string(p.Meaning) + " |\n";
+    const std::string readme = ReadFile(std::string(PLORVANE_TEST_DATA) + "/../../README.md");
+    const std::string start = "checked against the programs' own table by test_headless (ReadmeParameters) -->\n";
+    const std::size_t from = readme.find(start), to = readme.find("<!-- end of parameter table -->");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    EXPECT_EQ(readme.substr(from + start.size(), to - from - start.size()), expected)
+        << "replace the README's parameter table with:\n" << expected;
 }

@@ -43,7 +43,6 @@ void CheckRunOptions(const RunnerOptions& o) {
     if (o.Trace && o.Runs > 1) Fail("trace with several runs");
     if (o.Trace && o.CsvPath == "-") Fail("trace and CSV both on standard output");
     if (!o.PlotPath.empty()) {
-        if (o.Runs > 1) Fail("plot with several runs");
         // Two outputs naming one file are caught where the files are opened, by device and
         // inode, so that two spellings of one file are caught too; the parser lets them pass.
         if (o.PlotPath == "-") Fail("plot to standard output");

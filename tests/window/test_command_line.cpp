@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,30 @@ TEST(WindowCommandLine, ControlsAloneOrTheLabWithTheChart) {
     EXPECT_EQ(Parse({"--lab=1"}).Error, "--lab: takes no value");
 }
 
+TEST(WindowCommandLine, ParametersFromAFileAndFromSetsThatWinOverIt) {
+    const std::string path = testing::TempDir() + "/window-params.toml";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("[parameters]\nfood_scope = \"world\"\nmax_ants = 300\n", f);
+        std::fclose(f);
+    }
+    WindowCommand c = Parse({"--set", "max_ants=500", "--params", path, "--set", "top_up_max=0"});
+    ASSERT_EQ(c.Action, WindowAction::Open) << c.Error;
+    std::string problem;
+    ASSERT_TRUE(ResolveWindowParams(c.Options, &problem)) << problem;
+    EXPECT_EQ(c.Options.Params.Values.FoodScope, FoodScopeWorld);
+    EXPECT_EQ(c.Options.Params.Values.MaxAnts, 500);  // --set wins, whatever the order
+    EXPECT_EQ(c.Options.Params.Values.TopUpMax, 0);
+    EXPECT_EQ(c.Options.Params.Values.AntLifeGain, ModelParams{}.AntLifeGain);
+
+    WindowCommand missing = Parse({"--params", path + ".missing"});
+    ASSERT_EQ(missing.Action, WindowAction::Open);
+    EXPECT_FALSE(ResolveWindowParams(missing.Options, &problem));
+    EXPECT_EQ(problem, path + ".missing: cannot read it: No such file or directory");
+    std::remove(path.c_str());
+}
+
 TEST(WindowCommandLine, HelpAndVersionWinOverWhatFollows) {
     EXPECT_EQ(Parse({"--help", "--bogus"}).Action, WindowAction::Help);
     EXPECT_EQ(Parse({"--seed", "3", "--version"}).Action, WindowAction::Version);
@@ -80,6 +105,11 @@ TEST(WindowCommandLine, BadArgumentsGiveOneLineNamingTheArgument) {
         {{"-"}, "'-': unknown option"},
         {{"world.csv"}, "unexpected argument 'world.csv' (the window takes options only)"},
         {{"--seed", "1\n2"}, "--seed: '1\\n2' is not a whole number"},
+        {{"--set", "max_ants=0"}, "--set: max_ants: '0' is too small (at least 1)"},
+        {{"--set", "food_scope"}, "--set: 'food_scope' is not NAME=VALUE"},
+        {{"--set", "food=1"}, "--set: unknown parameter 'food' (plorvane-headless --help lists them)"},
+        {{"--params", ""}, "--params: empty file name"},
+        {{"--params", "a.toml", "--params", "b.toml"}, "--params: given more than once"},
     };
     for (const Case& k : cases) {
         const WindowCommand c = Parse(k.Args);

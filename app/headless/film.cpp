@@ -80,7 +80,8 @@ bool HoldsOnlyFrames(const std::string& folder, bool* exists, std::string* why) 
         if (name != "." && name != ".." && !IsFrameName(name)) only = false;
     }
     closedir(d);
-    if (!only) *why = Quoted(folder + "/") + " holds files that are not frames (frame-NNNNNN.png); give a new or empty folder";
+    if (!only)
+        *why = Quoted(folder + "/") + " holds files that are not frames (frame-NNNNNN.png); give a new or empty folder";
     return only;
 }
 

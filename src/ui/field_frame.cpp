@@ -23,7 +23,8 @@ void FieldRgbOfSurface(const DotSurface& s, int scale, std::vector<uint8_t>& rgb
             for (int k = 0; k < scale; ++k, at += 3) std::memcpy(at, c.data(), 3);
         }
         // The other rows of a scaled pixel are copies of the first.
-        for (int k = 1; k < scale; ++k) std::memcpy(row + static_cast<std::size_t>(k) * width * 3, row, static_cast<std::size_t>(width) * 3);
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+        for (int k = 1; k < scale; ++k) std::memcpy(row + static_cast<std::size_t>(k) * rowBytes, row, rowBytes);
     }
 }
 

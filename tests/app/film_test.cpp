@@ -102,7 +102,8 @@ Rgb DecodePng(const std::string& png, int* width) {
 std::string DecodeVideo(const std::string& ffmpeg, const std::string& film, const std::string& scratch) {
     ChildOptions decoder;
     decoder.Program = ffmpeg;
-    const ChildResult decoded = RunHeadless({"-v", "error", "-i", film, "-f", "rawvideo", "-pix_fmt", "rgb24", scratch}, decoder);
+    const ChildResult decoded =
+        RunHeadless({"-v", "error", "-i", film, "-f", "rawvideo", "-pix_fmt", "rgb24", scratch}, decoder);
     EXPECT_EQ(decoded.ExitCode, 0) << decoded.Err;
     return ReadFile(scratch);
 }

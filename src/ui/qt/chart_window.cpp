@@ -389,7 +389,8 @@ void ChartWindow::PaintTexts(QPainter& painter) {
                 PaintText(painter, QString::fromStdString(ShortNumber(x, TickStep, decimalSeparator_)),
                           QRectF(px - room / 2, plot.bottom() + 3, room, lineHeight), Qt::AlignHCenter | Qt::AlignTop);
             }
-            PaintText(painter, QStringLiteral("tick"), QRectF(plot.left(), plot.bottom() + 3 + lineHeight, plot.width(), lineHeight),
+            PaintText(painter, QStringLiteral("tick"),
+                      QRectF(plot.left(), plot.bottom() + 3 + lineHeight, plot.width(), lineHeight),
                       Qt::AlignHCenter | Qt::AlignTop);
         }
         // The legend in the strip above the plot: a stroke of each line's colour and its name

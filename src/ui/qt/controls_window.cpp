@@ -321,7 +321,8 @@ void ControlsWindow::SavePicture() {
     const QString four = QString::fromStdString(PathFor(base + QStringLiteral("-4x.png")));
     bool ok = SavePng(field, one, &error);
     if (ok) written << one;
-    ok = ok && SavePng(field.scaled(field.size() * PictureScale, Qt::IgnoreAspectRatio, Qt::FastTransformation), four, &error);
+    const QImage larger = field.scaled(field.size() * PictureScale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    ok = ok && SavePng(larger, four, &error);
     if (ok) written << four;
     if (ok && chart_ && chart_->isVisible()) {
         const QString png = QString::fromStdString(PathFor(base + QStringLiteral("-chart.png")));

@@ -53,6 +53,8 @@ struct ChartedWindow {
             Window->ShowCompanion(*Chart);
         }
         if (controls) {
+            // The window's own loop records the chart's samples, as in the program.
+            if (Chart) Window->RecordChartSamples(&Samples);
             Controls = std::make_unique<ControlsWindow>(*Window, W, Chart.get(), QString("/tmp"), RecorderOpener{});
             Window->ShowCompanion(*Controls);
         }
@@ -137,15 +139,21 @@ BENCHMARK(BM_FastTicksWithControls)->Iterations(1)->Unit(benchmark::kSecond)->Us
 void BM_DefaultPaceCpuLab(benchmark::State& state) {
     ChartedWindow c(1, Pace{}, true, true);  // seed 1: a first world of tens to 200 ants
     const auto span = std::chrono::seconds(10);
-    double cpu = 0, wall = 0;
+    double cpu = 0, wall = 0, ticks = 0;
+    int redraws = 0;
     for (auto _ : state) {
-        const double cpu0 = ProcessCpuSeconds();
+        const double cpu0 = ProcessCpuSeconds(), ticks0 = c.W.Loop.Ticks;
+        const int redraws0 = c.Chart->Redraws();
         const auto start = std::chrono::steady_clock::now();
         while (std::chrono::steady_clock::now() - start < span) c.Tick();
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cpu += ProcessCpuSeconds() - cpu0;
+        ticks += c.W.Loop.Ticks - ticks0;
+        redraws += c.Chart->Redraws() - redraws0;
     }
     state.counters["cpu_percent"] = 100.0 * cpu / wall;
+    state.counters["ticks_per_s"] = ticks / wall;
+    state.counters["chart_redraws_per_s"] = redraws / wall;
 }
 BENCHMARK(BM_DefaultPaceCpuLab)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

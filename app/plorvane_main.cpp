@@ -9,6 +9,7 @@
 
 #include "command_line.h"
 #include "standard_descriptors.h"
+#include "film_recorder.h"
 #include "ui/qt/window_program.h"
 
 namespace {
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
     start.At = command.Options.At;
     start.Speed = command.Options.Speed;
     start.Chart = command.Options.Chart;
+    start.Controls = command.Options.Controls;
+    start.OpenRecorder = FilmRecorderOpener();
     start.Progress = AheadProgress{};
     return RunWindowProgram(WindowProgramName, argv[0], start);
 }

@@ -158,6 +158,17 @@ void BM_DrawFrame_Window(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFrame_Window)->Unit(benchmark::kMicrosecond);
 
+// The repaint of a stale picture at a refresh (a world whose opening scatter was refused): the
+// whole grid painted on the window's surface, here with a full field of food.
+void BM_RepaintStale_Window(benchmark::State& state) {
+    BenchWindow b(Pace{.Unpaced = true});
+    FreshWorld(b.W, b.Window->Surface());
+    RunTick(b.W);
+    for (auto _ : state) PaintGridOnSurface(*b.Window->Surface().Direct, b.W.Field);
+    state.SetLabel("seed 2 after its first tick");
+}
+BENCHMARK(BM_RepaintStale_Window)->Unit(benchmark::kMicrosecond);
+
 // One refresh in --fast: the bands and labels that 300 ticks of a crowded world changed.
 void BM_Refresh_WindowFast(benchmark::State& state) {
     BenchWindow b(Pace{.Unpaced = true});

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Screenshot of the window and its live chart, for the README. Run it in an X server of its
-own (scripts/chart_screenshot starts one): it starts the program with a fixed seed, lets the
-world run, and saves the part of the screen that holds its windows as a PNG.
+"""Screenshot of the window and its companions (the live chart, the controls), for the README.
+Run it in an X server of its own (scripts/chart_screenshot and scripts/lab_screenshot start
+one): it starts the program with a fixed seed, lets the world run, and saves the part of the
+screen that holds its windows as a PNG.
 
 usage: chart_screenshot.py PATH/TO/plorvane OUT.png [PROGRAM ARGUMENTS...]
 (default arguments: the chart's picture, --seed 10 --at 1500 --chart)
@@ -55,7 +56,9 @@ def write_png(path, width, height, rows):
 def main():
     exe, out = sys.argv[1], sys.argv[2]
     args = sys.argv[3:] or ["--seed", SEED, "--at", AT, "--chart"]
-    names = ["Plorvane"] + (["Plorvane chart"] if "--chart" in args else [])
+    lab = "--lab" in args
+    names = (["Plorvane"] + (["Plorvane chart"] if "--chart" in args or lab else [])
+             + (["Plorvane controls"] if "--controls" in args or lab else []))
     proc = subprocess.Popen([exe, *args], env=dict(os.environ, QT_QPA_PLATFORM="xcb"), stderr=subprocess.DEVNULL)
     try:
         d = display.Display()

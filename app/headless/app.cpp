@@ -16,12 +16,14 @@
 
 #include "batch.h"
 #include "csv.h"
+#include "film.h"
 #include "options.h"
 #include "output_file.h"
 #include "plot.h"
 #include "plot_series.h"
 #include "plot_summary.h"
 #include "standard_descriptors.h"
+#include "world_state.h"
 
 namespace {
 
@@ -190,6 +192,23 @@ int RunnerMain(int argc, char** argv) {
         if ((plotter = FindPlotter(&error)).empty()) return UsageError("--plot: " + error);
         if (!(plotFile = outputs.Add("--plot", o.PlotPath, &error, &g_stop))) return refused();
     }
+    // A video needs ffmpeg: without it nothing is run. Frames into a folder need nothing.
+    std::unique_ptr<Film> film;
+    if (!o.MoviePath.empty()) {
+        const FilmKind kind = FilmKindFor(o.MoviePath).value_or(FilmKind::Frames);
+        if (kind == FilmKind::Frames) {
+            if (!(film = Film::OpenFrames(o.MoviePath, o.MovieScale, &error))) return UsageError("--movie: " + error);
+        } else {
+            const std::string ffmpeg = FindFfmpeg();
+            if (ffmpeg.empty())
+                return UsageError("--movie: a video needs ffmpeg, which is not on PATH (Debian: apt install ffmpeg); "
+                                  "a folder of PNG frames (--movie DIR/) does not");
+            OutputFile* movieFile = outputs.Add("--movie", o.MoviePath, &error);
+            if (!movieFile) return UsageError(error);
+            if (!(film = Film::OpenVideo(kind, ffmpeg, *movieFile, o.MovieScale, &error)))
+                return RunError("--movie: " + error);
+        }
+    }
     const std::string_view onStdout = outputs.StandardOutputOption();
     if (o.Trace && !onStdout.empty())
         return UsageError("--trace: cannot share standard output with " + std::string(onStdout));
@@ -228,6 +247,10 @@ int RunnerMain(int argc, char** argv) {
     config.Births = births;
     config.Trace = o.Trace ? stdout : nullptr;
     config.Plot = series.get();
+    if (film)
+        config.OnTick = [&film, every = o.MovieEvery](uint64_t done, const World& w) {
+            return done % every != 0 || film->Add(w.Field);
+        };
     if (summary) config.OnRunPlot = [&](uint64_t r, const PlotSeries& run) { summary->Add(r, run); };
     config.ScratchNear = csvFile      ? csvFile->ScratchFolder()
                          : worldsFile ? worldsFile->ScratchFolder()
@@ -265,6 +288,7 @@ int RunnerMain(int argc, char** argv) {
         if (std::fwrite(picture.data(), 1, picture.size(), plotFile->Stream()) != picture.size())
             return RunError("writing the picture failed: " + std::string(std::strerror(errno)) + "; no file was replaced");
     }
+    if (film && !film->Finish(&error)) return RunError("--movie: " + error + "; no file was replaced");
     errno = 0;
     // A hang-up takes the terminal with it: the labels are lost, the files are what is left.
     const bool stdoutGone = g_signal == SIGHUP;
@@ -272,6 +296,7 @@ int RunnerMain(int argc, char** argv) {
         return RunError("writing to standard output failed: " +
                         std::string(std::strerror(errno ? errno : EIO)) + "; no file was replaced");
     if (!outputs.Commit(&error)) return RunError(error);
+    if (film && !film->Commit(&error)) return RunError("--movie: " + error);
 
     if (g_signal != 0) return 128 + g_signal;
     return ExitOk;

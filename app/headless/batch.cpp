@@ -97,6 +97,7 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
             if (single) {
                 sinks.Trace = config.Trace;
                 sinks.Plot = config.Plot;
+                sinks.OnTick = config.OnTick;
             }
             if (config.OnRunPlot && !skip) {
                 slot.Plot = std::make_unique<PlotSeries>(config.Ticks, SummaryBinsPerRun);

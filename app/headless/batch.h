@@ -26,6 +26,7 @@ struct BatchConfig {
     // Set: every run gathers a series of its own in SummaryBinsPerRun bins, handed over with its
     // index on the calling thread, in run order, for every run that was started.
     std::function<void(uint64_t, const PlotSeries&)> OnRunPlot;
+    std::function<bool(uint64_t done, const World& w)> OnTick;  // only with one run
     std::string ScratchNear;     // folder for scratch files, on the CSV's file system; empty: the system's
     std::atomic<uint64_t>* TicksDone = nullptr;  // progress of all runs, or nothing
     std::string DecimalSeparator = ".";          // for the label texts

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "film.h"
 #include "param_files.h"
 #include "plot.h"
 #include "plot_summary.h"
@@ -22,7 +23,7 @@ struct OptionRow {
     bool Repeatable = false;
 };
 
-constexpr std::array<OptionRow, 17> OptionTable{{
+constexpr std::array<OptionRow, 20> OptionTable{{
     {"--seed", ValueKind::Number, 0, MaxSeed,
      [](RunnerOptions& o, uint64_t n, std::string_view) { o.Seed = static_cast<uint32_t>(n); }},
     {"--ticks", ValueKind::Number, 0, MaxTicks,
@@ -45,6 +46,11 @@ constexpr std::array<OptionRow, 17> OptionTable{{
      [](RunnerOptions& o, uint64_t, std::string_view v) { o.Sets.emplace_back(v); }, true},
     {"--params", ValueKind::File, 0, 0, [](RunnerOptions& o, uint64_t, std::string_view v) { o.ParamsPath = v; }},
     {"--sweep", ValueKind::File, 0, 0, [](RunnerOptions& o, uint64_t, std::string_view v) { o.SweepPath = v; }},
+    {"--movie", ValueKind::File, 0, 0, [](RunnerOptions& o, uint64_t, std::string_view v) { o.MoviePath = v; }},
+    {"--movie-every", ValueKind::Number, 1, MaxTicks,
+     [](RunnerOptions& o, uint64_t n, std::string_view) { o.MovieEvery = n; }},
+    {"--movie-scale", ValueKind::Number, 1, MaxFilmScale,
+     [](RunnerOptions& o, uint64_t n, std::string_view) { o.MovieScale = static_cast<int>(n); }},
     {"--help", ValueKind::None, 0, 0, nullptr},
     {"--version", ValueKind::None, 0, 0, nullptr},
 }};
@@ -111,12 +117,21 @@ ParseOutcome ParseArguments(int argc, const char* const* argv) {
             if (!PlotFormatFor(*value))
                 return error("--plot: " + Quoted(*value) + " ends neither in .png nor in .svg");
         }
+        if (name == "--movie") {
+            if (*value == "-") return error("--movie: a film cannot go to standard output");
+            if (!FilmKindFor(*value))
+                return error("--movie: " + Quoted(*value) +
+                             " ends neither in .mp4 nor in .mkv nor in / (a folder of PNG frames)");
+        }
         known->Store(o, number, value.value_or(std::string_view{}));
     }
 
     auto given = [&](std::string_view name) {
         return seen[static_cast<std::size_t>(FindOption(name) - OptionTable.data())];
     };
+    for (std::string_view option : {"--movie-every", "--movie-scale"})
+        if (given(option) && o.MoviePath.empty()) return error(std::string(option) + ": only applies with --movie");
+    if (!o.MoviePath.empty() && given("--sweep")) return error("--movie: films one run; not with --sweep");
     if (given("--sweep")) {
         // The sweep file says what to run; these would say it a second time.
         for (std::string_view clash : {"--seed", "--ticks", "--every", "--runs", "--trace", "--params"})
@@ -133,6 +148,7 @@ ParseOutcome ParseArguments(int argc, const char* const* argv) {
     if (o.WorldsPath == "-" && o.CsvPath == "-")
         return error("--worlds: cannot share standard output with --csv -");
     if (given("--every") && o.CsvPath.empty()) return error("--every: only applies with --csv");
+    if (!o.MoviePath.empty() && o.Runs > 1) return error("--movie: films one run; not with --runs > 1");
     return out;
 }
 
@@ -184,7 +200,7 @@ std::string UsageText() {
     return R"(usage: plorvane-headless --seed S --ticks N [--trace] [--csv FILE] [--every K]
                          [--worlds FILE] [--births FILE] [--plot FILE.png|FILE.svg] [--runs R]
                          [--jobs J] [--stop-after-worlds K] [--set NAME=VALUE ...] [--params FILE.toml]
-                         [--quiet]
+                         [--movie FILE.mp4|FILE.mkv|DIR/ [--movie-every K] [--movie-scale N]] [--quiet]
        plorvane-headless --sweep FILE.toml [--csv FILE] [--worlds FILE] [--births FILE]
                          [--plot FILE.png|FILE.svg] [--set NAME=VALUE ...] [--jobs J] [--quiet]
        plorvane-headless --help | --version
@@ -215,6 +231,14 @@ painted and no input, reproducible from a seed.
                   and their 10-90 % band (of the first 1000 seeds for more) in 250 bins, a
                   colour and dash a point, the legend naming its values below (a longer
                   legend makes the picture taller)
+  --movie FILE    a film of the run: the field after the ticks K, 2K, ... painted as the
+                  window paints it (402 x 402 pixels), 30 frames a second. FILE.mp4: H.264
+                  for sharing; FILE.mkv: FFV1, lossless. Both are encoded by ffmpeg, which
+                  must be on PATH. DIR/ (ending in '/'): numbered PNG frames,
+                  DIR/frame-000001.png, ... (no ffmpeg needed); DIR must be new, empty or
+                  hold an earlier film's frames only, which the new ones replace
+  --movie-every K a frame after every K-th tick, 1..1000000000000 (default 1)
+  --movie-scale N each field pixel N x N, 1..8 (default 1)
   --runs R        R independent runs with seeds S, S+1, ..., S+R-1 (default 1); the CSV holds
                   them all in seed order, one summary line per run is printed
   --jobs J        threads for --runs (default: one per core); results do not depend on J

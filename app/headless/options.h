@@ -32,6 +32,9 @@ struct RunnerOptions {
     std::string ParamsPath;         // --params FILE, read by ResolveRunPlan
     std::string SweepPath;          // --sweep FILE, likewise
     uint32_t StopAfterWorlds = 0;   // --stop-after-worlds K; 0: run all the ticks
+    std::string MoviePath;  // empty: no film; .mp4, .mkv, or a folder ending in '/'
+    uint64_t MovieEvery = 1;  // a frame after every MovieEvery-th tick
+    int MovieScale = 1;       // each field pixel MovieScale x MovieScale
 };
 
 enum class ParseAction { Run, Help, Version, Error };

@@ -125,6 +125,7 @@ RunResult RunOne(uint32_t seed, uint64_t ticks, const RunSinks& sinks, const Run
             w.Tags.Births.clear();
         }
         if (sinks.Plot) sinks.Plot->Add(done, w);
+        if (sinks.OnTick) ok = sinks.OnTick(done, w) && ok;
         if (!ok) {
             // A full disk does not get better by running on; what was written is discarded.
             result.WriteError = errno ? errno : EIO;

@@ -15,6 +15,7 @@
 #include "world_rows.h"
 
 class PlotSeries;
+struct World;
 
 struct RunSinks {
     std::FILE* Trace = nullptr;  // one trace line per tick, or nothing
@@ -24,6 +25,8 @@ struct RunSinks {
     WorldSink OnWorld;           // each world's row as it ends, the one cut off last; or nothing
     PlotSeries* Plot = nullptr;
     BirthSink OnBirth;           // each birth as its tick ends, founders included; or nothing
+    // Called after every tick with the ticks done and the world; false when its write failed.
+    std::function<bool(uint64_t done, const World& w)> OnTick;
     RowLabel Label;              // around the seed in every CSV and world row
 };
 

@@ -47,6 +47,16 @@ bool ApplyChart(WindowCommand& c, std::string_view, std::string*) {
     return true;
 }
 
+bool ApplyControls(WindowCommand& c, std::string_view, std::string*) {
+    c.Options.Controls = true;
+    return true;
+}
+
+bool ApplyLab(WindowCommand& c, std::string_view, std::string*) {
+    c.Options.Chart = c.Options.Controls = true;
+    return true;
+}
+
 bool ApplySet(WindowCommand& c, std::string_view value, std::string* problem) {
     ParamChoice check;
     if (!ApplyParamAssignment(check, value, problem)) return false;
@@ -73,7 +83,7 @@ bool ApplyVersion(WindowCommand& c, std::string_view, std::string*) {
     return true;
 }
 
-constexpr std::array<WindowOptionRow, 9> OptionTable{{
+constexpr std::array<WindowOptionRow, 11> OptionTable{{
     {"--seed", true, ApplySeed},
     {"--set", true, ApplySet, true},
     {"--params", true, ApplyParams},
@@ -81,6 +91,8 @@ constexpr std::array<WindowOptionRow, 9> OptionTable{{
     {"--speed", true, ApplySpeed},
     {"--fast", false, ApplyFast},
     {"--chart", false, ApplyChart},
+    {"--controls", false, ApplyControls},
+    {"--lab", false, ApplyLab},
     {"--help", false, ApplyHelp},
     {"--version", false, ApplyVersion},
 }};
@@ -154,7 +166,7 @@ std::string WindowVersionText() {
 }
 
 std::string WindowUsageText() {
-    return R"(usage: plorvane [--seed S] [--at T] [--speed TPS | --fast] [--chart]
+    return R"(usage: plorvane [--seed S] [--at T] [--speed TPS | --fast] [--chart] [--controls | --lab]
                 [--set NAME=VALUE ...] [--params FILE.toml]
        plorvane --help | --version
 
@@ -172,6 +184,16 @@ with the run's statistics under it. Closing the window ends the program.
   --chart       a second window beside it, "Plorvane chart": ants and anteaters over the last
                 2,000 ticks and the three averages below, the values plorvane-headless --csv
                 writes for those ticks. Closing it closes only the chart.
+  --controls    a third window, "Plorvane controls": pause and step, the speed (1 to 10,000
+                ticks a second, or as fast as possible), a new world, a start over from a
+                seed, the model's parameters (at the next world, or starting over), pictures
+                of the field (PNG, 1x and 4x) and of the chart (PNG, SVG), and films of the
+                field (MP4 through ffmpeg), written into the current folder. Its keys: Space
+                pause, S step, R restart, F as fast as possible, Ctrl+Up/Down speed, Ctrl+L
+                seed, Ctrl+Return start over, Ctrl+P the parameters, Ctrl+N / Ctrl+Shift+N
+                apply them, Ctrl+S
+                picture, Ctrl+R record; its tooltips say the same.
+  --lab         the chart and the controls together
   --set NAME=VALUE  a model parameter (list below), for several parameters given several
                 times; wins over --params. --set food_scope=world gives every world a fresh
                 food budget, so that each lives like the first

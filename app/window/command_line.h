@@ -19,6 +19,7 @@ struct WindowOptions {
     uint64_t At = 0;               // ticks run without a screen before the window shows
     Pace Speed;
     bool Chart = false;            // the live chart beside the window
+    bool Controls = false;         // the controls window too
     std::vector<std::string> Sets;  // --set NAME=VALUE, each checked, in order
     std::string ParamsPath;         // --params FILE, read by ResolveWindowParams
     ParamChoice Params;             // what the two give, once resolved

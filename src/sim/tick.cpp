@@ -35,6 +35,7 @@ void StartRun(World& w) {
     w.Pop.AntEaters.reserve(static_cast<std::size_t>(w.Params.MaxAntEaters) + 1);
     DrawBlank(w.Field);
     if (w.Params.FoodScope == FoodScopeWorld) w.Field.FoodCount = 0;
+    w.Canvas.PictureStale = true;  // until the opening scatter's repaint shows the new field
     SeedAnts(w);
     const Creature& ant = w.Pop.Ants[1];
     DrawDot(w, ant.PosX, ant.PosY, ColourWhite);

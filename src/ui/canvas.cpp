@@ -36,6 +36,27 @@ void PaintDotByCalls(World& w, int16_t X, int16_t Y, uint32_t Colour) {
     ProcessEvents(screen);
 }
 
+void PaintGridOnSurface(DotSurface& s, const WorldGrid& field) {
+    // The pen and the erase mark are the canvas's: what it set is what it finds again.
+    const uint8_t pen = s.Pen;
+    const int width = s.PenWidth;
+    const bool erasing = s.Erasing;
+    ClearDotSurface(s);
+    for (int Y = 0; Y <= GridMax; ++Y) {
+        for (int X = 0; X <= GridMax; ++X) {
+            const uint32_t colour = ColourOfCell(Cell(field, X, Y));
+            if (colour == ColourBlack) continue;
+            SetDotPenColour(s, colour);
+            s.PenWidth = colour == ColourFood ? 1 : 2;
+            if (FieldOnSurface(s)) PaintBlockPoint(s, X, Y, s.Pen, s.PenWidth);
+            else PaintDotPoint(s, 2 * X, 2 * Y);
+        }
+    }
+    s.Pen = pen;
+    s.PenWidth = width;
+    s.Erasing = erasing;
+}
+
 void DrawFrame(World& w) {
     Platform& screen = *w.Screen;
     if (!screen.Draws && !screen.HasEvents) {
@@ -50,6 +71,7 @@ void DrawFrame(World& w) {
                 }
         return;
     }
+    if (w.Canvas.DrawPause == 0) w.Canvas.PictureStale = false;  // a nested restart sets it again
     screen.ClearSurface();
     // All of 0..200: leaving out column and row 0 would hide what stands there until it
     // moves, a wrong picture of the world.

@@ -112,3 +112,7 @@ inline void PaintStepDots(World& w, int16_t fromX, int16_t fromY, int16_t toX, i
 
 // Clears the field and repaints every non-empty cell from the grid.
 void DrawFrame(World& w);
+
+// The whole field, all 201 x 201 cells, painted on a surface as DrawFrame's dots would paint
+// it, without a dot's event processing; the surface's pen is left as it was.
+void PaintGridOnSurface(DotSurface& s, const WorldGrid& field);

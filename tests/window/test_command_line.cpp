@@ -38,6 +38,17 @@ TEST(WindowCommandLine, ValuesInBothSpellingsAndAtTheirLimits) {
     EXPECT_EQ(Parse({"--speed=1"}).Options.Speed.TicksPerSecond, 1u);
 }
 
+TEST(WindowCommandLine, ControlsAloneOrTheLabWithTheChart) {
+    const WindowCommand c = Parse({"--controls"});
+    EXPECT_TRUE(c.Options.Controls);
+    EXPECT_FALSE(c.Options.Chart);
+    const WindowCommand lab = Parse({"--lab", "--seed", "3"});
+    ASSERT_EQ(lab.Action, WindowAction::Open) << lab.Error;
+    EXPECT_TRUE(lab.Options.Controls);
+    EXPECT_TRUE(lab.Options.Chart);
+    EXPECT_EQ(Parse({"--lab=1"}).Error, "--lab: takes no value");
+}
+
 TEST(WindowCommandLine, ParametersFromAFileAndFromSetsThatWinOverIt) {
     const std::string path = testing::TempDir() + "/window-params.toml";
     {

@@ -1,5 +1,7 @@
 #include "ui/qt/chart_window.h"
 
+#include "ui/chart_scale.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,7 +14,9 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QSaveFile>
 #include <QScreen>
+#include <QSvgGenerator>
 #include <QValueAxis>
 
 namespace {
@@ -20,22 +24,14 @@ namespace {
 constexpr int TickBand = 40;  // the tick axis's labels and title under the last panel
 constexpr int PopulationHeight = 240;
 constexpr int AverageHeight = (ChartWindow::ClientHeight - PopulationHeight - TickBand) / 3;
-constexpr int Gap = 8;  // between the two windows' frames
-constexpr double TickStep = 250;  // of the tick axis's labels and grid
+constexpr double TickStep = 500;  // of the tick axis's labels and grid
+constexpr int RightMargin = 14;
+constexpr int LegendSwatch = 14, LegendSpacing = 16;  // pixels
 
 const QColor Background(0, 0, 0);
 const QColor Grid(60, 60, 60);
 const QColor Text(220, 220, 220);
 const QColor StartColour(150, 150, 150);
-
-// A round step (1, 2 or 5 times a power of ten) giving about `parts` intervals over span.
-double NiceStep(double span, int parts) {
-    if (!(span > 0)) return 1;
-    const double raw = span / parts;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    const double f = raw / magnitude;
-    return (f < 1.5 ? 1 : f < 3.5 ? 2 : f < 7.5 ? 5 : 10) * magnitude;
-}
 
 // One pixel wide whatever the transformation: drawn as plain lines, without the stroker that
 // turns a wide pen's path into polygons.
@@ -68,21 +64,21 @@ ChartWindow::ChartWindow(const ChartSamples& samples, std::string decimalSeparat
     setAttribute(Qt::WA_QuitOnClose, false);     // only frmLife's close ends the program
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
-    resize(ClientWidth, ClientHeight);
-    setFixedHeight(ClientHeight);
-    setMinimumWidth(MinClientWidth);
+    setFixedSize(ClientWidth, ClientHeight);
     // Qt Charts moves its items on every change; a scene index would be rebuilt each time.
     scene_.setItemIndexMethod(QGraphicsScene::NoIndex);
 
+    // The margins hold the longest labels the values of a long run bring ("-88888.88", a
+    // life span's average in hundredths), so they never have to grow.
+    const QFontMetrics metrics(font());
+    legendHeight_ = metrics.height() + 6;
+    leftMargin_ = metrics.horizontalAdvance(QStringLiteral("-88888.88")) + 10;
     int top = 0;
-    BuildPanel(panels_[0], QStringLiteral("creatures"), top, PopulationHeight, false);
+    BuildPanel(panels_[0], top, PopulationHeight, false);
     top += PopulationHeight;
-    const QString titles[] = {QStringLiteral("speed"), QStringLiteral("life span"),
-                              QStringLiteral("prop. level")};
     for (int i = 1; i <= 3; ++i) {
         const bool last = i == 3;
-        BuildPanel(panels_[static_cast<std::size_t>(i)], titles[i - 1], top,
-                   AverageHeight + (last ? TickBand : 0), last);
+        BuildPanel(panels_[static_cast<std::size_t>(i)], top, AverageHeight + (last ? TickBand : 0), last);
         top += AverageHeight;
     }
     // Ants white and anteaters magenta, as on the field.
@@ -91,7 +87,6 @@ ChartWindow::ChartWindow(const ChartSamples& samples, std::string decimalSeparat
     AddLine(panels_[1], ChartLine::AvgSpeed, QColor(80, 200, 255));
     AddLine(panels_[2], ChartLine::AvgLife, QColor(255, 170, 40));
     AddLine(panels_[3], ChartLine::AvgProp, QColor(120, 230, 110));
-    panels_[3].X->setTitleText(QStringLiteral("tick"));
 
     refresh_.setTimerType(Qt::PreciseTimer);
     connect(&refresh_, &QTimer::timeout, this, &ChartWindow::OnRefresh);
@@ -100,7 +95,7 @@ ChartWindow::ChartWindow(const ChartSamples& samples, std::string decimalSeparat
 
 ChartWindow::~ChartWindow() = default;  // the scene owns the charts
 
-void ChartWindow::BuildPanel(Panel& p, const QString& yTitle, int top, int height, bool tickLabels) {
+void ChartWindow::BuildPanel(Panel& p, int top, int height, bool tickLabels) {
     auto* chart = new QChart;
     chart->setTheme(QChart::ChartThemeDark);
     chart->setBackgroundRoundness(0);
@@ -109,47 +104,31 @@ void ChartWindow::BuildPanel(Panel& p, const QString& yTitle, int top, int heigh
     chart->setPlotAreaBackgroundVisible(false);
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setGeometry(0, top, width(), height);
+    // The window paints the legend in a strip of its own above the plot: Qt's legend wraps
+    // its entries as their values grow, over the plot.
+    chart->legend()->hide();
+    p.Top = top;
+    p.Height = height;
+    p.TickLabels = tickLabels;
 
-    QLegend* legend = chart->legend();
-    legend->setAlignment(Qt::AlignTop);
-    legend->setLabelColor(Text);
-    // Out of the chart's layout, in a strip of its own above the plot: the values in the
-    // legend change with every tick, and in the layout each change laid out every axis again.
-    p.LegendHeight = QFontMetrics(legend->font()).height() + 6;
-    legend->detachFromChart();
-    legend->setBackgroundVisible(false);
-    chart->setMargins(QMargins(4, p.LegendHeight, 14, 0));
-
+    // No labels or titles on either axis: their sizes would move the plot area. The tick
+    // axis's grid is a series of strokes, moved only when a grid tick enters or leaves: an
+    // axis whose range moves lays out every label again, hidden or not.
     p.X = new QValueAxis;
-    p.X->setTickType(QValueAxis::TicksDynamic);
-    p.X->setTickAnchor(0);
-    p.X->setTickInterval(TickStep);
-    p.X->setLabelFormat(QStringLiteral("%.0f"));
-    p.X->setLabelsVisible(tickLabels);
+    p.X->setVisible(false);
     p.Y = new QValueAxis;
     p.Y->setTickType(QValueAxis::TicksDynamic);
     p.Y->setTickInterval(1);
-    p.Y->setTitleText(yTitle);
-    for (QValueAxis* a : {p.X, p.Y}) {
-        a->setGridLineColor(Grid);
-        a->setLabelsColor(Text);
-        a->setTitleBrush(Text);
-        a->setMinorGridLineVisible(false);
-        chart->addAxis(a, a == p.X ? Qt::AlignBottom : Qt::AlignLeft);
-    }
-
-    // The tick axis's labels show under the last panel only. Above it, the vertical grid is a
-    // series of strokes, moved only when a grid tick enters or leaves: an axis whose range
-    // moves lays out every label again, hidden or not, which cost most of a redraw.
-    if (!tickLabels) {
-        p.X->setVisible(false);
-        p.TickGrid = new QLineSeries;
-        p.TickGrid->setPen(CosmeticPen(Grid));
-        chart->addSeries(p.TickGrid);
-        p.TickGrid->attachAxis(p.X);
-        p.TickGrid->attachAxis(p.Y);
-        for (QLegendMarker* m : chart->legend()->markers(p.TickGrid)) m->setVisible(false);
-    }
+    p.Y->setLabelsVisible(false);
+    p.Y->setGridLineColor(Grid);
+    p.Y->setMinorGridLineVisible(false);
+    chart->addAxis(p.X, Qt::AlignBottom);
+    chart->addAxis(p.Y, Qt::AlignLeft);
+    p.TickGrid = new QLineSeries;
+    p.TickGrid->setPen(CosmeticPen(Grid));
+    chart->addSeries(p.TickGrid);
+    p.TickGrid->attachAxis(p.X);
+    p.TickGrid->attachAxis(p.Y);
 
     p.Starts = new QLineSeries;
     p.Starts->setName(QStringLiteral("world"));
@@ -168,9 +147,6 @@ QLineSeries* ChartWindow::AddLine(Panel& p, ChartLine line, QColor colour) {
     s->attachAxis(p.X);
     s->attachAxis(p.Y);
     lines_[static_cast<std::size_t>(line)] = s;
-    // The world marks explain themselves once, in the population panel's legend.
-    if (&p != &panels_[0])
-        for (QLegendMarker* m : p.Chart->legend()->markers(p.Starts)) m->setVisible(false);
     return s;
 }
 
@@ -178,34 +154,21 @@ const QLineSeries& ChartWindow::Line(ChartLine line) const { return *lines_[stat
 const QLineSeries& ChartWindow::WorldStartMarks() const { return *panels_[0].Starts; }
 const QValueAxis& ChartWindow::TickAxis() const { return *panels_[3].X; }
 
-void ChartWindow::ShowBeside(const QWidget& main) {
-    const QRect frame = main.frameGeometry();
-    // Before the window manager has framed this window its margins are unknown; frmLife's are
-    // the best guess, as both get the same decoration.
-    const QSize margins = frame.size() - main.size();
-    const QScreen* screen = main.screen();
-    const QRect avail = screen ? screen->availableGeometry() : QRect(frame.topLeft(), QSize(4096, 4096));
+QRectF ChartWindow::PlotArea(std::size_t panel) const {
+    const Panel& p = panels_[panel];
+    return p.Chart->plotArea().translated(0, p.Top);
+}
 
-    const int right = avail.right() - frame.right() - Gap;
-    const int left = frame.left() - avail.left() - Gap;
-    int width = ClientWidth + margins.width();
-    int x;
-    if (width <= right) {
-        x = frame.right() + 1 + Gap;
-    } else if (width <= left) {
-        x = frame.left() - Gap - width;
-    } else {
-        // Narrowed to the wider side; on a screen too small even for that, the chart sits at
-        // the right edge over part of frmLife.
-        const int room = std::max(right, left);
-        width = std::max(room, MinClientWidth + margins.width());
-        resize(width - margins.width(), ClientHeight);
-        x = room == right ? std::min(frame.right() + 1 + Gap, avail.right() + 1 - width) : avail.left();
+void ChartWindow::PlacePlotAreas() {
+    // Room above each plot for its legend and half a value label, below it for half a label
+    // (or for the tick labels), on the left for the longest value label.
+    const int half = QFontMetrics(font()).height() / 2 + 1;
+    for (Panel& p : panels_) {
+        const int bottom = p.TickLabels ? TickBand : half + 2;
+        const QRectF plot(leftMargin_, legendHeight_ + half, width() - leftMargin_ - RightMargin,
+                          p.Height - legendHeight_ - half - bottom);
+        if (p.Chart->plotArea() != plot) p.Chart->setPlotArea(plot);
     }
-    const int height = ClientHeight + margins.height();
-    const int y = std::max(avail.top(), std::min(frame.top(), avail.bottom() + 1 - height));
-    move(x, y);
-    show();
 }
 
 void ChartWindow::resizeEvent(QResizeEvent*) {
@@ -214,6 +177,7 @@ void ChartWindow::resizeEvent(QResizeEvent*) {
         g.setWidth(width());
         p.Chart->setGeometry(g);
     }
+    PlacePlotAreas();
     Redraw();
 }
 
@@ -310,8 +274,6 @@ void ChartWindow::Redraw() {
             p.Y->setTickInterval(step);  // before the range: a fine step over a wide range is costly
             p.Y->setTickAnchor(a);
             p.Y->setRange(a, b);
-            const QString format = step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f");
-            if (p.Y->labelFormat() != format) p.Y->setLabelFormat(format);
         }
         p.X->setRange(lo, hi);
         // The strokes are worked out again only when they move: a replace() redraws even
@@ -319,12 +281,10 @@ void ChartWindow::Redraw() {
         std::vector<double> starts;
         for (const WorldStart& w : starts_) starts.push_back(static_cast<double>(w.Tick));
         if (starts != p.ShownStarts || a != p.ShownLow || b != p.ShownHigh) p.Starts->replace(Comb(starts, a, b));
-        if (p.TickGrid) {
-            std::vector<double> grid;
-            for (double x = std::ceil(lo / TickStep) * TickStep; x <= hi; x += TickStep) grid.push_back(x);
-            if (grid != p.ShownGrid || a != p.ShownLow || b != p.ShownHigh) p.TickGrid->replace(Comb(grid, a, b));
-            p.ShownGrid = std::move(grid);
-        }
+        std::vector<double> grid;
+        for (double x = std::ceil(lo / TickStep) * TickStep; x <= hi; x += TickStep) grid.push_back(x);
+        if (grid != p.ShownGrid || a != p.ShownLow || b != p.ShownHigh) p.TickGrid->replace(Comb(grid, a, b));
+        p.ShownGrid = std::move(grid);
         p.ShownStarts = std::move(starts);
         p.ShownLow = a, p.ShownHigh = b;
     };
@@ -345,8 +305,9 @@ void ChartWindow::Redraw() {
     image_.fill(Background);
     {
         QPainter painter(&image_);
-        AlignPlotAreas();
-        scene_.render(&painter, QRectF(0, 0, width(), height()), QRectF(0, 0, width(), height()));
+        PlacePlotAreas();
+        for (Panel& p : panels_) p.Chart->layout()->activate();
+        Render(painter);
     }
     update();
     ++redraws_;
@@ -357,34 +318,103 @@ void ChartWindow::Redraw() {
                             lastCost_ * (1.0 / Share() - 1.0));
 }
 
-void ChartWindow::AlignPlotAreas() {
-    // Each panel lays itself out around its own value labels; widened left margins then put
-    // the plot areas' left edges under each other, so that a tick is at one x in all four.
-    // The legends post their new texts' sizes; laid out now, they show this redraw's texts.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    for (Panel& p : panels_) p.Chart->layout()->activate();
-    qreal left = 0, right = width();
+void ChartWindow::Render(QPainter& painter) {
+    scene_.render(&painter, QRectF(0, 0, width(), height()), QRectF(0, 0, width(), height()));
+    PaintTexts(painter);
+}
+
+bool ChartWindow::SavePictures(const QString& pngPath, const QString& svgPath, QString* error) {
+    QSaveFile png(pngPath);
+    if (!png.open(QIODevice::WriteOnly) || !image_.save(&png, "PNG") || !png.commit()) {
+        *error = pngPath + QStringLiteral(": ") + png.errorString();
+        return false;
+    }
+    QSaveFile svg(svgPath);
+    if (!svg.open(QIODevice::WriteOnly)) {
+        *error = svgPath + QStringLiteral(": ") + svg.errorString();
+        return false;
+    }
+    QSvgGenerator generator;
+    generator.setOutputDevice(&svg);
+    generator.setSize(size());
+    generator.setViewBox(QRect(QPoint(0, 0), size()));
+    generator.setTitle(windowTitle());
+    {
+        QPainter painter(&generator);
+        painter.fillRect(rect(), Background);
+        Render(painter);
+    }
+    if (!svg.commit()) {
+        *error = svgPath + QStringLiteral(": ") + svg.errorString();
+        return false;
+    }
+    return true;
+}
+
+void ChartWindow::PaintText(QPainter& painter, const QString& text, QRectF box, int flags) {
+    const QFontMetricsF metrics(painter.font());
+    const qreal needed = metrics.horizontalAdvance(text);
+    // Kept inside the window: a label at the edge of the tick axis moves in, not off.
+    if (box.left() < 0) box.moveLeft(0);
+    if (box.right() > width()) box.moveRight(width());
+    painter.drawText(box, flags | Qt::TextSingleLine, text);
+    texts_.push_back({text, box, needed});
+}
+
+void ChartWindow::PaintTexts(QPainter& painter) {
+    texts_.clear();
+    painter.setFont(font());
+    const QFontMetricsF metrics(font());
+    const qreal lineHeight = metrics.height();
+    const QString sep = QString::fromStdString(decimalSeparator_);
     for (const Panel& p : panels_) {
-        left = std::max(left, p.Chart->plotArea().left());
-        right = std::min(right, p.Chart->plotArea().right());
-    }
-    for (Panel& p : panels_) {
-        const int moreLeft = qRound(left - p.Chart->plotArea().left());
-        const int moreRight = qRound(p.Chart->plotArea().right() - right);
-        if (moreLeft <= 0 && moreRight <= 0) continue;
-        QMargins m = p.Chart->margins();
-        m.setLeft(m.left() + std::max(0, moreLeft));
-        m.setRight(m.right() + std::max(0, moreRight));
-        p.Chart->setMargins(m);
-        p.Chart->layout()->activate();
-    }
-    // Each legend over its plot area, from the left edge of it; placed again only when that
-    // moves, as a placing lays the legend out.
-    for (Panel& p : panels_) {
-        const QRectF strip(left, 0, right - left, p.LegendHeight);
-        if (strip == p.LegendStrip) continue;
-        p.LegendStrip = strip;
-        p.Chart->legend()->setGeometry(strip);
+        const QRectF plot = p.Chart->plotArea().translated(0, p.Top);
+        // The value labels, right-aligned in the left margin at their grid lines.
+        painter.setPen(Text);
+        const double a = p.ShownLow, b = p.ShownHigh, step = p.ShownStep;
+        if (b > a && step > 0) {
+            for (int k = 0; a + k * step <= b + step / 2; ++k) {
+                const double v = a + k * step;
+                const qreal y = plot.bottom() - (v - a) / (b - a) * plot.height();
+                PaintText(painter, QString::fromStdString(ShortNumber(v, step, decimalSeparator_)),
+                          QRectF(2, y - lineHeight / 2, leftMargin_ - 8, lineHeight), Qt::AlignRight | Qt::AlignVCenter);
+            }
+        }
+        // The tick labels under the last plot, centred at their grid lines, and the axis's title.
+        if (p.TickLabels) {
+            const double lo = TickAxis().min(), hi = TickAxis().max();
+            const qreal room = TickStep / (hi - lo) * plot.width();
+            for (double x : p.ShownGrid) {
+                const qreal px = plot.left() + (x - lo) / (hi - lo) * plot.width();
+                PaintText(painter, QString::fromStdString(ShortNumber(x, TickStep, decimalSeparator_)),
+                          QRectF(px - room / 2, plot.bottom() + 3, room, lineHeight), Qt::AlignHCenter | Qt::AlignTop);
+            }
+            PaintText(painter, QStringLiteral("tick"),
+                      QRectF(plot.left(), plot.bottom() + 3 + lineHeight, plot.width(), lineHeight),
+                      Qt::AlignHCenter | Qt::AlignTop);
+        }
+        // The legend in the strip above the plot: a stroke of each line's colour and its name
+        // with the newest value; an entry that would pass the strip's end is cut short there.
+        qreal x = plot.left();
+        const qreal y = p.Top + 3;
+        std::vector<const QLineSeries*> entries;
+        for (const QLineSeries* line : lines_)
+            if (line->chart() == p.Chart) entries.push_back(line);
+        if (&p == &panels_[0]) entries.push_back(p.Starts);  // the world marks, explained once
+        for (const QLineSeries* line : entries) {
+            const QString name = line->name();
+            const qreal needed = LegendSwatch + 4 + metrics.horizontalAdvance(name);
+            const qreal room = plot.right() - x;
+            if (room < LegendSwatch + 4) break;
+            painter.setPen(line->pen());
+            painter.drawLine(QPointF(x, y + lineHeight / 2), QPointF(x + LegendSwatch, y + lineHeight / 2));
+            painter.setPen(Text);
+            const QString shown = needed <= room ? name : metrics.elidedText(name, Qt::ElideRight, room - LegendSwatch - 4);
+            PaintText(painter, shown, QRectF(x + LegendSwatch + 4, y, room - LegendSwatch - 4, lineHeight),
+                      Qt::AlignLeft | Qt::AlignVCenter);
+            texts_.back().Needed = metrics.horizontalAdvance(name);
+            x += needed + LegendSpacing;
+        }
     }
 }
 

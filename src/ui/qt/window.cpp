@@ -10,13 +10,16 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "sim/label_extremes.h"
 #include "sim/labels.h"
 #include "sim/tick.h"
 #include "ui/chart_samples.h"
 #include "ui/canvas.h"
 #include "ui/controls.h"
 #include "ui/headless_platform.h"
+#include "ui/field_frame.h"
 #include "ui/qt/icon.h"
+#include "ui/window_placement.h"
 #include "world_state.h"
 
 namespace {
@@ -54,6 +57,7 @@ FrmLife::FrmLife(World& world, LoopStart start, Pace pace) : world_(world), star
     for (const LabelLayout& l : Labels)
         shownTexts_[static_cast<std::size_t>(l.Id)] = QString::fromUtf8(platform_.LabelText(l.Id).c_str());
     Relayout();
+    setFont(LabelFont());
 
     refresh_.setTimerType(Qt::PreciseTimer);
     refresh_.setInterval(RefreshIntervalMs);
@@ -69,17 +73,8 @@ void FrmLife::ShowWorldAsItStands(const HeadlessPlatform& before) {
     // All 201 x 201 cells, row and column 0 included: the picture is the grid as it stands.
     // Nothing here processes events: the world must not move until it has been shown.
     Platform& screen = platform_;
-    screen.ClearSurface();
-    for (int16_t Y = 0; Y <= GridMax; ++Y) {
-        for (int16_t X = 0; X <= GridMax; ++X) {
-            const uint32_t colour = ColourOfCell(Cell(world_.Field, X, Y));
-            if (colour == ColourBlack) continue;
-            screen.SetPenWidth(colour == ColourFood ? 1 : 2);
-            screen.SetPenColour(colour);
-            screen.DrawPoint(static_cast<float>(2 * X) * screen.TwipsPerPixelX(),
-                             static_cast<float>(2 * Y) * screen.TwipsPerPixelY());
-        }
-    }
+    PaintGridOnSurface(*platform_.Direct, world_.Field);
+    world_.Canvas.PictureStale = false;
     // The canvas caches the pen it last set; this pen must match, or the next food dot,
     // which sets nothing while the cache says green, would come out in another colour.
     if (world_.Canvas.CurDrawWidth == 1) {
@@ -89,6 +84,30 @@ void FrmLife::ShowWorldAsItStands(const HeadlessPlatform& before) {
         screen.SetPenWidth(2);
     }
     for (const LabelLayout& l : Labels) screen.SetLabelText(l.Id, before.LabelText(l.Id));
+}
+
+QFont FrmLife::LabelFont() const {
+    // A condensed face, at the largest size that fits every label's widest text whole into
+    // its rectangle: the rectangles are fixed, and the toolkit's default face cut the numbers
+    // of an ordinary run ("Ant Eater Number : 1" for 14).
+    constexpr int LargestPixels = 13, SmallestPixels = 7;
+    const auto widest = WidestLabelTexts(world_.Settings.DecimalSeparator);
+    QFont f(QStringLiteral("DejaVu Sans Condensed"));
+    f.setStyleHint(QFont::SansSerif);
+    for (int px = LargestPixels; px >= SmallestPixels; --px) {
+        f.setPixelSize(px);
+        const QFontMetrics metrics(f);
+        bool fits = true;
+        for (const LabelLayout& l : Labels) {
+            const QString text = QString::fromStdString(widest[static_cast<std::size_t>(l.Id)]);
+            const QRect box = labelRects_[static_cast<std::size_t>(l.Id)];
+            const QRect ink = metrics.boundingRect(text);
+            fits = fits && metrics.horizontalAdvance(text) <= box.width() && ink.right() < box.width() &&
+                   metrics.height() <= box.height();
+        }
+        if (fits) break;
+    }
+    return f;
 }
 
 void FrmLife::Relayout() {
@@ -106,21 +125,36 @@ void FrmLife::Relayout() {
     }
 }
 
-void FrmLife::CentreFrame() {
+void FrmLife::PlaceFrames() {
     // A window's position is that of its frame; the frame's size is known only once a window
-    // manager has framed the window (until then it equals the client area's).
+    // manager has framed the window (until then it equals the client area's). A companion not
+    // framed yet is given this window's margins, as both get the same decoration.
     const QScreen* s = screen();
     if (!s) return;
     const QRect avail = s->availableGeometry();
-    const QSize frame = frameGeometry().size();
-    move(avail.x() + (avail.width() - frame.width()) / 2, avail.y() + (avail.height() - frame.height()) / 2);
+    const QSize margins = frameGeometry().size() - size();
+    auto rect = [](QSize size) { return ScreenRect{0, 0, size.width(), size.height()}; };
+    std::vector<ScreenRect> frames{rect(frameGeometry().size())};
+    for (const QWidget* c : companions_) {
+        const QSize frame = c->frameGeometry().size();
+        frames.push_back(rect(frame != c->size() ? frame : c->size() + margins));
+    }
+    const auto placed = PlaceWindows({avail.x(), avail.y(), avail.width(), avail.height()}, frames);
+    move(placed[0].X, placed[0].Y);
+    for (std::size_t i = 0; i < companions_.size(); ++i) companions_[i]->move(placed[i + 1].X, placed[i + 1].Y);
 }
 
 void FrmLife::ShowCentred() {
-    CentreFrame();
+    PlaceFrames();
     show();
     gone_.Watch(*this);
     activateWindow();
+}
+
+void FrmLife::ShowCompanion(QWidget& companion) {
+    companions_.push_back(&companion);
+    PlaceFrames();
+    companion.show();
 }
 
 void FrmLife::WaitForSlot() {
@@ -151,6 +185,13 @@ void FrmLife::Refresh() {
     }
     refreshDelays_ = 0;
 
+    // A world whose opening scatter was refused: its field shown from the grid, once per
+    // refresh at most, however many worlds start in between. During a pause the picture
+    // stays as it is, and the pause's end repaints it.
+    if (world_.Canvas.PictureStale && world_.Canvas.DrawPause == 0) {
+        PaintGridOnSurface(*platform_.Direct, world_.Field);
+        world_.Canvas.PictureStale = false;
+    }
     QRegion changed = platform_.TakeDirtyField();
     ShowWrittenLabels(world_);  // the texts are made here, once per refresh at most
     for (uint32_t dirty = platform_.TakeDirtyLabels(); dirty != 0; dirty &= dirty - 1) {
@@ -165,12 +206,12 @@ void FrmLife::Refresh() {
 }
 
 bool FrmLife::event(QEvent* e) {
-    // Once a window manager has put a frame around the window, the frame is centred with its
-    // real size. Only once: after that the user may move the window where they like.
+    // Once a window manager has put a frame around the window, the frames are placed with its
+    // real size. Only once: after that the user may move the windows where they like.
     if (!framePlaced_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize) && isVisible() &&
         frameGeometry().size() != size()) {
         framePlaced_ = true;
-        CentreFrame();
+        PlaceFrames();
     }
     if (e->type() == QEvent::WindowActivate && start_ == LoopStart::OnFirstActivation &&
         !loopRequested_) {
@@ -187,15 +228,42 @@ void FrmLife::RunForever() {
     // The picture shown at the start (a world run ahead, or the empty field) has a slot of
     // its own like any tick's.
     TickBegins(pacer_, PaceClock::now(), pace_, world_.Canvas.DrawPause);
-    // At a watchable pace each tick's result is shown as soon as it is done, rather than at
-    // the refresh timer's beat, which would drift against the ticks and skip some.
-    const bool showEveryTick = !pace_.Unpaced && SlotLength(pace_) >= std::chrono::milliseconds(RefreshIntervalMs);
-    for (;;) {
-        WaitForSlot();
-        RunTick(world_);
-        if (chartSamples_) RecordChartSample(*chartSamples_, world_);
-        if (showEveryTick && world_.Canvas.DrawPause == 0) Refresh();
+    for (;;) RunSlot();
+}
+
+bool FrmLife::RunSlot() {
+    const TickTurn turn = TakeTickTurn(requests_);
+    if (turn == TickTurn::Hold) {
+        // Paused: nothing but the user's events (the refresh timer wakes this every frame).
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        return false;
     }
+    if (turn == TickTurn::Run) WaitForSlot();
+    if (ApplyRequests(world_, requests_) == Applied::StartedOver && chartSamples_) {
+        const bool unpaced = chartSamples_->Unpaced;
+        *chartSamples_ = ChartSamples{};
+        chartSamples_->Unpaced = unpaced;
+    }
+    RunTick(world_);
+    if (chartSamples_) RecordChartSample(*chartSamples_, world_);
+    if (onTick_) onTick_(world_);
+    // At a watchable pace, and after a step, each tick's result is shown as soon as it is
+    // done, rather than at the refresh timer's beat, which would drift against the ticks and
+    // skip some.
+    const bool showEveryTick =
+        turn == TickTurn::Step || (!pace_.Unpaced && SlotLength(pace_) >= std::chrono::milliseconds(RefreshIntervalMs));
+    if (showEveryTick && world_.Canvas.DrawPause == 0) Refresh();
+    return true;
+}
+
+void FrmLife::SetPace(Pace pace) {
+    pace_ = pace;
+    if (chartSamples_) chartSamples_->Unpaced = pace.Unpaced;
+}
+
+QImage FrmLife::FieldImage() {
+    Refresh();
+    return platform_.Image().copy(0, 0, FieldPixels, FieldPixels);
 }
 
 void FrmLife::paintEvent(QPaintEvent* e) {

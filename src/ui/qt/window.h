@@ -4,14 +4,21 @@
 // keys, releases and close requests into the calls of the controls. Its first activation starts
 // the endless tick loop.
 #include <array>
+#include <vector>
 
+#include <QFont>
 #include <QRect>
 #include <QRegion>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
+#include <QImage>
+
 #include "ui/pacing.h"
+#include "ui/run_requests.h"
 #include "ui/qt/display.h"
 #include "ui/qt/qt_platform.h"
 
@@ -40,11 +47,27 @@ public:
     // bare X server without a window manager would otherwise never give.
     void ShowCentred();
 
+    // Shows a companion window (the chart, the controls) without activating it, the group
+    // placed on the screen together: beside the window where there is room.
+    void ShowCompanion(QWidget& companion);
+
     // Waits, handling events as they come, until the next tick may start, and books its slot.
     void WaitForSlot();
 
     // After each tick of its own loop the window records the tick for the chart.
     void RecordChartSamples(ChartSamples* samples) { chartSamples_ = samples; }
+
+    // One turn of the window's loop: the requests of the controls window carried out, the
+    // wait for the slot, a tick, the tick shown. While paused it only waits for events.
+    // Returns whether a tick ran. The program's loop is this, for ever.
+    bool RunSlot();
+    RunRequests& Requests() { return requests_; }
+    const Pace& CurrentPace() const { return pace_; }
+    void SetPace(Pace pace);
+    // Called after every tick the window's loop runs (a film being recorded); or nothing.
+    void OnEveryTick(std::function<void(const World&)> f) { onTick_ = std::move(f); }
+    // The field as the screen shows it now, FieldPixels square.
+    QImage FieldImage();
 
     QtPlatform& Surface() { return platform_; }
     QRect LabelRect(LabelId label) const { return labelRects_[static_cast<std::size_t>(label)]; }
@@ -65,7 +88,8 @@ protected:
 private:
     [[noreturn]] void RunForever();
     void Relayout();
-    void CentreFrame();
+    void PlaceFrames();
+    QFont LabelFont() const;
     bool OverLabel(QPoint p) const;
 
     World& world_;
@@ -74,10 +98,13 @@ private:
     bool loopRequested_ = false;
     int loopsStarted_ = 0;
     Pace pace_;
+    RunRequests requests_;
+    std::function<void(const World&)> onTick_;
     ChartSamples* chartSamples_ = nullptr;
     Pacer pacer_;
     QTimer slot_;  // wakes the event wait when the next tick's slot comes
-    bool framePlaced_ = false;  // the frame has been centred with its real size
+    bool framePlaced_ = false;  // the frame has been placed with its real size
+    std::vector<QWidget*> companions_;
     WindowGoneWatcher gone_;
     QTimer refresh_;
     int refreshDelays_ = 0;

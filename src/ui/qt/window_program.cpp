@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QDir>
 #include <QLocale>
 
 #include "sim/run_ahead.h"
@@ -11,6 +12,7 @@
 #include "ui/chart_samples.h"
 #include "ui/headless_platform.h"
 #include "ui/qt/chart_window.h"
+#include "ui/qt/controls_window.h"
 #include "ui/qt/display.h"
 #include "ui/qt/window.h"
 
@@ -53,7 +55,11 @@ int RunWindowProgram(std::string_view program, char* argv0, const WindowStart& s
         chart = std::make_unique<ChartWindow>(samples, world->Settings.DecimalSeparator);
         window.RecordChartSamples(&samples);
     }
+    std::unique_ptr<ControlsWindow> controls;
+    if (start.Controls)
+        controls = std::make_unique<ControlsWindow>(window, *world, chart.get(), QDir::currentPath(), start.OpenRecorder);
     window.ShowCentred();  // its first activation starts the ticks, which never return
-    if (chart) chart->ShowBeside(window);
+    if (chart) window.ShowCompanion(*chart);
+    if (controls) window.ShowCompanion(*controls);
     return app->exec();
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "sim/params.h"
+#include "ui/field_recorder.h"
 #include "ui/pacing.h"
 
 struct WindowStart {
@@ -15,6 +16,8 @@ struct WindowStart {
     uint64_t At = 0;               // ticks run without a screen before the window shows
     Pace Speed;
     bool Chart = false;  // the live chart beside the window
+    bool Controls = false;      // the controls window too
+    RecorderOpener OpenRecorder;  // films from the controls; empty: none
     std::function<void(uint64_t done, uint64_t total)> Progress;  // called during those ticks
 };
 

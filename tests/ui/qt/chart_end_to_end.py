@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""plorvane --chart in a real X server: both windows appear side by side, frmLife as it is
-without the chart, the chart's picture moves while the world runs, closing the chart leaves the
+"""plorvane --chart in a real X server: both windows appear side by side inside the screen (also
+under a window manager, openbox, where it is installed), frmLife as it is without the chart, the chart's picture moves while the world runs, closing the chart leaves the
 window running, and closing the window ends the program with exit code 0.
 
 usage: chart_end_to_end.py PATH/TO/plorvane
@@ -8,7 +8,10 @@ usage: chart_end_to_end.py PATH/TO/plorvane
 Skips (exit code 0) only when there is no X display.
 """
 import os
+import shutil
+import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import end_to_end as e2e  # noqa: E402  (skips by itself without a display)
@@ -20,7 +23,7 @@ SEED = "7"
 class ChartProgram(e2e.Program):
     def __init__(self, exe, *args):
         super().__init__(exe, *args)
-        self.chart = self.find_window("^Plorvane chart$") if "--chart" in args else None
+        self.chart = self.find_window("^Plorvane chart$") if "--chart" in args or "--lab" in args else None
 
 
 def frame(screen):
@@ -38,6 +41,52 @@ def viewable(screen):
         return screen.win.get_attributes().map_state == 2  # IsViewable
     except Exception:
         return False
+
+
+def screen_rect(screen):
+    root = screen.d.screen().root.get_geometry()
+    return 0, 0, root.width, root.height
+
+
+def inside(a, b):
+    return a[0] >= b[0] and a[1] >= b[1] and a[0] + a[2] <= b[0] + b[2] and a[1] + a[3] <= b[1] + b[3]
+
+
+def under_window_manager(exe):
+    """openbox frames and places the windows: both still inside the screen, apart."""
+    wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(1)
+        prog = ChartProgram(exe, "--seed", SEED, "--chart")
+        try:
+            if not check(prog.wid is not None and prog.chart is not None, "openbox: both windows appear"):
+                return
+            time.sleep(1)  # framed, and placed again with the frames' real size
+            main_screen, chart_screen = Screen(prog.wid), Screen(prog.chart)
+            main_rect, chart_rect = frame(main_screen), frame(chart_screen)
+            whole = screen_rect(main_screen)
+            check(inside(main_rect, whole), f"openbox: the window {main_rect} is inside the screen {whole}")
+            check(inside(chart_rect, whole), f"openbox: the chart {chart_rect} is inside the screen {whole}")
+            check(not overlap(main_rect, chart_rect), f"openbox: the chart {chart_rect} is beside the window {main_rect}")
+        finally:
+            prog.kill()
+        # The lab: the window, the chart and the controls, all inside the screen.
+        prog = ChartProgram(exe, "--seed", SEED, "--lab")
+        try:
+            controls = prog.find_window("^Plorvane controls$")
+            if not check(prog.wid is not None and prog.chart is not None and controls is not None,
+                         "openbox --lab: the three windows appear"):
+                return
+            time.sleep(1)
+            whole = screen_rect(Screen(prog.wid))
+            for name, wid in (("window", prog.wid), ("chart", prog.chart), ("controls", controls)):
+                r = frame(Screen(wid))
+                check(inside(r, whole), f"openbox --lab: the {name} {r} is inside the screen {whole}")
+        finally:
+            prog.kill()
+    finally:
+        wm.terminate()
+        wm.wait()
 
 
 def main():
@@ -62,7 +111,9 @@ def main():
         main_screen, chart_screen = Screen(prog.wid), Screen(prog.chart)
         main_rect, chart_rect = frame(main_screen), frame(chart_screen)
         check(main_rect[2:] == (WIDTH, HEIGHT), f"the window is still {main_rect[2]} x {main_rect[3]}")
-        check(main_rect == where_alone, f"the window sits where it does without the chart: {main_rect}")
+        whole = screen_rect(main_screen)
+        check(inside(main_rect, whole) and inside(chart_rect, whole), f"both windows inside the screen {whole}")
+        check(where_alone is not None and inside(where_alone, whole), "alone, the window is inside the screen")
         check(not overlap(main_rect, chart_rect), f"the chart {chart_rect} is beside the window, not over it")
 
         cw, ch = chart_rect[2], chart_rect[3]
@@ -78,6 +129,8 @@ def main():
     finally:
         prog.kill()
 
+    if shutil.which("openbox"):
+        under_window_manager(exe)
     return e2e.summary()
 
 

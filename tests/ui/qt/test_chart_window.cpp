@@ -2,6 +2,7 @@
 // chart draws is what the CSV holds for the last ticks. And the chart keeps out of the world.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -142,22 +143,61 @@ TEST(ChartWindow, SeriesHoldTheCsvValuesOfTheLastTicks) {
     }
 }
 
+// Over a long run with several worlds, the plots keep their place and size, and every label
+// beside them is painted whole, outside every plot.
+TEST(ChartWindow, PlotAreasStayPutAndLabelsFitThroughALongRun) {
+    ShownWindow shown(10);
+    ChartSamples samples;
+    ChartWindow chart(samples);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    std::array<QRectF, ChartWindow::PanelCount> first;
+    constexpr uint64_t Ticks = 24000, OneSecond = 60, Every = 40;
+    for (uint64_t t = 1; t <= Ticks; ++t) {
+        RunTick(shown.W);
+        RecordChartSample(samples, shown.W);
+        if (t % Every != 0 && t != OneSecond) continue;
+        chart.Redraw();
+        for (std::size_t i = 0; i < ChartWindow::PanelCount; ++i) {
+            const QRectF plot = chart.PlotArea(i);
+            if (t == OneSecond) {
+                first[i] = plot;
+                EXPECT_GT(plot.width(), chart.width() * 0.7) << "panel " << i;
+                EXPECT_GT(plot.height(), 60) << "panel " << i;
+                continue;
+            }
+            if (t < OneSecond) continue;
+            for (auto [now, then] : {std::pair{plot.left(), first[i].left()}, {plot.right(), first[i].right()},
+                                     {plot.top(), first[i].top()}, {plot.bottom(), first[i].bottom()}})
+                ASSERT_LE(std::abs(now - then), 2.0) << "panel " << i << " at tick " << t;
+        }
+        for (const ChartWindow::ShownText& text : chart.Texts()) {
+            ASSERT_LE(text.Needed, text.Box.width() + 0.5) << "\"" << text.Text.toStdString() << "\" cut at tick " << t;
+            ASSERT_GE(text.Box.left(), 0);
+            ASSERT_LE(text.Box.right(), chart.width());
+            for (std::size_t i = 0; i < ChartWindow::PanelCount; ++i)
+                ASSERT_FALSE(text.Box.intersects(chart.PlotArea(i).adjusted(1, 1, -1, -1)))
+                    << "\"" << text.Text.toStdString() << "\" over plot " << i << " at tick " << t;
+        }
+    }
+    EXPECT_GE(shown.W.Settings.Seed.RunsSeeded, 4u) << "several worlds";
+}
+
 TEST(ChartWindow, TakesNoInputThatReachesTheWorldAndClosesAlone) {
     ShownWindow shown;
     ChartSamples samples;
     ChartWindow chart(samples);
-    chart.ShowBeside(shown.Window);
+    shown.Window.ShowCompanion(chart);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
-    // Beside frmLife where the screen leaves room for a narrowed chart (offscreen's 800 pixels
-    // do not; the X server of the window tests does), and frmLife left where it was.
+    // Both inside the screen, and apart where the screen has room for both side by side
+    // (offscreen's 800 pixels do not; the X server of the window tests does).
     const QRect avail = shown.Window.screen()->availableGeometry();
-    const QRect main = shown.Window.frameGeometry();
-    const int room = std::max(avail.right() - main.right(), main.left() - avail.left()) - 8;
-    if (room >= ChartWindow::MinClientWidth) {
-        EXPECT_FALSE(chart.frameGeometry().intersects(main));
-        EXPECT_TRUE(avail.contains(chart.frameGeometry()));
+    const QRect main = shown.Window.frameGeometry(), beside = chart.frameGeometry();
+    EXPECT_TRUE(avail.contains(main));
+    if (avail.width() >= main.width() + 8 + beside.width()) {
+        EXPECT_FALSE(beside.intersects(main));
+        EXPECT_TRUE(avail.contains(beside));
     }
-    EXPECT_EQ(shown.Window.frameGeometry(), main);
     EXPECT_EQ(shown.Window.size(), QSize(450, 486));
     for (int t = 0; t < 50; ++t) {
         RunTick(shown.W);

@@ -13,38 +13,6 @@
 
 namespace {
 
-using CellMap = std::map<std::pair<int, int>, int32_t>;
-
-// The pixel every cell code shows at (2X, 2Y) and its three neighbours: food is one pixel,
-// creatures are 2 x 2.
-QRgb Expected(const CellMap& cells, int px, int py) {
-    const int X = px / 2, Y = py / 2;
-    if (X > GridMax || Y > GridMax) return PixelBlack;
-    const auto it = cells.find({X, Y});
-    if (it == cells.end()) return PixelBlack;
-    switch (it->second) {
-        case CellFood: return (px % 2 == 0 && py % 2 == 0) ? PixelFood : PixelBlack;
-        case CellAnt: return PixelWhite;
-        case CellAntEater: return PixelMagenta;
-        default: return PixelBlack;
-    }
-}
-
-// Compares the whole field area (everything above the panel) and reports the first misses.
-int CountWrongPixels(const QImage& shot, const CellMap& cells) {
-    int wrong = 0;
-    for (int py = 0; py < 408; ++py) {
-        for (int px = 0; px < 450; ++px) {
-            const QRgb want = Expected(cells, px, py);
-            if (shot.pixel(px, py) == want) continue;
-            if (++wrong <= 8)
-                ADD_FAILURE() << "pixel " << px << "," << py << ": " << std::hex << shot.pixel(px, py)
-                              << " instead of " << want;
-        }
-    }
-    return wrong;
-}
-
 TEST(WindowDrawing, DrawFrameShowsTheGridIncludingTheEdges) {
     ShownWindow s;
     // Something painted before that the grid does not hold must go.
@@ -115,6 +83,29 @@ void ExpectSameCreatures(const std::vector<Creature>& a, const std::vector<Creat
 
 // The window only shows the world: with the same seed, ticking on it and on no screen at all
 // must give the same world, event processing and refreshes notwithstanding.
+// A world whose opening scatter the budget refused (seed 1's third world and on) starts on a
+// blank grid: at the next refresh the screen shows that grid, not the last world's food.
+TEST(WindowDrawing, AfterARefusedScatterTheNextRefreshShowsTheGrid) {
+    ShownWindow s(1);
+    int refused = 0;
+    for (int t = 0; t < 200000 && refused < 3; ++t) {
+        const bool restart = !s.W.Loop.Started;
+        const bool refusedScatter = restart && s.W.Field.FoodCount + 13200 > 30000;
+        RunTick(s.W);
+        if (!refusedScatter) continue;
+        ++refused;
+        SCOPED_TRACE(testing::Message() << "world " << s.W.Settings.Seed.RunsSeeded << " at tick " << s.W.Loop.Ticks);
+        EXPECT_EQ(CountWrongPixels(s.Shot(), CellsOf(s.W.Field)), 0);
+        EXPECT_FALSE(s.W.Canvas.PictureStale);
+    }
+    EXPECT_EQ(refused, 3) << "seed 1 should refuse three opening scatters";
+    // While drawing is paused the picture is left alone; the pause's end repaints it.
+    s.W.Canvas.DrawPause = 5;
+    s.W.Canvas.PictureStale = true;
+    s.Window.Refresh();
+    EXPECT_TRUE(s.W.Canvas.PictureStale);
+}
+
 TEST(WindowDrawing, SameSeedGivesTheSameWorldAsHeadless) {
     constexpr uint32_t Seed = 777;
     constexpr int TickCount = 500;

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "sim/label_extremes.h"
 #include "ui/qt/icon.h"
 #include "window_fixture.h"
 
@@ -144,6 +145,28 @@ TEST_F(WindowLayout, DividersAreWhiteAndTheRestOfThePanelIsBlack) {
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// The widest text each label shows in a long run, painted whole: every lit pixel that the text
+// has on a wide strip is there in the label, none cut off at its edges.
+TEST_F(WindowLayout, TheWidestTextsOfALongRunFitTheirLabelsWhole) {
+    for (const std::string separator : {".", ","}) {
+        SCOPED_TRACE("separator " + separator);
+        const auto widest = WidestLabelTexts(separator);
+        for (const LabelLayout& l : Labels) S.Surface().SetLabelText(l.Id, widest[static_cast<std::size_t>(l.Id)]);
+        const QImage shot = S.Shot();
+        for (const LabelLayout& l : Labels) {
+            const QString text = QString::fromStdString(widest[static_cast<std::size_t>(l.Id)]);
+            const QRect box = Win.LabelRect(l.Id);
+            // Inside the window: lblTick's rectangle reaches past the client area's bottom.
+            const QRect shown = box.intersected(Win.rect());
+            const QImage whole = RenderLabel(Win.font(), QSize(box.width() * 3, box.height()), text);
+            EXPECT_EQ(BrightPixels(shot, shown), BrightPixels(whole, whole.rect()))
+                << l.Name << ": \"" << text.toStdString() << "\" is cut";
+        }
+    }
+    EXPECT_EQ(Win.font().family(), QStringLiteral("DejaVu Sans Condensed"));
+    EXPECT_GE(Win.font().pixelSize(), 10) << "readable";
 }
 
 TEST_F(WindowLayout, LongTextsAreCutAtTheLabelEdge) {

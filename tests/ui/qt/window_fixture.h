@@ -1,6 +1,11 @@
 #pragma once
 // A shown window over a world that does not tick by itself: the test runs the ticks, sends the
 // events and reads back what the window shows.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+
 #include <QImage>
 #include <QTest>
 
@@ -44,3 +49,44 @@ inline constexpr QRgb PixelBlack = 0xFF000000u;
 inline constexpr QRgb PixelFood = 0xFF00C000u;
 inline constexpr QRgb PixelWhite = 0xFFFFFFFFu;
 inline constexpr QRgb PixelMagenta = 0xFFFF00FFu;
+
+using CellMap = std::map<std::pair<int, int>, int32_t>;
+
+// The pixel every cell code shows at (2X, 2Y) and its three neighbours: food is one pixel,
+// creatures are 2 x 2.
+inline QRgb Expected(const CellMap& cells, int px, int py) {
+    const int X = px / 2, Y = py / 2;
+    if (X > GridMax || Y > GridMax) return PixelBlack;
+    const auto it = cells.find({X, Y});
+    if (it == cells.end()) return PixelBlack;
+    switch (it->second) {
+        case CellFood: return (px % 2 == 0 && py % 2 == 0) ? PixelFood : PixelBlack;
+        case CellAnt: return PixelWhite;
+        case CellAntEater: return PixelMagenta;
+        default: return PixelBlack;
+    }
+}
+
+// Compares the whole field area (everything above the panel) and reports the first misses.
+inline int CountWrongPixels(const QImage& shot, const CellMap& cells) {
+    int wrong = 0;
+    for (int py = 0; py < 408; ++py) {
+        for (int px = 0; px < 450; ++px) {
+            const QRgb want = Expected(cells, px, py);
+            if (shot.pixel(px, py) == want) continue;
+            if (++wrong <= 8)
+                ADD_FAILURE() << "pixel " << px << "," << py << ": " << std::hex << shot.pixel(px, py)
+                              << " instead of " << want;
+        }
+    }
+    return wrong;
+}
+
+inline CellMap CellsOf(const WorldGrid& field) {
+    CellMap cells;
+    for (int X = 0; X <= GridMax; ++X)
+        for (int Y = 0; Y <= GridMax; ++Y)
+            if (const int32_t code = Cell(field, X, Y); code != CellEmpty) cells[{X, Y}] = code;
+    return cells;
+}
+

@@ -246,6 +246,29 @@ def _runs_of(o):
     return _params.batch_runs(seeds, checked)
 
 
+def _open_outputs(prog, o, outputs, wakeup):
+    """Opens the targets into outputs; False, or True when one is refused (said in one line)."""
+    from . import _plorvane
+
+    for option in ("csv", "worlds"):
+        target = o.get(option, "-")
+        if target == "-":
+            continue
+        try:
+            output = _plorvane.OutputFile(os.fsencode(target), wakeup)
+            # One file under two names (./a.csv, a hard link) would lose the first table.
+            if any(output.same_target(other) for other in outputs.values()):
+                output.abandon()
+                raise ValueError("same file as --csv")
+        except ValueError as e:
+            for f in outputs.values():
+                f.abandon()
+            print(f"{prog}: --{option}: {e}; see {prog} --help", file=sys.stderr)
+            return True
+        outputs[option] = output
+    return False
+
+
 def execute(prog, o, runs, ticks, every):
     """Runs the runs on the cluster the options name and writes the tables asked for; the exit
     status."""
@@ -256,27 +279,24 @@ def execute(prog, o, runs, ticks, every):
     scratch = tempfile.mkdtemp(prefix="plorvane-batch-")
     interrupt = signal.signal(signal.SIGINT, _stop_at_once(prog, outputs, shown, scratch))
 
-    from . import _cluster, _plorvane, _progress
+    # Every file is opened before any work, so an unwritable one is bad usage. A FIFO waits
+    # for its reader, and a Ctrl-C must end that wait whichever thread it lands on: Python's
+    # signal handling tells the wait through a pipe.
+    from . import _cluster, _progress
 
-    # Every file is opened before any work, so an unwritable one is bad usage.
-    for option in ("csv", "worlds"):
-        target = o.get(option, "-")
-        if target == "-":
-            continue
-        try:
-            output = _plorvane.OutputFile(os.fsencode(target))
-            # One file under two names (./a.csv, a hard link) would lose the first table.
-            if any(output.same_target(other) for other in outputs.values()):
-                output.abandon()
-                raise ValueError("same file as --csv")
-        except ValueError as e:
-            for f in outputs.values():
-                f.abandon()
-            print(f"{prog}: --{option}: {e}; see {prog} --help", file=sys.stderr)
-            shutil.rmtree(scratch, ignore_errors=True)
-            signal.signal(signal.SIGINT, interrupt)
-            return 2
-        outputs[option] = output
+    wake_read, wake_write = os.pipe()
+    os.set_blocking(wake_write, False)
+    previous = signal.set_wakeup_fd(wake_write)
+    try:
+        refused = _open_outputs(prog, o, outputs, wake_read)
+    finally:
+        signal.set_wakeup_fd(previous)
+        os.close(wake_read)
+        os.close(wake_write)
+    if refused:
+        shutil.rmtree(scratch, ignore_errors=True)
+        signal.signal(signal.SIGINT, interrupt)
+        return 2
 
     client = cluster = None
     try:

@@ -1,13 +1,16 @@
 // The extension module _plorvane: the runner's library as seen from Python. Argument checks
 // and the pandas tables are the package's Python side; this side takes checked values.
 #include <pybind11/pybind11.h>
+#include <poll.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "bindings.h"
 #include "options.h"
@@ -25,12 +28,34 @@ bool NoPendingSignal() {
 void BindOutputFile(py::module_& m) {
     // The runner's way of writing a file: beside the target, renamed over it when complete.
     py::class_<OutputFile>(m, "OutputFile")
-        .def(py::init([](const std::string& target) {
-            std::string error;
-            std::unique_ptr<OutputFile> f = OutputFile::Create(target, &error);
-            if (!f) throw py::value_error(error);
-            return f;
-        }))
+        // A FIFO target waits for its reader. A signal may land on any thread (numpy's own among
+        // them), where it would not end that wait: wakeup, the read end of the descriptor that
+        // Python's signal handling writes to wherever the signal lands, ends it, and the
+        // handler runs as the call returns.
+        .def(py::init([](const std::string& target, int wakeup) {
+                 std::string error;
+                 std::unique_ptr<OutputFile> f;
+                 std::atomic<int> stop{0};
+                 {
+                     std::atomic<bool> opened{false};
+                     std::thread watch;
+                     if (wakeup >= 0) {
+                         watch = std::thread([&] {
+                             pollfd p{wakeup, POLLIN, 0};
+                             while (!opened.load())
+                                 if (poll(&p, 1, 10) > 0) return stop.store(1);
+                         });
+                     }
+                     py::gil_scoped_release release;
+                     f = OutputFile::Create(target, &error, wakeup >= 0 ? &stop : nullptr);
+                     opened.store(true);
+                     if (watch.joinable()) watch.join();
+                 }
+                 if (!f && PyErr_CheckSignals() != 0) throw py::error_already_set();
+                 if (!f) throw py::value_error(error);
+                 return f;
+             }),
+             py::arg("target"), py::arg("wakeup") = -1)
         .def("write", [](OutputFile& f, py::bytes data) {
             std::string_view s = data;
             if (!f.Stream()) throw py::value_error("the file is already committed or abandoned");

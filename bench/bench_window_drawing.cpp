@@ -105,7 +105,6 @@ constexpr int TickCount = 3000;
 void FreshWorld(World& w, Platform& screen) {
     w = World{};
     w.Screen = &screen;
-    w.Settings.Seed.FromClock = false;
     w.Settings.Seed.BaseSeed = TickSeed;
 }
 

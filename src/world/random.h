@@ -16,10 +16,11 @@ struct RandomSource {
     TwisterSeedings Worlds;  // the next worlds' seedings; nothing is drawn from them
 };
 
-// Who picks the seed of each run. The window seeds from the clock; reproducible runs seed
-// world k (k = 0 for the first run, 1 for the first restart, ...) from seed_seq{BaseSeed, k}.
+// Who picks the seed of each run. Runs seed world k (k = 0 for the first run, 1 for the first
+// restart, ...) from seed_seq{BaseSeed, k}, reproducibly; the window, given no seed, asks for
+// the clock instead.
 struct SeedSetting {
-    bool FromClock = true;
+    bool FromClock = false;
     uint32_t BaseSeed = 0;
     uint32_t RunsSeeded = 0;
 };

@@ -12,10 +12,8 @@
 #include <cstring>
 
 #include "world/grid.h"
-#include "world/random.h"
 #include "world/search_axis.h"
 #include "world/search_fast.h"
-#include "world/search_literal.h"
 #include "world_state.h"
 
 namespace fast_search {
@@ -40,7 +38,7 @@ struct AxisRun {
     int Start = 0, Step = 1;
 };
 struct AxisCells : AxisRun {
-    std::array<uint8_t, SearchAxisCapacity> At{};  // only when not rotated
+    std::array<uint8_t, SearchAxisMaxCells> At{};  // only when not rotated
 };
 
 // The rotation holds for an ascending axis while 2 off <= high + 1, for a descending one while

@@ -32,7 +32,7 @@ constexpr int16_t HalfToEven(int span, int step) {
     return static_cast<int16_t>(rounded * step);
 }
 
-// WrapValue(0, 200, x) for x in -201..401.
+// WrapValue(0, 200, x) for x in -200..401.
 constexpr int FoldNear(int x) { return x > GridMax ? x - GridSize : (x < 0 ? x + GridMax : x); }
 
 // Inline here: the search places a view every time, the tests through PlaceSearchView.

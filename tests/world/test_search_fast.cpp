@@ -30,7 +30,7 @@ std::vector<CellXY> LiteralOrder(int16_t x, int16_t y, int16_t speed, int32_t he
 }
 
 std::vector<int> AxisOrder(const SearchAxis& a) {
-    int32_t cells[SearchAxisCapacity];
+    int32_t cells[SearchAxisMaxCells];
     const int n = SearchAxisOrder(a, cells);
     return std::vector<int>(cells, cells + n);
 }

@@ -45,7 +45,7 @@ void Dots(benchmark::State& state, World& w) {
     for (auto _ : state) {
         uint32_t colour = ColourFood;
         if (!scatter) colour = (n & 1) ? ((n & 2) ? ColourWhite : ColourMagenta) : ColourBlack;
-        DrawDot(w, x, y, colour);
+        DrawDot(w.Canvas, *w.Screen, x, y, colour);
         ++n;
         if (++x > GridMax) {
             x = 0;

@@ -37,7 +37,7 @@ void StartRun(World& w) {
     if (w.Params.FoodScope == FoodScopeWorld) w.Field.FoodCount = 0;
     SeedAnts(w);
     const Creature& ant = w.Pop.Ants[1];
-    DrawDot(w, ant.PosX, ant.PosY, ColourWhite);
+    DrawDot(w.Canvas, *w.Screen, ant.PosX, ant.PosY, ColourWhite);
     w.Loop.Started = true;
 }
 

@@ -41,7 +41,7 @@ int32_t ScatterUntilALook(World& w, int32_t amount) {
         int16_t X, Y;
         const bool empty = DrawFoodCell(w, X, Y);
         const uint32_t calls = screen.EventCallCount;
-        DrawDot(w, X, Y, ColourFood);  // painted before it is marked
+        DrawDot(w.Canvas, screen, X, Y, ColourFood);  // painted before it is marked
         if (LookedForEventsSince(screen, calls)) {
             SetCell(w.Field, X, Y, CellFood);  // whatever handlers left there, as below
             return i + 1;
@@ -62,10 +62,10 @@ void CreateFood(World& w, int32_t Amount, Scatter shown) {
     w.Field.FoodCount += amount;
 
     const bool dots = shown == Scatter::EachDot;
-    if (!Scripted(w.Random) && (!dots || DotsUnseen(w))) {
+    if (!Scripted(w.Random) && (!dots || DotsUnseen(*w.Screen))) {
         ScatterUnwatched(w, amount);
         // What the skipped dots would have left: the pen cache, unless drawing is paused.
-        if (dots && amount > 0 && w.Canvas.DrawPause <= 0) CacheDotPen(w, ColourFood);
+        if (dots && amount > 0 && w.Canvas.DrawPause <= 0) CacheDotPen(w.Canvas, ColourFood);
     } else {
         const int32_t placed = dots && !Scripted(w.Random) ? ScatterUntilALook(w, amount) : 0;
         for (int32_t i = placed; i < amount; ++i) {
@@ -74,7 +74,7 @@ void CreateFood(World& w, int32_t Amount, Scatter shown) {
                 X = RandomInt(w.Random, 0, ScatterSide - 1);
                 Y = RandomInt(w.Random, 0, ScatterSide - 1);
             } while (Cell(w.Field, X, Y) == CellAnt || Cell(w.Field, X, Y) == CellAntEater);
-            if (dots) DrawDot(w, X, Y, ColourFood);  // painted before it is marked
+            if (dots) DrawDot(w.Canvas, *w.Screen, X, Y, ColourFood);  // painted before it is marked
             SetCell(w.Field, X, Y, CellFood);
         }
     }

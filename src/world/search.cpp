@@ -14,7 +14,6 @@
 #include "world/grid.h"
 #include "world/search_axis.h"
 #include "world/search_fast.h"
-#include "world_state.h"
 
 namespace fast_search {
 namespace {
@@ -245,7 +244,7 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
 // Near a low edge an axis is listed: each column of the view tested at once against its row
 // bits, and then the first hit in scan order picked from the mask. Out of line: it is rare,
 // and its lists would crowd the common path.
-[[gnu::noinline]] bool SearchListed(World& w, const std::array<RowBits, GridSize>& marks,
+[[gnu::noinline]] bool SearchListed(WorkCounters& counters, const std::array<RowBits, GridSize>& marks,
                                     const RowColumns& byRow, std::size_t heading,
                                     std::size_t reach, std::size_t sign, int16_t& XCo,
                                     int16_t& YCo) {
@@ -268,7 +267,7 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
         }
         const uint32_t columns = static_cast<uint32_t>(any >> (colBit & 7)) & shape.X.Mask;
         if (columns == 0) {
-            w.Counters.CellsTested += static_cast<uint64_t>(nx * ny);
+            counters.CellsTested += static_cast<uint64_t>(nx * ny);
             return false;
         }
         const AxisWalk walk = WalkAt(shape.X, shape.XReciprocal, XCo);
@@ -276,7 +275,7 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
         const int x = FoldNear(walk.Low + PositionAt(walk, t));
         // A listed axis's order is its positions'.
         const int i = PlaceAt(walk, t), j = std::countr_zero(HitRows(marks[std::size_t(x)], rowsAt, ny));
-        w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
+        counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
         XCo = static_cast<int16_t>(x);
         YCo = static_cast<int16_t>(rowsAt[j]);
         return true;
@@ -308,12 +307,12 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
             j = std::countr_zero(HitRows(column, rowsAt, ny));
             y = rowsAt[j];
         }
-        w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
+        counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
         XCo = static_cast<int16_t>(x);
         YCo = static_cast<int16_t>(y);
         return true;
     }
-    w.Counters.CellsTested += static_cast<uint64_t>(nx * ny);
+    counters.CellsTested += static_cast<uint64_t>(nx * ny);
     return false;
 }
 

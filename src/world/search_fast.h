@@ -13,7 +13,7 @@
 #include "world/random.h"
 #include "world/search.h"
 #include "world/search_axis.h"
-#include "world_state.h"
+#include "world/work_counters.h"
 
 namespace fast_search {
 
@@ -214,41 +214,42 @@ inline uint32_t HitColumns(const RowColumns& byRow, const ViewShape& shape, int 
 }
 
 // A view near a low edge, where an axis is listed rather than rotated.
-bool SearchListed(World& w, const std::array<RowBits, GridSize>& marks, const RowColumns& byRow,
+bool SearchListed(WorkCounters& counters, const std::array<RowBits, GridSize>& marks, const RowColumns& byRow,
                   std::size_t heading, std::size_t reach, std::size_t sign, int16_t& XCo, int16_t& YCo);
 
 }  // namespace fast_search
 
-[[gnu::always_inline]] inline bool SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed,
-                                                int32_t& MyDirection, SearchTarget FoodType) {
+[[gnu::always_inline]] inline bool SearchForFood(const WorldGrid& field, RandomSource& random,
+                                                WorkCounters& counters, int16_t& XCo, int16_t& YCo,
+                                                int16_t Speed, int32_t& MyDirection, SearchTarget FoodType) {
     using namespace fast_search;
     if (Speed < 1) return false;  // no reach: the heading stays unreduced and nothing is drawn
     if (Speed > SearchFastMaxReach)
-        return SearchForFoodLiteral(w, XCo, YCo, Speed, MyDirection, FoodType);
+        return SearchForFoodLiteral(field, random, counters, XCo, YCo, Speed, MyDirection, FoodType);
     assert(InField(XCo, YCo) && "search from outside the field");
 
     // Truncates toward zero, as the literal search does; headings are almost never negative.
     MyDirection = MyDirection >= 0 ? MyDirection & 3 : MyDirection % 4;
     if (MyDirection < 0) return false;  // no heading case applies: nothing to scan, nothing drawn
 
-    const std::size_t signIndex = std::size_t(DrawSignIndex(w.Random));  // RndBool's: 1 for +1
+    const std::size_t signIndex = std::size_t(DrawSignIndex(random));  // RndBool's: 1 for +1
     const std::size_t heading = std::size_t(MyDirection), reach = std::size_t(Speed);
     const ViewShape& shape = ViewShapes[heading][reach][signIndex];
 
     const bool food = FoodType == SearchTarget::Food;
-    const std::array<RowBits, GridSize>& marks = food ? w.Field.FoodRows : w.Field.AntRows;
-    ++w.Counters.Searches;
+    const std::array<RowBits, GridSize>& marks = food ? field.FoodRows : field.AntRows;
+    ++counters.Searches;
 
-    const RowColumns& byRow = food ? w.Field.FoodColumns : w.Field.AntColumns;
+    const RowColumns& byRow = food ? field.FoodColumns : field.AntColumns;
     if (XCo < shape.X.From || YCo < shape.Y.From)
-        return SearchListed(w, marks, byRow, heading, reach, signIndex, XCo, YCo);
+        return SearchListed(counters, marks, byRow, heading, reach, signIndex, XCo, YCo);
 
     // Both axes are runs of bits: the rows' columns say which columns of the view hold a hit,
     // and the first of them in scan order is the one; most views have none.
     const int rowBit = YCo + shape.Y.Low + RowBitsShift, colBit = XCo + shape.X.Low + RowBitsShift;
     const uint32_t columns = HitColumns(byRow, shape, rowBit, colBit);
     if (columns == 0) {
-        w.Counters.CellsTested += static_cast<uint64_t>(shape.Cells);
+        counters.CellsTested += static_cast<uint64_t>(shape.Cells);
         return false;
     }
     const AxisWalk cols = WalkAt(shape.X, shape.XReciprocal, XCo);
@@ -258,7 +259,7 @@ bool SearchListed(World& w, const std::array<RowBits, GridSize>& marks, const Ro
     const AxisWalk rows = WalkAt(shape.Y, shape.YReciprocal, YCo);
     const int u = FirstBit(rows, WalkBits(rows, hits));
     const int i = PlaceAt(cols, t), j = PlaceAt(rows, u);
-    w.Counters.CellsTested += static_cast<uint64_t>(i * rows.N + j + 1);
+    counters.CellsTested += static_cast<uint64_t>(i * rows.N + j + 1);
     XCo = static_cast<int16_t>(x);
     YCo = static_cast<int16_t>(FoldNear(rows.Low + PositionAt(rows, u)));
     return true;

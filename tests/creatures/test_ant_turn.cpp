@@ -329,9 +329,9 @@ TEST(MoveAnts, UnwatchedAndPaintedPhasesLeaveWhatWatchedOnesLeave) {
         painted.Screen.EventsWithinSteps = false;
         unwatched.Screen.Draws = false;
         unwatched.Screen.HasEvents = false;
-        ASSERT_EQ(TurnDotsOf(watched.W), TurnDots::Handled);
-        ASSERT_EQ(TurnDotsOf(painted.W), TurnDots::Painted);
-        ASSERT_EQ(TurnDotsOf(unwatched.W), TurnDots::Unseen);
+        ASSERT_EQ(TurnDotsOf(*watched.W.Screen), TurnDots::Handled);
+        ASSERT_EQ(TurnDotsOf(*painted.W.Screen), TurnDots::Painted);
+        ASSERT_EQ(TurnDotsOf(*unwatched.W.Screen), TurnDots::Unseen);
         for (int tick = 1; tick <= 12; ++tick) {
             for (TestWorld* t : {&watched, &painted, &unwatched}) {
                 MoveAnts(t->W);

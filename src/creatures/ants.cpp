@@ -10,6 +10,7 @@
 #include "ui/platform.h"
 #include "world/food.h"
 #include "world/grid.h"
+#include "world/literal_paths.h"
 #include "world/random.h"
 #include "world/search.h"
 #include "world_state.h"
@@ -199,10 +200,11 @@ namespace {
     // run's first ant's first step, or a cell overwritten under it) is one write. Where no
     // handler can run in the turn, food that the search found is still there, unless the
     // target is the ant's own cell, which the step clears: its code need not be read (in a
-    // crowd the wait for that read was an eighth of the ants' phase).
-    const bool foundFood = found && !handled && (toX != curX || toY != curY);
+    // crowd the wait for that read was an eighth of the ants' phase). foundFood stands for the
+    // read Cell(to) == CellFood, oneWrite's MoveAntMark for the two SetCells.
+    const bool foundFood = !LiteralPaths && found && !handled && (toX != curX || toY != curY);
     if (foundFood || Cell(w.Field, toX, toY) != CellAnt) {
-        const bool oneWrite = !handled && Cell(w.Field, curX, curY) == CellAnt;
+        const bool oneWrite = !LiteralPaths && !handled && Cell(w.Field, curX, curY) == CellAnt;
         if (!oneWrite) SetCell(w.Field, curX, curY, CellEmpty);
         if (handled) {
             DrawDot(w.Canvas, *w.Screen, curX, curY, ColourBlack);

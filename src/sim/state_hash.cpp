@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "world/literal_paths.h"
 #include "world_state.h"
 
 namespace {
@@ -289,9 +290,15 @@ HashBlockSums RefreshedSums(const WorldGrid& g, std::size_t b) {
     return b + 1 < HashBlocks ? DenseBlockSums(g, b) : BlockSums(g, b);
 }
 
+// Stands for FNV-1a over the codes of g.Grid, a byte each (the literal paths' loop below).
 // Side work, one step of it per block whose sums are made: see ListsChain.
 template <typename Step>
 uint64_t HashGridBeside(WorldGrid& g, Step&& step) {
+    if constexpr (LiteralPaths) {
+        uint64_t h = FnvOffsetBasis;
+        for (const int32_t code : g.Grid) h = FnvAddByte(h, static_cast<uint8_t>(code));
+        return h;
+    }
     // The whole hash is the offset basis carried over the field plus, per block that holds a
     // code, its sum for the low bits that the hash has as it enters the block; those follow
     // from the blocks before by a flip each, so the sums add up without a chain of

@@ -89,6 +89,7 @@ inline TurnDots TurnDotsOf(const Platform& screen) {
     return TurnDots::Handled;
 }
 
+// Stands for DrawDot(from, ColourBlack); DrawDot(to, Colour) where no handler runs between them.
 // The two dots of a Painted turn's step, black where it left and the creature's colour where it
 // arrived: DrawDot's pen steps for both without the looks for events, the width set once and
 // black's entry (always 0) taken without a lookup.

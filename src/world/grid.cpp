@@ -2,6 +2,7 @@
 
 #include <bit>
 
+// Stands for SetCell(g, X, Y, CellEmpty) for every X and Y of 0..199.
 void DrawBlank(WorldGrid& g) {
     // Only the cells that are set: a field that restarts every few dozen ticks holds little
     // more than the last ant's trail, and clearing all 40,000 cells cost more than the run.

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "world/literal_paths.h"
+
 inline constexpr int GridSize = 201;                        // cells per side
 inline constexpr int GridMax = GridSize - 1;                // highest coordinate, 200
 inline constexpr int GridCellCount = GridSize * GridSize;  // 40,401
@@ -73,7 +75,7 @@ inline std::size_t CellIndex(int X, int Y) {
 
 inline int32_t Cell(const WorldGrid& g, int X, int Y) { return g.Grid[CellIndex(X, Y)]; }
 
-// Whether cell i is empty, from its occupied bit: the bits of a whole row take a few cache
+// Stands for Grid[i] == CellEmpty. Whether cell i is empty, from its occupied bit: the bits of a whole row take a few cache
 // lines, where a cell's code is a load from anywhere in the 160 kB grid.
 inline bool EmptyAt(const WorldGrid& g, std::size_t i) { return ((g.Occupied[i >> 6] >> (i & 63)) & 1) == 0; }
 
@@ -195,8 +197,9 @@ inline void MarkOccupied(WorldGrid& g, std::size_t i) {
     g.OccupiedSummary[i >> 12] |= uint64_t{1} << ((i >> 6) & 63);
 }
 
+// Stands for SetCell(g, fromX, fromY, CellEmpty); SetCell(g, toX, toY, CellAnt).
 // An ant's step from a cell that shows its mark onto one that shows none (empty, food or an
-// anteater), leaving the grid as SetCell(from, CellEmpty) and then SetCell(to, CellAnt) would.
+// anteater).
 // Both changes are known, and whether the target holds food the caller says (it knows): no
 // code is read. This is most of a crowded world's writes. The new cell's occupied bit is set
 // before the old one's is cleared, so that the test of an emptied word sees the new bit where
@@ -205,6 +208,10 @@ inline void MarkOccupied(WorldGrid& g, std::size_t i) {
     const std::size_t i = CellIndex(fromX, fromY), j = CellIndex(toX, toY);
     assert(g.Grid[i] == CellAnt && g.Grid[j] != CellAnt && "a step from an ant onto no ant");
     assert(food == (g.Grid[j] == CellFood) && "the caller's food is the target's");
+    if constexpr (LiteralPaths) {
+        SetCell(g, fromX, fromY, CellEmpty);
+        return SetCell(g, toX, toY, CellAnt);
+    }
     g.Grid[i] = CellEmpty;
     g.Grid[j] = CellAnt;
     g.HashStale[i >> 6] = 1;
@@ -222,11 +229,11 @@ inline void MarkOccupied(WorldGrid& g, std::size_t i) {
     PutMark<false>(g.AntRows, g.AntColumns, fromX, fromY);
 }
 
-// Food onto an empty cell, leaving the grid as SetCell(X, Y, CellFood) would: the old code is
-// known, so none is read.
+// Stands for SetCell(g, X, Y, CellFood) on an empty cell: the old code is known, so none is read.
 [[gnu::always_inline]] inline void PlaceFoodOnEmpty(WorldGrid& g, int X, int Y) {
     const std::size_t i = CellIndex(X, Y);
     assert(g.Grid[i] == CellEmpty && "PlaceFoodOnEmpty on a cell that is not empty");
+    if constexpr (LiteralPaths) return SetCell(g, X, Y, CellFood);
     g.Grid[i] = CellFood;
     MarkOccupied(g, i);
     g.HashStale[i >> 6] = 1;
@@ -234,7 +241,7 @@ inline void MarkOccupied(WorldGrid& g, std::size_t i) {
     PutMark<true>(g.FoodRows, g.FoodColumns, X, Y);
 }
 
-// Cells that show food: the food budget drifts from it (a dead creature's food is not budgeted).
+// Stands for counting the CellFood codes of Grid. Cells that show food: the food budget drifts from it (a dead creature's food is not budgeted).
 inline int32_t CountFoodCells(const WorldGrid& g) { return g.FoodCells; }
 
 // Empties columns and rows 0..199. Column 200 and row 200 keep their codes on purpose:

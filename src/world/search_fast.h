@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "world/grid.h"
+#include "world/literal_paths.h"
 #include "world/random.h"
 #include "world/search.h"
 #include "world/search_axis.h"
@@ -197,7 +198,8 @@ inline uint64_t EightBytes(const unsigned char* at) {
     return v;
 }
 
-// The columns of a view's rows that hold the code, bit p for the column at position p: the rows'
+// Stands for the literal scan's test of every cell of the view, but tells only which columns
+// hold a hit. The columns of a view's rows that hold the code, bit p for the column at position p: the rows'
 // columns ORed, eight bytes of each from the byte that holds the view's first column, with
 // the shift and the mask taken once.
 inline uint32_t HitColumns(const RowColumns& byRow, const ViewShape& shape, int rowBit, int colBit) {
@@ -213,7 +215,8 @@ inline uint32_t HitColumns(const RowColumns& byRow, const ViewShape& shape, int 
     return static_cast<uint32_t>(any >> (colBit & 7)) & shape.X.Mask;
 }
 
-// A view near a low edge, where an axis is listed rather than rotated.
+// A view near a low edge, where an axis is listed rather than rotated. Stands for
+// SearchForFoodLiteral from a creature there, after the sign's draw.
 bool SearchListed(WorkCounters& counters, const std::array<RowBits, GridSize>& marks, const RowColumns& byRow,
                   std::size_t heading, std::size_t reach, std::size_t sign, int16_t& XCo, int16_t& YCo);
 
@@ -223,6 +226,8 @@ bool SearchListed(WorkCounters& counters, const std::array<RowBits, GridSize>& m
                                                 WorkCounters& counters, int16_t& XCo, int16_t& YCo,
                                                 int16_t Speed, int32_t& MyDirection, SearchTarget FoodType) {
     using namespace fast_search;
+    if constexpr (LiteralPaths)
+        return SearchForFoodLiteral(field, random, counters, XCo, YCo, Speed, MyDirection, FoodType);
     if (Speed < 1) return false;  // no reach: the heading stays unreduced and nothing is drawn
     if (Speed > SearchFastMaxReach)
         return SearchForFoodLiteral(field, random, counters, XCo, YCo, Speed, MyDirection, FoodType);

@@ -242,10 +242,10 @@ bool SearchListed(WorkCounters& counters, const std::array<RowBits, GridSize>& m
     const ViewShape& shape = ViewShapes[heading][reach][signIndex];
 
     const bool food = FoodType == SearchTarget::Food;
-    const std::array<RowBits, GridSize>& marks = food ? field.FoodRows : field.AntRows;
+    const std::array<RowBits, GridSize>& marks = food ? field.Food.Rows : field.Ants.Rows;
     ++counters.Searches;
 
-    const RowColumns& byRow = food ? field.FoodColumns : field.AntColumns;
+    const RowColumns& byRow = food ? field.Food.Columns : field.Ants.Columns;
     if (XCo < shape.X.From || YCo < shape.Y.From)
         return SearchListed(counters, marks, byRow, heading, reach, signIndex, XCo, YCo);
 

@@ -346,9 +346,9 @@ TEST(MoveAnts, UnwatchedAndPaintedPhasesLeaveWhatWatchedOnesLeave) {
                 EXPECT_EQ(a.Pop.Ants, b.Pop.Ants);
                 EXPECT_EQ(a.Pop.AntEaters, b.Pop.AntEaters);
                 EXPECT_TRUE(a.Field.Grid == b.Field.Grid);
-                EXPECT_EQ(a.Field.FoodRows, b.Field.FoodRows);
-                EXPECT_EQ(a.Field.AntRows, b.Field.AntRows);
-                EXPECT_EQ(a.Field.Occupied, b.Field.Occupied);
+                EXPECT_EQ(a.Field.Food.Rows, b.Field.Food.Rows);
+                EXPECT_EQ(a.Field.Ants.Rows, b.Field.Ants.Rows);
+                EXPECT_EQ(a.Field.Occupied.Words, b.Field.Occupied.Words);
                 EXPECT_EQ(a.Field.FoodCount, b.Field.FoodCount);
                 EXPECT_EQ(a.Stats.TotalSpeed, b.Stats.TotalSpeed);
                 EXPECT_EQ(a.Stats.TotalLife, b.Stats.TotalLife);

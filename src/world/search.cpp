@@ -1,8 +1,9 @@
 // The food search the simulation runs. It finds the same cell, and counts the same cells
 // tested, as the literal search (search_literal.cpp), but it works out each axis of the view
 // once per search, O(reach), and then tests a whole column of the view at once: the column's
-// row bits (kept by SetCell) against the rows of the view. Where the rows are a run or a list
-// and the columns a rotation, the rows' columns ORed say at once which columns hold a hit.
+// row bits (CodeMarks, kept by the grid's writes) against the rows of the view. Where the rows
+// are a run or a list and the columns a rotation, the rows' columns ORed say at once which
+// columns hold a hit.
 // The first hit in scan order is then picked from bit masks. The common path is inline, in
 // search_fast.h; here are the views near the low edges, whose axes are listed.
 #include "world/search.h"

@@ -22,7 +22,7 @@
 //              by Start has the order's places as bits, taken from the lowest bit up
 //              (ascending) or the highest down (descending)
 //   marks      per column, the rows that hold a code (row bits), and per row the columns
-//              (rows' columns), kept beside the grid by its writes
+//              (rows' columns): CodeMarks (code_marks.h), kept beside the grid by its writes
 //   hit        a cell that holds the code sought
 //   tested     the cells the literal scan takes up to and with the hit, or all of the view's
 //   shape      a view placed at coordinate 0 by heading, reach and sign: what a search needs of

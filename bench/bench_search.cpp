@@ -45,7 +45,8 @@ void SearchBench(benchmark::State& state, Kind kind, Place p, int16_t s) {
     for (auto _ : state) {
         int16_t x = p.X, y = p.Y;
         int32_t heading = static_cast<int32_t>(k++ & 3);
-        benchmark::DoNotOptimize(search(*w, x, y, s, heading, SearchTarget::Food));
+        benchmark::DoNotOptimize(
+            search(w->Field, w->Random, w->Counters, x, y, s, heading, SearchTarget::Food));
     }
     const double cells = double(w->Counters.CellsTested);
     state.counters["cells"] = double(CellsPerSearch(s));

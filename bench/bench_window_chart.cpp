@@ -43,7 +43,6 @@ struct ChartedWindow {
 
     ChartedWindow(uint32_t seed, Pace pace, bool chart, bool controls = false) {
         BenchApp();
-        W.Settings.Seed.FromClock = false;
         W.Settings.Seed.BaseSeed = seed;
         Samples.Unpaced = pace.Unpaced;
         Window = std::make_unique<FrmLife>(W, FrmLife::LoopStart::ByCaller, pace);

@@ -45,7 +45,7 @@ void Dots(benchmark::State& state, World& w) {
     for (auto _ : state) {
         uint32_t colour = ColourFood;
         if (!scatter) colour = (n & 1) ? ((n & 2) ? ColourWhite : ColourMagenta) : ColourBlack;
-        DrawDot(w, x, y, colour);
+        DrawDot(w.Canvas, *w.Screen, x, y, colour);
         ++n;
         if (++x > GridMax) {
             x = 0;
@@ -105,7 +105,6 @@ constexpr int TickCount = 3000;
 void FreshWorld(World& w, Platform& screen) {
     w = World{};
     w.Screen = &screen;
-    w.Settings.Seed.FromClock = false;
     w.Settings.Seed.BaseSeed = TickSeed;
 }
 

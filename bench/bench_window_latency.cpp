@@ -109,7 +109,6 @@ constexpr double BusyFrom = 200, BusyUntil = 1000;
 void FreshBusyWorld(World& w, Platform& screen) {
     w = World{};
     w.Screen = &screen;
-    w.Settings.Seed.FromClock = false;
     w.Settings.Seed.BaseSeed = BusySeed;
     while (w.Loop.Ticks < BusyFrom) RunTick(w);
 }

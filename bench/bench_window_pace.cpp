@@ -25,7 +25,6 @@ double ProcessCpuSeconds() {
 void BM_DefaultPaceCpu(benchmark::State& state) {
     BenchApp();
     World w;
-    w.Settings.Seed.FromClock = false;
     w.Settings.Seed.BaseSeed = 1;  // a first world of tens to 200 ants with anteaters
     FrmLife window(w, FrmLife::LoopStart::ByCaller, Pace{});
     ShowAndExpose(window);

@@ -11,7 +11,6 @@ struct SeededWorld {
 
     explicit SeededWorld(uint32_t seed) {
         W.Screen = &Screen;
-        W.Settings.Seed.FromClock = false;
         W.Settings.Seed.BaseSeed = seed;
     }
     SeededWorld(const SeededWorld&) = delete;

@@ -244,11 +244,13 @@ def main(argv):
     rows = table(Results(argv[1]))
     if machine:
         print(f"Measured on {machine}.\n")
-    head = ("Issue", "Figure", "Target", "Measured", "Holds")
+    # The rows keep the work they came from as their first field, for this file's reader; the
+    # table shows what each figure is, not where it was asked for.
+    head = ("Figure", "Target", "Measured", "Holds")
     print("| " + " | ".join(head) + " |")
     print("|" + "|".join("---" for _ in head) + "|")
     for row in rows:
-        print("| " + " | ".join(row) + " |")
+        print("| " + " | ".join(row[1:]) + " |")
     judged = [row for row in rows if row[4] != "–"]
     held = sum(1 for row in judged if row[4] == "yes")
     print(f"\n{held} of {len(judged)} targets hold.")

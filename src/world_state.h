@@ -15,18 +15,13 @@
 #include "ui/canvas_state.h"
 #include "world/grid.h"
 #include "world/random.h"
+#include "world/work_counters.h"
 
 class Platform;
 
 struct WorldSettings {
     std::string DecimalSeparator = ".";  // from the user's locale, given by the program
     SeedSetting Seed;
-};
-
-// Work counters for profiling; nothing in the simulation reads them.
-struct WorkCounters {
-    uint64_t Searches = 0;
-    uint64_t CellsTested = 0;
 };
 
 struct World {

@@ -84,8 +84,8 @@ void SeedAntEater(World& w) {
 void KillAntEater(World& w, int16_t index) {
     int16_t X = Eater(w, index).PosX, Y = Eater(w, index).PosY;
     SetCell(w.Field, X, Y, CellFood);
-    DrawDot(w, X, Y, ColourBlack);
-    DrawDot(w, X, Y, ColourFood);
+    DrawDot(w.Canvas, *w.Screen, X, Y, ColourBlack);
+    DrawDot(w.Canvas, *w.Screen, X, Y, ColourFood);
     NoteRemoval(w, CreatureKind::AntEater, index);
     RemoveCreature(w.Pop.AntEaters, w.Pop.AntEaterCount, index);
     w.Stats.Deaths = AddSat32(w.Stats.Deaths, 1);
@@ -140,7 +140,7 @@ void BreedAntEater(World& w, int16_t index) {
     AppendCreature(w.Pop.AntEaters, w.Pop.AntEaterCount, child, X, Y);
     NoteChild(w, CreatureKind::AntEater, index, child);
     SetCell(w.Field, X, Y, CellAntEater);
-    DrawDot(w, X, Y, ColourMagenta);
+    DrawDot(w.Canvas, *w.Screen, X, Y, ColourMagenta);
 }
 
 bool CheckAntEater(World& w, int16_t index) {
@@ -160,7 +160,8 @@ namespace {
     if (!CheckAntEater(w, index)) return;
 
     int16_t XCo = Eater(w, index).PosX, YCo = Eater(w, index).PosY;
-    if (SearchForFood(w, XCo, YCo, Eater(w, index).Speed, Eater(w, index).Direction, SearchTarget::Ant)) {
+    if (SearchForFood(w.Field, w.Random, w.Counters, XCo, YCo, Eater(w, index).Speed,
+                      Eater(w, index).Direction, SearchTarget::Ant)) {
         // Prey is eaten where it stands; the anteater stays put.
         Eater(w, index).FoodEaten = AddSat16(Eater(w, index).FoodEaten, 1);
         // A CellAnt mark with no ant on it is not prey: killing slot 0 instead would take
@@ -174,7 +175,7 @@ namespace {
         const int16_t curX = Eater(w, index).PosX, curY = Eater(w, index).PosY;
         int16_t toX, toY;
         StraightStep(curX, curY, Eater(w, index).Speed, Eater(w, index).Direction, toX, toY);
-        if (handled) DrawDot(w, curX, curY, ColourBlack);
+        if (handled) DrawDot(w.Canvas, *w.Screen, curX, curY, ColourBlack);
         SetCell(w.Field, curX, curY, CellEmpty);  // whatever it held
         Creature& e = Eater(w, index);
         if (e.Speed < MaxSpeed) e.Speed = AddSat16(e.Speed, 1);
@@ -182,11 +183,11 @@ namespace {
         e.PosX = toX;
         e.PosY = toY;
         if (handled) {
-            DrawDot(w, toX, toY, ColourMagenta);
+            DrawDot(w.Canvas, *w.Screen, toX, toY, ColourMagenta);
         } else if (dots == TurnDots::Painted) {
-            PaintStepDots(w, curX, curY, toX, toY, ColourMagenta);
+            PaintStepDots(w.Canvas, *w.Screen->Direct, curX, curY, toX, toY, ColourMagenta);
         } else if (w.Canvas.DrawPause <= 0) {
-            CacheDotPen(w, ColourMagenta);
+            CacheDotPen(w.Canvas, ColourMagenta);
         }
         Eater(w, index).Direction = RandomInt(w.Random, 0, 3);
     }
@@ -195,10 +196,10 @@ namespace {
 }
 }  // namespace
 
-void MoveAntEater(World& w, int16_t index) { TakeTurn(w, index, TurnDotsOf(w)); }
+void MoveAntEater(World& w, int16_t index) { TakeTurn(w, index, TurnDotsOf(*w.Screen)); }
 
 void MoveAntEaters(World& w) {
-    const TurnDots dots = TurnDotsOf(w);
+    const TurnDots dots = TurnDotsOf(*w.Screen);
     const int16_t m = w.Pop.AntEaterCount;
     for (int16_t j = 1; j <= m && j <= w.Pop.AntEaterCount; ++j) {
         TakeTurn(w, j, dots);

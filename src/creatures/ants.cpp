@@ -11,6 +11,7 @@
 #include "ui/platform.h"
 #include "world/food.h"
 #include "world/grid.h"
+#include "world/literal_paths.h"
 #include "world/random.h"
 #include "world/search.h"
 #include "world_state.h"
@@ -76,8 +77,8 @@ void KillAnt(World& w, int16_t index) {
     if (w.Pop.AntCount < 1) return;  // nobody to kill: the list keeps slot 0 alone
     int16_t X = Ant(w, index).PosX, Y = Ant(w, index).PosY;
     SetCell(w.Field, X, Y, CellFood);
-    DrawDot(w, X, Y, ColourBlack);
-    DrawDot(w, X, Y, ColourFood);
+    DrawDot(w.Canvas, *w.Screen, X, Y, ColourBlack);
+    DrawDot(w.Canvas, *w.Screen, X, Y, ColourFood);
 
     const Creature& ant = Ant(w, index);  // read after drawing: handlers ran in between
     w.Stats.TotalLife -= ant.LifeSpan;
@@ -151,7 +152,7 @@ void BreedAnt(World& w, int16_t index) {
     AppendCreature(w.Pop.Ants, w.Pop.AntCount, child, X, Y);
     NoteChild(w, CreatureKind::Ant, index, child);
     SetCell(w.Field, X, Y, CellAnt);
-    DrawDot(w, X, Y, ColourWhite);
+    DrawDot(w.Canvas, *w.Screen, X, Y, ColourWhite);
     s.Births = AddSat32(s.Births, 1);
     WriteGenerations(w);
     WritePropagationRate(w);
@@ -179,7 +180,8 @@ namespace {
     // runs none, and the list's base read again after it cost a crowded turn a few percent.
     Creature* ant = &Ant(w, index);
     int16_t XCo = ant->PosX, YCo = ant->PosY;
-    const bool found = SearchForFood(w, XCo, YCo, ant->Speed, ant->Direction, SearchTarget::Food);
+    const bool found =
+        SearchForFood(w.Field, w.Random, w.Counters, XCo, YCo, ant->Speed, ant->Direction, SearchTarget::Food);
     // Read after the search, which leaves them alone: fewer values kept across the call.
     const int16_t curX = ant->PosX, curY = ant->PosY;
     const int16_t reach = ant->Speed;
@@ -202,13 +204,14 @@ namespace {
     // run's first ant's first step, or a cell overwritten under it) is one write. Where no
     // handler can run in the turn, food that the search found is still there, unless the
     // target is the ant's own cell, which the step clears: its code need not be read (in a
-    // crowd the wait for that read was an eighth of the ants' phase).
-    const bool foundFood = found && !handled && (toX != curX || toY != curY);
+    // crowd the wait for that read was an eighth of the ants' phase). foundFood stands for the
+    // read Cell(to) == CellFood, oneWrite's MoveAntMark for the two SetCells.
+    const bool foundFood = !LiteralPaths && found && !handled && (toX != curX || toY != curY);
     if (foundFood || Cell(w.Field, toX, toY) != CellAnt) {
-        const bool oneWrite = !handled && Cell(w.Field, curX, curY) == CellAnt;
+        const bool oneWrite = !LiteralPaths && !handled && Cell(w.Field, curX, curY) == CellAnt;
         if (!oneWrite) SetCell(w.Field, curX, curY, CellEmpty);
         if (handled) {
-            DrawDot(w, curX, curY, ColourBlack);
+            DrawDot(w.Canvas, *w.Screen, curX, curY, ColourBlack);
             ant = &Ant(w, index);
         }
         const bool food = foundFood || Cell(w.Field, toX, toY) == CellFood;
@@ -223,22 +226,22 @@ namespace {
         else
             SetCell(w.Field, toX, toY, CellAnt);
         if (handled) {
-            DrawDot(w, toX, toY, ColourWhite);
+            DrawDot(w.Canvas, *w.Screen, toX, toY, ColourWhite);
             ant = &Ant(w, index);
         } else if (dots == TurnDots::Painted) {
-            PaintStepDots(w, curX, curY, toX, toY, ColourWhite);
+            PaintStepDots(w.Canvas, *w.Screen->Direct, curX, curY, toX, toY, ColourWhite);
         } else if (w.Canvas.DrawPause <= 0) {
-            CacheDotPen(w, ColourWhite);
+            CacheDotPen(w.Canvas, ColourWhite);
         }
     }
     ant->Age = AddSat16(ant->Age, 1);
 }
 }  // namespace
 
-void MoveAnt(World& w, int16_t index) { TakeTurn(w, index, TurnDotsOf(w)); }
+void MoveAnt(World& w, int16_t index) { TakeTurn(w, index, TurnDotsOf(*w.Screen)); }
 
 void MoveAnts(World& w) {
-    const TurnDots dots = TurnDotsOf(w);
+    const TurnDots dots = TurnDotsOf(*w.Screen);
     const int16_t n = w.Pop.AntCount;
     for (int16_t i = 1; i <= n && i <= w.Pop.AntCount; ++i) {
         TakeTurn(w, i, dots);

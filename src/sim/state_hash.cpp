@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "world/literal_paths.h"
 #include "world_state.h"
 
 namespace {
@@ -141,7 +142,7 @@ HashBlockSums BlockSums(const WorldGrid& g, std::size_t b) {
     const std::size_t first = b * HashBlockCells;
     uint64_t h0 = 0, h1 = 1, h2 = 2, h3 = 3;
     std::size_t next = first;
-    for (uint64_t cells = g.Occupied[b]; cells != 0; cells &= cells - 1) {
+    for (uint64_t cells = g.Occupied.Words[b]; cells != 0; cells &= cells - 1) {
         const std::size_t i = first + std::size_t(std::countr_zero(cells));
         const uint64_t skip = Powers.Low[i - next];
         const auto code = static_cast<uint64_t>(g.Grid[i] & 0xFF);
@@ -165,7 +166,7 @@ constexpr int FewCells = 2;
 
 HashBlockSums FewBlockSums(const WorldGrid& g, std::size_t b) {
     const int32_t* cells = g.Grid.data() + b * HashBlockCells;
-    uint64_t set = g.Occupied[b];
+    uint64_t set = g.Occupied.Words[b];
     auto at = unsigned(std::countr_zero(set));  // 64 past the last cell
     const uint64_t lead = Powers.Low[at];
     uint64_t h0 = 0, h1 = lead, h2 = 2 * lead, h3 = 3 * lead;
@@ -222,8 +223,8 @@ CodeBits BlockCodeBits(const WorldGrid& g, std::size_t b) {
     const auto rowBits = [&](const RowColumns& byRow) {
         return (ColumnsFrom(byRow, y, x) & here) | (ColumnsFrom(byRow, y + 1, 0) << (inRow & 63) & ~here);
     };
-    const uint64_t occupied = g.Occupied[b];
-    return {occupied & ~rowBits(g.AntColumns), occupied & ~rowBits(g.FoodColumns)};
+    const uint64_t occupied = g.Occupied.Words[b];
+    return {occupied & ~rowBits(g.Ants.Columns), occupied & ~rowBits(g.Food.Columns)};
 }
 
 // Bit j: the xor of bits 0..j.
@@ -285,13 +286,19 @@ uint64_t LowBitsFlip(const HashBlockSums& s) { return (0 - s[0]) & 3; }
 // A block with few cells takes the fixed steps; a whole one with more its code bits at once;
 // the last, which reaches beyond the field, the chains over its cells.
 HashBlockSums RefreshedSums(const WorldGrid& g, std::size_t b) {
-    if (!MoreThanFewCells(g.Occupied[b])) return FewBlockSums(g, b);
+    if (!MoreThanFewCells(g.Occupied.Words[b])) return FewBlockSums(g, b);
     return b + 1 < HashBlocks ? DenseBlockSums(g, b) : BlockSums(g, b);
 }
 
+// Stands for FNV-1a over the codes of g.Grid, a byte each (the literal paths' loop below).
 // Side work, one step of it per block whose sums are made: see ListsChain.
 template <typename Step>
 uint64_t HashGridBeside(WorldGrid& g, Step&& step) {
+    if constexpr (LiteralPaths) {
+        uint64_t h = FnvOffsetBasis;
+        for (const int32_t code : g.Grid) h = FnvAddByte(h, static_cast<uint8_t>(code));
+        return h;
+    }
     // The whole hash is the offset basis carried over the field plus, per block that holds a
     // code, its sum for the low bits that the hash has as it enters the block; those follow
     // from the blocks before by a flip each, so the sums add up without a chain of
@@ -303,22 +310,22 @@ uint64_t HashGridBeside(WorldGrid& g, Step&& step) {
     // code again.
     std::array<uint16_t, HashBlocks> occupied, stale;  // in order
     std::size_t occupiedCount = 0, staleCount = 0;
-    for (std::size_t s = 0; s < g.OccupiedSummary.size(); ++s)
-        for (uint64_t blocks = g.OccupiedSummary[s]; blocks != 0; blocks &= blocks - 1) {
+    for (std::size_t s = 0; s < g.Occupied.Summary.size(); ++s)
+        for (uint64_t blocks = g.Occupied.Summary[s]; blocks != 0; blocks &= blocks - 1) {
             const auto b = static_cast<uint16_t>(s * 64 + std::size_t(std::countr_zero(blocks)));
             occupied[occupiedCount++] = b;
             stale[staleCount] = b;
-            staleCount += g.HashStale[b];
+            staleCount += g.Hash.Stale[b];
         }
     for (std::size_t n = 0; n < staleCount; ++n) {
-        g.HashSums[stale[n]] = RefreshedSums(g, stale[n]);
-        g.HashStale[stale[n]] = 0;
+        g.Hash.Sums[stale[n]] = RefreshedSums(g, stale[n]);
+        g.Hash.Stale[stale[n]] = 0;
         step();
     }
     uint64_t h = EmptyFieldHash;
     uint64_t low = FnvOffsetBasis & 3;
     for (std::size_t n = 0; n < occupiedCount; ++n) {
-        const HashBlockSums& sums = g.HashSums[occupied[n]];
+        const HashBlockSums& sums = g.Hash.Sums[occupied[n]];
         h += sums[low];
         low ^= LowBitsFlip(sums);
     }

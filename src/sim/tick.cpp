@@ -38,7 +38,7 @@ void StartRun(World& w) {
     w.Canvas.PictureStale = true;  // until the opening scatter's repaint shows the new field
     SeedAnts(w);
     const Creature& ant = w.Pop.Ants[1];
-    DrawDot(w, ant.PosX, ant.PosY, ColourWhite);
+    DrawDot(w.Canvas, *w.Screen, ant.PosX, ant.PosY, ColourWhite);
     w.Loop.Started = true;
 }
 

@@ -29,10 +29,9 @@ struct CallingPen {
 };
 }  // namespace
 
-void PaintDotByCalls(World& w, int16_t X, int16_t Y, uint32_t Colour) {
+void PaintDotByCalls(CanvasState& canvas, Platform& screen, int16_t X, int16_t Y, uint32_t Colour) {
     assert(InField(X, Y));
-    Platform& screen = *w.Screen;
-    PenSteps(w.Canvas, CallingPen{screen}, X, Y, Colour);
+    PenSteps(canvas, CallingPen{screen}, X, Y, Colour);
     ProcessEvents(screen);
 }
 
@@ -79,7 +78,7 @@ void DrawFrame(World& w) {
         for (int Y = 0; Y <= GridMax; ++Y) {
             uint32_t colour = ColourOfCell(Cell(w.Field, X, Y));
             if (colour != ColourBlack)
-                DrawDot(w, static_cast<int16_t>(X), static_cast<int16_t>(Y), colour);
+                DrawDot(w.Canvas, screen, static_cast<int16_t>(X), static_cast<int16_t>(Y), colour);
         }
     }
 }

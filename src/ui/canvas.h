@@ -1,9 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/canvas_state.h"
 #include "ui/dot_surface.h"
 #include "ui/platform.h"
-#include "world_state.h"
+#include "world/grid.h"
+
+struct World;
 
 inline constexpr uint32_t ColourBlack = 0x000000;
 inline constexpr uint32_t ColourFood = 0x00C000;
@@ -50,30 +53,29 @@ struct SurfacePen {
 };
 
 // DrawDot on a platform that draws through its calls.
-void PaintDotByCalls(World& w, int16_t X, int16_t Y, uint32_t Colour);
+void PaintDotByCalls(CanvasState& canvas, Platform& screen, int16_t X, int16_t Y, uint32_t Colour);
 
 // The pen cache as a dot of the colour leaves it on a platform that does not draw: a window
 // that takes the world over relies on it.
-inline void CacheDotPen(World& w, uint32_t Colour) { w.Canvas.CurDrawWidth = Colour == ColourFood ? 1 : 2; }
+inline void CacheDotPen(CanvasState& canvas, uint32_t Colour) { canvas.CurDrawWidth = Colour == ColourFood ? 1 : 2; }
 
 // Paints cell (X, Y) at pixel (2X, 2Y) and then lets the user's handlers run.
 // Does nothing at all while drawing is paused. Inline: most dots of a run without a window
 // come here only to be skipped.
-inline void DrawDot(World& w, int16_t X, int16_t Y, uint32_t Colour) {
-    if (w.Canvas.DrawPause > 0) return;
-    Platform& screen = *w.Screen;
+inline void DrawDot(CanvasState& canvas, Platform& screen, int16_t X, int16_t Y, uint32_t Colour) {
+    if (canvas.DrawPause > 0) return;
     if (DotSurface* surface = screen.Direct) {
         // Inline: the colour is known where the dot is drawn, and so is most of its pen.
-        PenSteps(w.Canvas, SurfacePen{*surface}, X, Y, Colour);
+        PenSteps(canvas, SurfacePen{*surface}, X, Y, Colour);
         return ProcessEvents(screen);
     }
-    if (screen.Draws) return PaintDotByCalls(w, X, Y, Colour);
-    CacheDotPen(w, Colour);  // the pen cache follows as if drawn
+    if (screen.Draws) return PaintDotByCalls(canvas, screen, X, Y, Colour);
+    CacheDotPen(canvas, Colour);  // the pen cache follows as if drawn
     ProcessEvents(screen);
 }
 
 // Whether dots leave nothing but the pen cache: the platform neither draws nor runs handlers.
-inline bool DotsUnseen(const World& w) { return !w.Screen->Draws && !w.Screen->HasEvents; }
+inline bool DotsUnseen(const Platform& screen) { return !screen.Draws && !screen.HasEvents; }
 
 // How a creature's step meets its two dots: none is seen; they are painted into memory with
 // no handler able to run between them (the step may then be taken as unseen and painted
@@ -81,22 +83,23 @@ inline bool DotsUnseen(const World& w) { return !w.Screen->Draws && !w.Screen->H
 // holds for a whole phase.
 enum class TurnDots : uint8_t { Unseen, Painted, Handled };
 
-inline TurnDots TurnDotsOf(const World& w) {
-    if (DotsUnseen(w)) return TurnDots::Unseen;
-    if (w.Screen->Direct != nullptr && !w.Screen->EventsWithinSteps) return TurnDots::Painted;
+inline TurnDots TurnDotsOf(const Platform& screen) {
+    if (DotsUnseen(screen)) return TurnDots::Unseen;
+    if (screen.Direct != nullptr && !screen.EventsWithinSteps) return TurnDots::Painted;
     return TurnDots::Handled;
 }
 
+// Stands for DrawDot(from, ColourBlack); DrawDot(to, Colour) where no handler runs between them.
 // The two dots of a Painted turn's step, black where it left and the creature's colour where it
 // arrived: DrawDot's pen steps for both without the looks for events, the width set once and
 // black's entry (always 0) taken without a lookup.
-inline void PaintStepDots(World& w, int16_t fromX, int16_t fromY, int16_t toX, int16_t toY, uint32_t Colour) {
+inline void PaintStepDots(CanvasState& canvas, DotSurface& s, int16_t fromX, int16_t fromY, int16_t toX,
+                          int16_t toY, uint32_t Colour) {
     static_assert(ColourBlack == 0, "entry 0 of the surface's palette is black");
-    if (w.Canvas.DrawPause > 0) return;
-    DotSurface& s = *w.Screen->Direct;
-    if (w.Canvas.CurDrawWidth != 2) {
+    if (canvas.DrawPause > 0) return;
+    if (canvas.CurDrawWidth != 2) {
         s.PenWidth = 2;
-        w.Canvas.CurDrawWidth = 2;
+        canvas.CurDrawWidth = 2;
     }
     SetDotPenColour(s, Colour);
     if (FieldOnSurface(s)) {

@@ -2,6 +2,7 @@
 
 #include "ui/canvas.h"
 #include "world/grid.h"
+#include "world/literal_paths.h"
 #include "world/random.h"
 #include "world_state.h"
 
@@ -9,7 +10,8 @@ namespace {
 // The columns and rows a scatter draws from, 0..199.
 constexpr int ScatterSide = 200;
 
-// A placement's cell drawn from the engine (RandomInt(0, 199) twice), again while it holds a
+// Stands for the general loop's draws and reads below, without a script: a placement's cell drawn
+// from the engine (RandomInt(0, 199) twice), again while it holds a
 // creature; whether it is empty. Most cells are, told by their occupied bit, which is in a few
 // cache lines where a cell's code is a load from anywhere in the grid. Always inline: called,
 // it took the coordinates through memory, 4 % more instructions in a crowded world.
@@ -22,7 +24,8 @@ constexpr int ScatterSide = 200;
     }
 }
 
-// The placements of a scatter that nothing can watch or interrupt: no handler runs between
+// Stands for the general loop below, where no dot is seen. The placements of a scatter that
+// nothing can watch or interrupt: no handler runs between
 // the dots and none is painted, so the script, empty now, stays empty and every draw is the
 // engine's. The same draws and cells as the loop below, without asking at every draw.
 void ScatterUnwatched(World& w, int32_t amount) {
@@ -32,7 +35,8 @@ void ScatterUnwatched(World& w, int32_t amount) {
     }
 }
 
-// The placements of a shown scatter up to the first dot after which the platform looked for
+// Stands for the general loop below up to the first look for events. The placements of a shown
+// scatter up to the first dot after which the platform looked for
 // events: until then no handler has run, so every draw is the engine's and every cell as the
 // scatter left it. Returns the placements made; the rest go the general way.
 int32_t ScatterUntilALook(World& w, int32_t amount) {
@@ -41,7 +45,7 @@ int32_t ScatterUntilALook(World& w, int32_t amount) {
         int16_t X, Y;
         const bool empty = DrawFoodCell(w, X, Y);
         const uint32_t calls = screen.EventCallCount;
-        DrawDot(w, X, Y, ColourFood);  // painted before it is marked
+        DrawDot(w.Canvas, screen, X, Y, ColourFood);  // painted before it is marked
         if (LookedForEventsSince(screen, calls)) {
             SetCell(w.Field, X, Y, CellFood);  // whatever handlers left there, as below
             return i + 1;
@@ -62,19 +66,19 @@ void CreateFood(World& w, int32_t Amount, Scatter shown) {
     w.Field.FoodCount += amount;
 
     const bool dots = shown == Scatter::EachDot;
-    if (!Scripted(w.Random) && (!dots || DotsUnseen(w))) {
+    if (!LiteralPaths && !Scripted(w.Random) && (!dots || DotsUnseen(*w.Screen))) {
         ScatterUnwatched(w, amount);
         // What the skipped dots would have left: the pen cache, unless drawing is paused.
-        if (dots && amount > 0 && w.Canvas.DrawPause <= 0) CacheDotPen(w, ColourFood);
+        if (dots && amount > 0 && w.Canvas.DrawPause <= 0) CacheDotPen(w.Canvas, ColourFood);
     } else {
-        const int32_t placed = dots && !Scripted(w.Random) ? ScatterUntilALook(w, amount) : 0;
+        const int32_t placed = !LiteralPaths && dots && !Scripted(w.Random) ? ScatterUntilALook(w, amount) : 0;
         for (int32_t i = placed; i < amount; ++i) {
             int16_t X, Y;
             do {
                 X = RandomInt(w.Random, 0, ScatterSide - 1);
                 Y = RandomInt(w.Random, 0, ScatterSide - 1);
             } while (Cell(w.Field, X, Y) == CellAnt || Cell(w.Field, X, Y) == CellAntEater);
-            if (dots) DrawDot(w, X, Y, ColourFood);  // painted before it is marked
+            if (dots) DrawDot(w.Canvas, *w.Screen, X, Y, ColourFood);  // painted before it is marked
             SetCell(w.Field, X, Y, CellFood);
         }
     }

@@ -16,10 +16,11 @@ struct RandomSource {
     TwisterSeedings Worlds;  // the next worlds' seedings; nothing is drawn from them
 };
 
-// Who picks the seed of each run. The window seeds from the clock; reproducible runs seed
-// world k (k = 0 for the first run, 1 for the first restart, ...) from seed_seq{BaseSeed, k}.
+// Who picks the seed of each run. Runs seed world k (k = 0 for the first run, 1 for the first
+// restart, ...) from seed_seq{BaseSeed, k}, reproducibly; the window, given no seed, asks for
+// the clock instead.
 struct SeedSetting {
-    bool FromClock = true;
+    bool FromClock = false;
     uint32_t BaseSeed = 0;
     uint32_t RunsSeeded = 0;
 };
@@ -68,7 +69,8 @@ inline int16_t WrapValue(int16_t Lo, int16_t Hi, int16_t Num) {
     return static_cast<int16_t>(r >= 0 ? Lo + r : Hi + r);
 }
 
-// floor(n u) for u = k / 2^24 from the engine, in integers: (n k) >> 24.
+// Stands for RandomInt(r, 0, n - 1) without a script. floor(n u) for u = k / 2^24 from the
+// engine, in integers: (n k) >> 24.
 inline int DrawEngineBelow(RandomSource& r, int n) {
     return static_cast<int>((static_cast<uint64_t>(n) * DrawEngineBits(r)) >> 24);
 }
@@ -90,7 +92,7 @@ inline int16_t RandomInt(RandomSource& r, int16_t Lo, int16_t Hi) {
     return WrapValue(Lo, Hi, static_cast<int16_t>(v));
 }
 
-// RndBool's draw as 0 for -1 and 1 for +1. For an engine draw, u < 0.5 is k < 2^23, the top
+// Stands for (RndBool(r) + 1) / 2: RndBool's draw as 0 for -1 and 1 for +1. For an engine draw, u < 0.5 is k < 2^23, the top
 // bit of the engine's output clear: taken as that bit, so that nothing branches on a coin (the
 // search's branch on it mispredicted every other search).
 inline int DrawSignIndex(RandomSource& r) {

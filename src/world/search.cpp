@@ -1,8 +1,9 @@
 // The food search the simulation runs. It finds the same cell, and counts the same cells
 // tested, as the literal search (search_literal.cpp), but it works out each axis of the view
 // once per search, O(reach), and then tests a whole column of the view at once: the column's
-// row bits (kept by SetCell) against the rows of the view. Where the rows are a run or a list
-// and the columns a rotation, the rows' columns ORed say at once which columns hold a hit.
+// row bits (CodeMarks, kept by the grid's writes) against the rows of the view. Where the rows
+// are a run or a list and the columns a rotation, the rows' columns ORed say at once which
+// columns hold a hit.
 // The first hit in scan order is then picked from bit masks. The common path is inline, in
 // search_fast.h; here are the views near the low edges, whose axes are listed.
 #include "world/search.h"
@@ -12,11 +13,8 @@
 #include <cstring>
 
 #include "world/grid.h"
-#include "world/random.h"
 #include "world/search_axis.h"
 #include "world/search_fast.h"
-#include "world/search_literal.h"
-#include "world_state.h"
 
 namespace fast_search {
 namespace {
@@ -40,7 +38,7 @@ struct AxisRun {
     int Start = 0, Step = 1;
 };
 struct AxisCells : AxisRun {
-    std::array<uint8_t, SearchAxisCapacity> At{};  // only when not rotated
+    std::array<uint8_t, SearchAxisMaxCells> At{};  // only when not rotated
 };
 
 // The rotation holds for an ascending axis while 2 off <= high + 1, for a descending one while
@@ -247,7 +245,7 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
 // Near a low edge an axis is listed: each column of the view tested at once against its row
 // bits, and then the first hit in scan order picked from the mask. Out of line: it is rare,
 // and its lists would crowd the common path.
-[[gnu::noinline]] bool SearchListed(World& w, const std::array<RowBits, GridSize>& marks,
+[[gnu::noinline]] bool SearchListed(WorkCounters& counters, const std::array<RowBits, GridSize>& marks,
                                     const RowColumns& byRow, std::size_t heading,
                                     std::size_t reach, std::size_t sign, int16_t& XCo,
                                     int16_t& YCo) {
@@ -270,7 +268,7 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
         }
         const uint32_t columns = static_cast<uint32_t>(any >> (colBit & 7)) & shape.X.Mask;
         if (columns == 0) {
-            w.Counters.CellsTested += static_cast<uint64_t>(nx * ny);
+            counters.CellsTested += static_cast<uint64_t>(nx * ny);
             return false;
         }
         const AxisWalk walk = WalkAt(shape.X, shape.XReciprocal, XCo);
@@ -278,7 +276,7 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
         const int x = FoldNear(walk.Low + PositionAt(walk, t));
         // A listed axis's order is its positions'.
         const int i = PlaceAt(walk, t), j = std::countr_zero(HitRows(marks[std::size_t(x)], rowsAt, ny));
-        w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
+        counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
         XCo = static_cast<int16_t>(x);
         YCo = static_cast<int16_t>(rowsAt[j]);
         return true;
@@ -310,12 +308,12 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
             j = std::countr_zero(HitRows(column, rowsAt, ny));
             y = rowsAt[j];
         }
-        w.Counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
+        counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
         XCo = static_cast<int16_t>(x);
         YCo = static_cast<int16_t>(y);
         return true;
     }
-    w.Counters.CellsTested += static_cast<uint64_t>(nx * ny);
+    counters.CellsTested += static_cast<uint64_t>(nx * ny);
     return false;
 }
 

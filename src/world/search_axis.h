@@ -8,9 +8,8 @@
 // The largest reach the fast search handles with its fixed arrays: anteaters stop at 15, ants
 // at 8. Larger reaches go to the literal search.
 inline constexpr int SearchFastMaxReach = 15;
+// Cells of the widest axis: the room the fast search keeps per axis.
 inline constexpr int SearchAxisMaxCells = 2 * SearchFastMaxReach + 1;
-// Room the fast search keeps per axis.
-inline constexpr int SearchAxisCapacity = SearchAxisMaxCells;
 
 // One axis placed by the heading: bounds (Low <= High) before any wrapping, the direction of its
 // loop (+1 or -1) and the offset added to its loop counter.
@@ -30,5 +29,5 @@ struct SearchView {
 SearchView PlaceSearchView(int16_t XCo, int16_t YCo, int16_t S, int32_t Heading, int16_t Sign);
 
 // Writes the coordinates (0..200) that the axis visits, in scan order, into cells, which has
-// room for SearchAxisCapacity; returns their number, High - Low + 1.
+// room for SearchAxisMaxCells; returns their number, High - Low + 1.
 int SearchAxisOrder(const SearchAxis& a, int32_t* cells);

@@ -10,10 +10,11 @@
 #include <cstring>
 
 #include "world/grid.h"
+#include "world/literal_paths.h"
 #include "world/random.h"
 #include "world/search.h"
 #include "world/search_axis.h"
-#include "world_state.h"
+#include "world/work_counters.h"
 
 namespace fast_search {
 
@@ -32,7 +33,7 @@ constexpr int16_t HalfToEven(int span, int step) {
     return static_cast<int16_t>(rounded * step);
 }
 
-// WrapValue(0, 200, x) for x in -201..401.
+// WrapValue(0, 200, x) for x in -200..401.
 constexpr int FoldNear(int x) { return x > GridMax ? x - GridSize : (x < 0 ? x + GridMax : x); }
 
 // Inline here: the search places a view every time, the tests through PlaceSearchView.
@@ -197,7 +198,8 @@ inline uint64_t EightBytes(const unsigned char* at) {
     return v;
 }
 
-// The columns of a view's rows that hold the code, bit p for the column at position p: the rows'
+// Stands for the literal scan's test of every cell of the view, but tells only which columns
+// hold a hit. The columns of a view's rows that hold the code, bit p for the column at position p: the rows'
 // columns ORed, eight bytes of each from the byte that holds the view's first column, with
 // the shift and the mask taken once.
 inline uint32_t HitColumns(const RowColumns& byRow, const ViewShape& shape, int rowBit, int colBit) {
@@ -213,42 +215,46 @@ inline uint32_t HitColumns(const RowColumns& byRow, const ViewShape& shape, int 
     return static_cast<uint32_t>(any >> (colBit & 7)) & shape.X.Mask;
 }
 
-// A view near a low edge, where an axis is listed rather than rotated.
-bool SearchListed(World& w, const std::array<RowBits, GridSize>& marks, const RowColumns& byRow,
+// A view near a low edge, where an axis is listed rather than rotated. Stands for
+// SearchForFoodLiteral from a creature there, after the sign's draw.
+bool SearchListed(WorkCounters& counters, const std::array<RowBits, GridSize>& marks, const RowColumns& byRow,
                   std::size_t heading, std::size_t reach, std::size_t sign, int16_t& XCo, int16_t& YCo);
 
 }  // namespace fast_search
 
-[[gnu::always_inline]] inline bool SearchForFood(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed,
-                                                int32_t& MyDirection, SearchTarget FoodType) {
+[[gnu::always_inline]] inline bool SearchForFood(const WorldGrid& field, RandomSource& random,
+                                                WorkCounters& counters, int16_t& XCo, int16_t& YCo,
+                                                int16_t Speed, int32_t& MyDirection, SearchTarget FoodType) {
     using namespace fast_search;
+    if constexpr (LiteralPaths)
+        return SearchForFoodLiteral(field, random, counters, XCo, YCo, Speed, MyDirection, FoodType);
     if (Speed < 1) return false;  // no reach: the heading stays unreduced and nothing is drawn
     if (Speed > SearchFastMaxReach)
-        return SearchForFoodLiteral(w, XCo, YCo, Speed, MyDirection, FoodType);
+        return SearchForFoodLiteral(field, random, counters, XCo, YCo, Speed, MyDirection, FoodType);
     assert(InField(XCo, YCo) && "search from outside the field");
 
     // Truncates toward zero, as the literal search does; headings are almost never negative.
     MyDirection = MyDirection >= 0 ? MyDirection & 3 : MyDirection % 4;
     if (MyDirection < 0) return false;  // no heading case applies: nothing to scan, nothing drawn
 
-    const std::size_t signIndex = std::size_t(DrawSignIndex(w.Random));  // RndBool's: 1 for +1
+    const std::size_t signIndex = std::size_t(DrawSignIndex(random));  // RndBool's: 1 for +1
     const std::size_t heading = std::size_t(MyDirection), reach = std::size_t(Speed);
     const ViewShape& shape = ViewShapes[heading][reach][signIndex];
 
     const bool food = FoodType == SearchTarget::Food;
-    const std::array<RowBits, GridSize>& marks = food ? w.Field.FoodRows : w.Field.AntRows;
-    ++w.Counters.Searches;
+    const std::array<RowBits, GridSize>& marks = food ? field.Food.Rows : field.Ants.Rows;
+    ++counters.Searches;
 
-    const RowColumns& byRow = food ? w.Field.FoodColumns : w.Field.AntColumns;
+    const RowColumns& byRow = food ? field.Food.Columns : field.Ants.Columns;
     if (XCo < shape.X.From || YCo < shape.Y.From)
-        return SearchListed(w, marks, byRow, heading, reach, signIndex, XCo, YCo);
+        return SearchListed(counters, marks, byRow, heading, reach, signIndex, XCo, YCo);
 
     // Both axes are runs of bits: the rows' columns say which columns of the view hold a hit,
     // and the first of them in scan order is the one; most views have none.
     const int rowBit = YCo + shape.Y.Low + RowBitsShift, colBit = XCo + shape.X.Low + RowBitsShift;
     const uint32_t columns = HitColumns(byRow, shape, rowBit, colBit);
     if (columns == 0) {
-        w.Counters.CellsTested += static_cast<uint64_t>(shape.Cells);
+        counters.CellsTested += static_cast<uint64_t>(shape.Cells);
         return false;
     }
     const AxisWalk cols = WalkAt(shape.X, shape.XReciprocal, XCo);
@@ -258,7 +264,7 @@ bool SearchListed(World& w, const std::array<RowBits, GridSize>& marks, const Ro
     const AxisWalk rows = WalkAt(shape.Y, shape.YReciprocal, YCo);
     const int u = FirstBit(rows, WalkBits(rows, hits));
     const int i = PlaceAt(cols, t), j = PlaceAt(rows, u);
-    w.Counters.CellsTested += static_cast<uint64_t>(i * rows.N + j + 1);
+    counters.CellsTested += static_cast<uint64_t>(i * rows.N + j + 1);
     XCo = static_cast<int16_t>(x);
     YCo = static_cast<int16_t>(FoldNear(rows.Low + PositionAt(rows, u)));
     return true;

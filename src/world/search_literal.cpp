@@ -1,6 +1,6 @@
 #include "world/search_literal.h"
 
-#include "world_state.h"
+#include "world/work_counters.h"
 
 int16_t OffsetRange(int16_t& Max, int16_t& Min, int16_t& Value, int16_t& Offset) {
     if (Max < Min) FlipVal(Max, Min);
@@ -12,15 +12,16 @@ int16_t OffsetRange(int16_t& Max, int16_t& Min, int16_t& Value, int16_t& Offset)
     return WrapValue(Min, Max, static_cast<int16_t>(r));
 }
 
-bool SearchForFoodLiteral(World& w, int16_t& XCo, int16_t& YCo, int16_t Speed,
-                          int32_t& MyDirection, SearchTarget FoodType) {
+bool SearchForFoodLiteral(const WorldGrid& field, RandomSource& random, WorkCounters& counters,
+                          int16_t& XCo, int16_t& YCo, int16_t Speed, int32_t& MyDirection,
+                          SearchTarget FoodType) {
     const int32_t target = FoodType == SearchTarget::Food ? CellFood : CellAnt;
     const SearchOutcome out =
-        ScanLiteral(w.Random, XCo, YCo, Speed, MyDirection,
-                    [&](int16_t x, int16_t y) { return Cell(w.Field, x, y) == target; });
+        ScanLiteral(random, XCo, YCo, Speed, MyDirection,
+                    [&](int16_t x, int16_t y) { return Cell(field, x, y) == target; });
     if (out.Scanned) {
-        ++w.Counters.Searches;
-        w.Counters.CellsTested += out.CellsTested;
+        ++counters.Searches;
+        counters.CellsTested += out.CellsTested;
     }
     return out.Found;
 }

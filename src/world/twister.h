@@ -49,8 +49,16 @@ struct TwisterSeedings {
     bool Made = false;
 };
 // As SeedTwisterFromPair(t, a, b), from the seedings made if they hold (a, b); otherwise those
-// of (a, b), (a, b + 1), ... are made first.
+// of (a, b), (a, b + 1), ... are made first, with AVX2 where the processor has it.
 void SeedTwisterFromPairs(Twister& t, TwisterSeedings& made, uint32_t a, uint32_t b);
+
+// The instructions the seedings are made with: the baseline's (SSE2) or AVX2's, the same words
+// either way; AVX2's in half the instructions.
+enum class SeedingCode : uint8_t { Sse2, Avx2 };
+bool HasAvx2();  // the processor's (and the system's) AVX2
+// Makes the seedings of (a, b), (a, b + 1), ... (b + 7 modulo 2^32) with the code given, which
+// for Avx2 the processor must have.
+void MakeTwisterSeedings(TwisterSeedings& made, uint32_t a, uint32_t b, SeedingCode code);
 
 static_assert(Twister::StateSize % TwisterRenewRun == 0, "runs must tile the block");
 

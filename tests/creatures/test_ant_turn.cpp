@@ -329,9 +329,9 @@ TEST(MoveAnts, UnwatchedAndPaintedPhasesLeaveWhatWatchedOnesLeave) {
         painted.Screen.EventsWithinSteps = false;
         unwatched.Screen.Draws = false;
         unwatched.Screen.HasEvents = false;
-        ASSERT_EQ(TurnDotsOf(watched.W), TurnDots::Handled);
-        ASSERT_EQ(TurnDotsOf(painted.W), TurnDots::Painted);
-        ASSERT_EQ(TurnDotsOf(unwatched.W), TurnDots::Unseen);
+        ASSERT_EQ(TurnDotsOf(*watched.W.Screen), TurnDots::Handled);
+        ASSERT_EQ(TurnDotsOf(*painted.W.Screen), TurnDots::Painted);
+        ASSERT_EQ(TurnDotsOf(*unwatched.W.Screen), TurnDots::Unseen);
         for (int tick = 1; tick <= 12; ++tick) {
             for (TestWorld* t : {&watched, &painted, &unwatched}) {
                 MoveAnts(t->W);
@@ -346,9 +346,9 @@ TEST(MoveAnts, UnwatchedAndPaintedPhasesLeaveWhatWatchedOnesLeave) {
                 EXPECT_EQ(a.Pop.Ants, b.Pop.Ants);
                 EXPECT_EQ(a.Pop.AntEaters, b.Pop.AntEaters);
                 EXPECT_TRUE(a.Field.Grid == b.Field.Grid);
-                EXPECT_EQ(a.Field.FoodRows, b.Field.FoodRows);
-                EXPECT_EQ(a.Field.AntRows, b.Field.AntRows);
-                EXPECT_EQ(a.Field.Occupied, b.Field.Occupied);
+                EXPECT_EQ(a.Field.Food.Rows, b.Field.Food.Rows);
+                EXPECT_EQ(a.Field.Ants.Rows, b.Field.Ants.Rows);
+                EXPECT_EQ(a.Field.Occupied.Words, b.Field.Occupied.Words);
                 EXPECT_EQ(a.Field.FoodCount, b.Field.FoodCount);
                 EXPECT_EQ(a.Stats.TotalSpeed, b.Stats.TotalSpeed);
                 EXPECT_EQ(a.Stats.TotalLife, b.Stats.TotalLife);

@@ -74,7 +74,7 @@ struct Damage {
 
 TEST(InvariantChecker, NamesEachKindOfDamage) {
     const Damage table[] = {
-        {"a cell code out of range", [](Copy& c) { SetCell(c.S.W.Field, 7, 9, 4); }, "(7, 9) holds code 4"},
+        {"a cell code out of range", [](Copy& c) { c.S.W.Field.Grid[CellIndex(7, 9)] = 4; }, "(7, 9) holds code 4"},
         {"a cell written past the row bits",
          [](Copy& c) {
              int32_t& cell = c.S.W.Field.Grid[CellIndex(12, 70)];

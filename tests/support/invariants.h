@@ -46,6 +46,7 @@
 #include "creatures/creature_list.h"
 #include "world/food.h"
 #include "world/grid.h"
+#include "world/grid_check.h"
 #include "world_state.h"
 
 namespace invariants_detail {
@@ -161,65 +162,8 @@ inline std::string DescribeDrift(const char* what, const Drift& d) {
 inline std::string CheckInvariants(const World& w) {
     using namespace invariants_detail;
     const WorldGrid& g = w.Field;
-    // Raw pointers: the storms check after every tick, in unoptimised sanitizer builds too.
-    const int32_t* cells = g.Grid.data();
-    // The row bits run over rows -16..216, each standing for the row the search folds it onto:
-    // for every row, the one or two bits that stand for it.
-    std::array<std::array<int, 2>, GridSize> bitsOfRow;
-    for (auto& b : bitsOfRow) b = {-1, -1};
-    for (int y = -RowBitsShift; y <= GridMax + RowBitsShift; ++y) {
-        const int Y = y < 0 ? y + GridMax : (y > GridMax ? y - GridSize : y);
-        bitsOfRow[std::size_t(Y)][bitsOfRow[std::size_t(Y)][0] < 0 ? 0 : 1] = y + RowBitsShift;
-    }
-    std::array<RowBits, GridSize> food{}, ants{};
-    std::array<uint64_t, OccupiedWords> occupied{};
-    std::array<uint64_t, OccupiedSummaryWords> summary{};
-    int32_t foodCells = 0;
-    for (int i = 0; i < GridCellCount; ++i) {
-        const int32_t code = cells[i];
-        if (code < CellEmpty || code > CellAntEater)
-            return "cell (" + std::to_string(i % GridSize) + ", " + std::to_string(i / GridSize) +
-                   ") holds code " + std::to_string(code);
-        if (code != CellEmpty) {
-            occupied[std::size_t(i >> 6)] |= uint64_t{1} << (i & 63);
-            summary[std::size_t(i >> 12)] |= uint64_t{1} << ((i >> 6) & 63);
-        }
-        foodCells += code == CellFood ? 1 : 0;
-        if (code != CellFood && code != CellAnt) continue;
-        RowBits& column = (code == CellFood ? food : ants)[std::size_t(i % GridSize)];
-        for (int b : bitsOfRow[std::size_t(i / GridSize)])
-            if (b >= 0) column[std::size_t(b >> 6)] |= uint64_t{1} << (b & 63);
-    }
-    for (std::size_t X = 0; X < GridSize; ++X)
-        if (food[X] != g.FoodRows[X] || ants[X] != g.AntRows[X])
-            return "column " + std::to_string(X) + ": row bits disagree with the grid";
-    // A row's columns hold the same cells as the columns' rows: bit c + 16 of row r + 16 is
-    // set exactly when bit r + 16 of column c is, columns -16..216 folding like the rows. The
-    // row past the last stays empty.
-    RowColumns foodByRow{}, antsByRow{};
-    for (int c = -RowBitsShift; c <= GridMax + RowBitsShift; ++c) {
-        const std::size_t X = std::size_t(c < 0 ? c + GridMax : (c > GridMax ? c - GridSize : c));
-        const int bit = c + RowBitsShift;
-        // food and ants are made from the cells above: no bit of theirs lies beyond row 216.
-        const auto turn = [&](const RowBits& rows, RowColumns& byRow) {
-            for (std::size_t word = 0; word < rows.size(); ++word)
-                for (uint64_t set = rows[word]; set != 0; set &= set - 1) {
-                    const std::size_t r = word * 64 + std::size_t(std::countr_zero(set));
-                    byRow[r][std::size_t(bit >> 6)] |= uint64_t{1} << (bit & 63);
-                }
-        };
-        turn(food[X], foodByRow);
-        turn(ants[X], antsByRow);
-    }
-    for (std::size_t r = 0; r < foodByRow.size(); ++r)
-        if (foodByRow[r] != g.FoodColumns[r] || antsByRow[r] != g.AntColumns[r])
-            return "row " + std::to_string(int(r) - RowBitsShift) +
-                   ": the rows' columns disagree with the columns' rows";
-    if (occupied != g.Occupied || summary != g.OccupiedSummary)
-        return "the occupied bits disagree with the grid";
-    if (foodCells != g.FoodCells)
-        return "FoodCells " + std::to_string(g.FoodCells) + " with " + std::to_string(foodCells) +
-               " food cells";
+    if (std::string e = CheckGrid(g); !e.empty()) return e;
+    const int32_t* cells = g.Grid.data();  // raw: the storms check after every tick, unoptimised too
     if (std::string e = CheckList(w.Pop.Ants, w.Pop.AntCount, w.Params.MaxAnts, AntRules); !e.empty())
         return e;
     if (std::string e = CheckList(w.Pop.AntEaters, w.Pop.AntEaterCount, w.Params.MaxAntEaters, AntEaterRules);

@@ -6,7 +6,6 @@
 #include "world_state.h"
 
 inline void SeedRunsFrom(World& w, uint32_t seed) {
-    w.Settings.Seed.FromClock = false;
     w.Settings.Seed.BaseSeed = seed;
 }
 

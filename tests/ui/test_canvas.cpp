@@ -9,11 +9,11 @@ using C = PlatformCall;
 
 TEST(DrawDot, CachesThePenWidthAndSetsFoodGreenOnlyWithIt) {
     TestWorld t;
-    DrawDot(t.W, 1, 1, ColourFood);  // the first dot of the program sets width and colour
-    DrawDot(t.W, 2, 1, ColourFood);
-    DrawDot(t.W, 3, 1, ColourWhite);
-    DrawDot(t.W, 4, 1, ColourMagenta);
-    DrawDot(t.W, 5, 1, ColourFood);
+    DrawDot(t.W.Canvas, *t.W.Screen, 1, 1, ColourFood);  // the first dot of the program sets width and colour
+    DrawDot(t.W.Canvas, *t.W.Screen, 2, 1, ColourFood);
+    DrawDot(t.W.Canvas, *t.W.Screen, 3, 1, ColourWhite);
+    DrawDot(t.W.Canvas, *t.W.Screen, 4, 1, ColourMagenta);
+    DrawDot(t.W.Canvas, *t.W.Screen, 5, 1, ColourFood);
     const std::vector<C> expected = {
         {C::PenWidth, 1}, {C::PenColour, float(ColourFood)}, {C::Point, 30, 30}, {C::Events},
         {C::Point, 60, 30}, {C::Events},
@@ -27,7 +27,7 @@ TEST(DrawDot, CachesThePenWidthAndSetsFoodGreenOnlyWithIt) {
 
 TEST(DrawDot, FirstDotOfAnyColourSetsBoth) {
     TestWorld t;
-    DrawDot(t.W, 0, 0, ColourBlack);
+    DrawDot(t.W.Canvas, *t.W.Screen, 0, 0, ColourBlack);
     const std::vector<C> expected = {{C::PenWidth, 2}, {C::PenColour, 0}, {C::Point, 0, 0}, {C::Events}};
     EXPECT_EQ(t.Screen.Calls, expected);
 }
@@ -36,9 +36,9 @@ TEST(DrawDot, ConvertsWithTheTwipsReadAtEveryCall) {
     TestWorld t;
     t.Screen.TwipsX = 12.0f;
     t.Screen.TwipsY = 20.0f;
-    DrawDot(t.W, 200, 7, ColourWhite);
+    DrawDot(t.W.Canvas, *t.W.Screen, 200, 7, ColourWhite);
     t.Screen.TwipsX = 15.0f;
-    DrawDot(t.W, 200, 7, ColourWhite);
+    DrawDot(t.W.Canvas, *t.W.Screen, 200, 7, ColourWhite);
     EXPECT_EQ(t.Screen.Calls[2], (C{C::Point, 4800, 280}));
     EXPECT_EQ(t.Screen.Calls[5], (C{C::Point, 6000, 280}));
 }
@@ -46,7 +46,7 @@ TEST(DrawDot, ConvertsWithTheTwipsReadAtEveryCall) {
 TEST(DrawDot, APauseDrawsNothingAndRunsNoEvents) {
     TestWorld t;
     t.W.Canvas.DrawPause = 1;
-    DrawDot(t.W, 5, 5, ColourWhite);
+    DrawDot(t.W.Canvas, *t.W.Screen, 5, 5, ColourWhite);
     EXPECT_TRUE(t.Screen.Calls.empty());
     EXPECT_EQ(t.W.Canvas.CurDrawWidth, 0);
 }
@@ -55,9 +55,9 @@ TEST(DrawDot, TheDotIsDrawnBeforeNestedHandlersChangeThePen) {
     TestWorld t;
     bool nested = false;
     t.Screen.OnEvents = [&] {
-        if (!nested) { nested = true; DrawDot(t.W, 9, 9, ColourFood); }
+        if (!nested) { nested = true; DrawDot(t.W.Canvas, *t.W.Screen, 9, 9, ColourFood); }
     };
-    DrawDot(t.W, 1, 1, ColourWhite);
+    DrawDot(t.W.Canvas, *t.W.Screen, 1, 1, ColourWhite);
     auto dots = t.Screen.Dots();
     ASSERT_EQ(dots.size(), 2u);
     EXPECT_EQ(dots[0].Colour, ColourWhite);

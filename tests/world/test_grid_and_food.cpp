@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 
 #include "support/world_fixture.h"
 #include "world/food.h"
 #include "world/grid.h"
+#include "world/grid_check.h"
 
 TEST(Grid, StartsEmptyWithNoBudget) {
     World w;
@@ -26,8 +28,8 @@ TEST(Grid, SetCellKeepsTheRowBitsInStep) {
     for (const Case c : cases) {
         auto g = std::make_unique<WorldGrid>();
         const int X = (c.Y * 7) % GridSize;
-        const RowBits& food = g->FoodRows[std::size_t(X)];
-        const RowBits& ants = g->AntRows[std::size_t(X)];
+        const RowBits& food = g->Food.Rows[std::size_t(X)];
+        const RowBits& ants = g->Ants.Rows[std::size_t(X)];
         int setRows = 0;
         SetCell(*g, X, c.Y, CellFood);
         EXPECT_EQ(g->Grid[std::size_t(X + 201 * c.Y)], CellFood);
@@ -46,13 +48,13 @@ TEST(Grid, SetCellKeepsTheRowBitsInStep) {
     }
     auto g = std::make_unique<WorldGrid>();
     FillCells(*g, CellAnt);  // every row -16..216: bits 0..232
-    for (const RowBits& column : g->AntRows)
+    for (const RowBits& column : g->Ants.Rows)
         EXPECT_EQ(column, (RowBits{~0ull, ~0ull, ~0ull, (1ull << 41) - 1, 0}));
     // And every row's columns, -16..216 as well; the row past the last stays empty.
     for (int r = 0; r < ColumnBitsRows; ++r)
-        EXPECT_EQ(g->AntColumns[std::size_t(r)], (ColumnBits{~0ull, ~0ull, ~0ull, (1ull << 41) - 1})) << r;
-    EXPECT_EQ(g->AntColumns[ColumnBitsRows], ColumnBits{});
-    EXPECT_EQ(g->FoodColumns, RowColumns{});
+        EXPECT_EQ(g->Ants.Columns[std::size_t(r)], (ColumnBits{~0ull, ~0ull, ~0ull, (1ull << 41) - 1})) << r;
+    EXPECT_EQ(g->Ants.Columns[ColumnBitsRows], ColumnBits{});
+    EXPECT_EQ(g->Food.Columns, RowColumns{});
 }
 
 // An ant's step written at once must leave every structure beside the grid as the two writes
@@ -100,7 +102,7 @@ TEST(Grid, MoveAntMarkLeavesWhatTwoSetCellsLeave) {
                 for (WorldGrid* g : {one.get(), two.get()}) {
                     SetCell(*g, m.FromX, m.FromY, CellAnt);
                     SetCell(*g, m.ToX, m.ToY, target);
-                    g->HashStale = {};  // so that the move's own stale blocks show
+                    g->Hash.Stale = {};  // so that the move's own stale blocks show
                 }
                 MoveAntMark(*one, m.FromX, m.FromY, m.ToX, m.ToY, target == CellFood);
                 SetCell(*two, m.FromX, m.FromY, CellEmpty);
@@ -108,13 +110,13 @@ TEST(Grid, MoveAntMarkLeavesWhatTwoSetCellsLeave) {
                 const std::string what = std::string(m.What) + (ground == lone.get() ? ", alone" : ", in a crowd") +
                                          ", onto code " + std::to_string(target);
                 EXPECT_TRUE(one->Grid == two->Grid) << what;
-                EXPECT_EQ(one->FoodRows, two->FoodRows) << what;
-                EXPECT_EQ(one->AntRows, two->AntRows) << what;
-                EXPECT_EQ(one->FoodColumns, two->FoodColumns) << what;
-                EXPECT_EQ(one->AntColumns, two->AntColumns) << what;
-                EXPECT_EQ(one->Occupied, two->Occupied) << what;
-                EXPECT_EQ(one->OccupiedSummary, two->OccupiedSummary) << what;
-                EXPECT_EQ(one->HashStale, two->HashStale) << what;
+                EXPECT_EQ(one->Food.Rows, two->Food.Rows) << what;
+                EXPECT_EQ(one->Ants.Rows, two->Ants.Rows) << what;
+                EXPECT_EQ(one->Food.Columns, two->Food.Columns) << what;
+                EXPECT_EQ(one->Ants.Columns, two->Ants.Columns) << what;
+                EXPECT_EQ(one->Occupied.Words, two->Occupied.Words) << what;
+                EXPECT_EQ(one->Occupied.Summary, two->Occupied.Summary) << what;
+                EXPECT_EQ(one->Hash.Stale, two->Hash.Stale) << what;
                 EXPECT_EQ(one->FoodCells, two->FoodCells) << what;
             }
 }
@@ -151,16 +153,96 @@ TEST(Grid, DrawBlankLeavesColumnAndRow200AndTheBudget) {
         kept->FoodCount = 1234;
         const WorldGrid& g = t.W.Field;
         EXPECT_TRUE(g.Grid == kept->Grid) << f.What;
-        EXPECT_EQ(g.FoodRows, kept->FoodRows) << f.What;
-        EXPECT_EQ(g.AntRows, kept->AntRows) << f.What;
-        EXPECT_EQ(g.FoodColumns, kept->FoodColumns) << f.What;
-        EXPECT_EQ(g.AntColumns, kept->AntColumns) << f.What;
-        EXPECT_EQ(g.Occupied, kept->Occupied) << f.What;
-        EXPECT_EQ(g.OccupiedSummary, kept->OccupiedSummary) << f.What;
+        EXPECT_EQ(g.Food.Rows, kept->Food.Rows) << f.What;
+        EXPECT_EQ(g.Ants.Rows, kept->Ants.Rows) << f.What;
+        EXPECT_EQ(g.Food.Columns, kept->Food.Columns) << f.What;
+        EXPECT_EQ(g.Ants.Columns, kept->Ants.Columns) << f.What;
+        EXPECT_EQ(g.Occupied.Words, kept->Occupied.Words) << f.What;
+        EXPECT_EQ(g.Occupied.Summary, kept->Occupied.Summary) << f.What;
         EXPECT_EQ(g.FoodCells, kept->FoodCells) << f.What;
         EXPECT_EQ(g.FoodCount, 1234) << f.What;
         EXPECT_TRUE(t.Screen.Calls.empty()) << f.What;
     }
+}
+
+// Every index beside the codes must be what a plain recomputation from the codes gives after
+// each write, whichever write path made it: random writes (SetCell of any code, ant steps,
+// food onto empty cells, blanks) packed into small patches where the rows and columns fold,
+// where words of bits and occupied words meet, at column and row 200, and spread over the field.
+TEST(Grid, EveryIndexFollowsTheCodesThroughRandomWrites) {
+    struct Patch {
+        const char* What;
+        int X0, Y0, Side;  // the writes land in X0..X0 + Side - 1 by Y0..Y0 + Side - 1
+    };
+    const Patch patches[] = {
+        {"the low corner, both folds", 0, 0, 18},
+        {"the high folds", 182, 182, 18},
+        {"column and row 200 with the folds", 195, 195, 6},
+        {"across the first word of rows and columns", 44, 44, 8},
+        {"across occupied words", 60, 0, 8},
+        {"the whole field", 0, 0, GridSize},
+    };
+    std::mt19937 random(20270103);
+    for (const Patch& p : patches) {
+        auto g = std::make_unique<WorldGrid>();
+        const auto cell = [&] {
+            return std::pair{p.X0 + int(random() % unsigned(p.Side)), p.Y0 + int(random() % unsigned(p.Side))};
+        };
+        for (int n = 0; n < 1500; ++n) {
+            const auto [X, Y] = cell();
+            const unsigned kind = random() % 16;
+            std::string what;
+            if (kind < 9) {
+                SetCell(*g, X, Y, int32_t(random() % 4));
+                what = "SetCell";
+            } else if (kind < 14) {
+                const auto [toX, toY] = cell();
+                if (Cell(*g, X, Y) != CellAnt || Cell(*g, toX, toY) == CellAnt) continue;
+                MoveAntMark(*g, X, Y, toX, toY, Cell(*g, toX, toY) == CellFood);
+                what = "MoveAntMark";
+            } else if (kind < 15) {
+                if (Cell(*g, X, Y) != CellEmpty) continue;
+                PlaceFoodOnEmpty(*g, X, Y);
+                what = "PlaceFoodOnEmpty";
+            } else {
+                if (random() % 8 != 0) continue;
+                DrawBlank(*g);
+                what = "DrawBlank";
+            }
+            ASSERT_EQ(CheckGrid(*g), "") << p.What << ", write " << n << ": " << what << " at (" << X << ", "
+                                         << Y << ")";
+        }
+    }
+}
+
+// The check names the index that a write left behind, and the check after a write stops there.
+TEST(Grid, TheCheckNamesEachIndexLeftBehind) {
+    struct Damage {
+        const char* What;
+        void (*Do)(WorldGrid&);
+        const char* Expect;
+    };
+    const Damage damages[] = {
+        {"a code no cell holds", [](WorldGrid& g) { g.Grid[CellIndex(3, 4)] = 7; }, "cell (3, 4) holds code 7"},
+        {"a food row's alias left set", [](WorldGrid& g) { g.Food.Rows[5][0] |= 1; }, "column 5: row bits of the food"},
+        {"an ant row's column cleared",
+         [](WorldGrid& g) { g.Ants.Columns[10 + RowBitsShift][0] = 0; }, "row 10: the rows' columns of the ant"},
+        {"an occupied bit left behind", [](WorldGrid& g) { g.Occupied.Words[100] |= 1; }, "the occupied bits"},
+        {"a summary bit left behind", [](WorldGrid& g) { g.Occupied.Summary[9] |= 1ull << 60; }, "occupied summary"},
+        {"the food cells off by one", [](WorldGrid& g) { --g.FoodCells; }, "FoodCells"},
+    };
+    for (const Damage& d : damages) {
+        auto g = std::make_unique<WorldGrid>();
+        for (int i = 0; i < 40; ++i) SetCell(*g, (i * 37) % GridSize, (i * 11) % GridSize, CellFood + i % 2);
+        SetCell(*g, 20, 10, CellAnt);
+        ASSERT_EQ(CheckGrid(*g), "");
+        d.Do(*g);
+        EXPECT_NE(CheckGrid(*g).find(d.Expect), std::string::npos) << d.What << ": got \"" << CheckGrid(*g) << '"';
+    }
+    auto g = std::make_unique<WorldGrid>();
+    SetCell(*g, 7, 199, CellAnt);
+    g->Ants.Columns[std::size_t(-1 + RowBitsShift)] = {};  // row -1 stands for 199
+    EXPECT_DEATH(ValidateCell(*g, 7, 199), "cell \\(7, 199\\): its ant column bits");
 }
 
 TEST(CreateFood, CapacityIsTestedOnTheWholeAmount) {
@@ -270,12 +352,12 @@ TEST(CreateFood, AnUnwatchedScatterLeavesWhatAWatchedOneLeaves) {
         const WorldGrid& b = unwatched.W.Field;
         EXPECT_GT(a.FoodCells, before) << c.What;
         EXPECT_TRUE(a.Grid == b.Grid) << c.What;
-        EXPECT_EQ(a.FoodRows, b.FoodRows) << c.What;
-        EXPECT_EQ(a.FoodColumns, b.FoodColumns) << c.What;
-        EXPECT_EQ(a.AntRows, b.AntRows) << c.What;
-        EXPECT_EQ(a.Occupied, b.Occupied) << c.What;
-        EXPECT_EQ(a.OccupiedSummary, b.OccupiedSummary) << c.What;
-        EXPECT_EQ(a.HashStale, b.HashStale) << c.What;
+        EXPECT_EQ(a.Food.Rows, b.Food.Rows) << c.What;
+        EXPECT_EQ(a.Food.Columns, b.Food.Columns) << c.What;
+        EXPECT_EQ(a.Ants.Rows, b.Ants.Rows) << c.What;
+        EXPECT_EQ(a.Occupied.Words, b.Occupied.Words) << c.What;
+        EXPECT_EQ(a.Occupied.Summary, b.Occupied.Summary) << c.What;
+        EXPECT_EQ(a.Hash.Stale, b.Hash.Stale) << c.What;
         EXPECT_EQ(a.FoodCells, b.FoodCells) << c.What;
         EXPECT_EQ(a.FoodCount, b.FoodCount) << c.What;
         EXPECT_EQ(watched.W.Random.Draws, unwatched.W.Random.Draws) << c.What;
@@ -325,9 +407,9 @@ TEST(CreateFood, AShownScatterGoesTheGeneralWayFromThePlatformsFirstLook) {
         const WorldGrid& a = everyDot.W.Field;
         const WorldGrid& b = everyEighth.W.Field;
         EXPECT_TRUE(a.Grid == b.Grid);
-        EXPECT_EQ(a.FoodRows, b.FoodRows);
-        EXPECT_EQ(a.AntRows, b.AntRows);
-        EXPECT_EQ(a.Occupied, b.Occupied);
+        EXPECT_EQ(a.Food.Rows, b.Food.Rows);
+        EXPECT_EQ(a.Ants.Rows, b.Ants.Rows);
+        EXPECT_EQ(a.Occupied.Words, b.Occupied.Words);
         EXPECT_EQ(a.FoodCells, b.FoodCells);
         EXPECT_EQ(a.FoodCount, b.FoodCount);
         EXPECT_EQ(everyDot.W.Random.Draws, everyEighth.W.Random.Draws);

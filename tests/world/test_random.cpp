@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <random>
 #include <utility>
@@ -151,6 +152,27 @@ TEST(RandomSource, WorldsSeededTogetherDrawEachTheirOwnPair) {
         for (int i = 0; i < 2 * Twister::StateSize; ++i)
             ASSERT_EQ(DrawTwister(r.Engine), static_cast<uint32_t>(expected()))
                 << "seed " << seed << " world " << world << ", draw " << i;
+    }
+}
+
+// The seedings made with AVX2 are the baseline's, word for word, and each lane is its own pair's
+// seeding: pairs at both ends of the seeds and of the worlds, lanes that wrap past 2^32 - 1.
+TEST(Twister, Avx2SeedingsEqualTheBaselines) {
+    if (!HasAvx2()) GTEST_SKIP() << "this processor has no AVX2: only the baseline seeding runs here";
+    const std::pair<uint32_t, uint32_t> pairs[] = {{0, 0},          {0, 4294967295u}, {4294967295u, 0},
+                                                   {4294967295u, 4294967292u}, {1, 0}, {10, 3},
+                                                   {777777, 1996},  {2463534242u, 88675123u}};
+    for (auto [a, b] : pairs) {
+        auto baseline = std::make_unique<TwisterSeedings>(), avx2 = std::make_unique<TwisterSeedings>();
+        MakeTwisterSeedings(*baseline, a, b, SeedingCode::Sse2);
+        MakeTwisterSeedings(*avx2, a, b, SeedingCode::Avx2);
+        ASSERT_EQ(avx2->Words, baseline->Words) << "seed " << a << ", worlds " << b << " on";
+        for (std::size_t lane = 0; lane < TwisterSeedLanes; ++lane) {
+            Twister one;
+            SeedTwisterFromPair(one, a, b + uint32_t(lane));
+            for (std::size_t i = 0; i < Twister::StateSize; ++i)
+                ASSERT_EQ(avx2->Words[i][lane], one.State[i]) << "seed " << a << ", world " << b + lane << ", word " << i;
+        }
     }
 }
 

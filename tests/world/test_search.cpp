@@ -17,7 +17,8 @@
 
 namespace {
 
-using SearchFn = bool (*)(World&, int16_t&, int16_t&, int16_t, int32_t&, SearchTarget);
+using SearchFn = bool (*)(const WorldGrid&, RandomSource&, WorkCounters&, int16_t&, int16_t&, int16_t,
+                          int32_t&, SearchTarget);
 using CellXY = std::pair<int, int>;
 
 // u values that make RndBool come out -1 and +1.
@@ -57,7 +58,7 @@ protected:
         w->Random.Draws = 0;
         w->Counters = {};
         Result r{false, c.X, c.Y, c.Heading, 0, 0, 0};
-        r.Found = GetParam()(*w, r.X, r.Y, c.Speed, r.Heading, target);
+        r.Found = GetParam()(w->Field, w->Random, w->Counters, r.X, r.Y, c.Speed, r.Heading, target);
         r.Tested = w->Counters.CellsTested;
         r.Searches = w->Counters.Searches;
         r.Draws = w->Random.Draws;

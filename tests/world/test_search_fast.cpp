@@ -30,7 +30,7 @@ std::vector<CellXY> LiteralOrder(int16_t x, int16_t y, int16_t speed, int32_t he
 }
 
 std::vector<int> AxisOrder(const SearchAxis& a) {
-    int32_t cells[SearchAxisCapacity];
+    int32_t cells[SearchAxisMaxCells];
     const int n = SearchAxisOrder(a, cells);
     return std::vector<int>(cells, cells + n);
 }
@@ -147,8 +147,9 @@ int16_t Coordinate(std::mt19937& gen) {
                                       int32_t heading, SearchTarget target, bool& found) {
     int16_t fx = x, fy = y, lx = x, ly = y;
     int32_t fd = heading, ld = heading;
-    found = SearchForFood(*t.Fast, fx, fy, speed, fd, target);
-    const bool literal = SearchForFoodLiteral(*t.Literal, lx, ly, speed, ld, target);
+    found = SearchForFood(t.Fast->Field, t.Fast->Random, t.Fast->Counters, fx, fy, speed, fd, target);
+    const bool literal =
+        SearchForFoodLiteral(t.Literal->Field, t.Literal->Random, t.Literal->Counters, lx, ly, speed, ld, target);
     const World &f = *t.Fast, &l = *t.Literal;
     if (found != literal || CellXY(fx, fy) != CellXY(lx, ly) || fd != ld ||
         f.Counters.CellsTested != l.Counters.CellsTested || f.Counters.Searches != l.Counters.Searches ||

@@ -16,8 +16,8 @@ namespace {
 TEST(WindowDrawing, DrawFrameShowsTheGridIncludingTheEdges) {
     ShownWindow s;
     // Something painted before that the grid does not hold must go.
-    DrawDot(s.W, 50, 50, ColourWhite);
-    DrawDot(s.W, 60, 61, ColourFood);
+    DrawDot(s.W.Canvas, *s.W.Screen, 50, 50, ColourWhite);
+    DrawDot(s.W.Canvas, *s.W.Screen, 60, 61, ColourFood);
 
     const CellMap cells = {
         {{0, 0}, CellFood},      {{200, 200}, CellFood},     {{0, 200}, CellAnt},
@@ -36,20 +36,20 @@ TEST(WindowDrawing, WideDotsCoverTwoByTwoAndEraseFood) {
     ShownWindow s;
     CellMap cells;
     // The sequences the pen cache goes through: green, green; green, white, green; black.
-    DrawDot(s.W, 10, 10, ColourFood);
-    DrawDot(s.W, 11, 10, ColourFood);
-    DrawDot(s.W, 12, 10, ColourWhite);
-    DrawDot(s.W, 13, 10, ColourFood);
-    DrawDot(s.W, 14, 10, ColourMagenta);
+    DrawDot(s.W.Canvas, *s.W.Screen, 10, 10, ColourFood);
+    DrawDot(s.W.Canvas, *s.W.Screen, 11, 10, ColourFood);
+    DrawDot(s.W.Canvas, *s.W.Screen, 12, 10, ColourWhite);
+    DrawDot(s.W.Canvas, *s.W.Screen, 13, 10, ColourFood);
+    DrawDot(s.W.Canvas, *s.W.Screen, 14, 10, ColourMagenta);
     cells = {{{10, 10}, CellFood}, {{11, 10}, CellFood}, {{12, 10}, CellAnt}, {{13, 10}, CellFood},
              {{14, 10}, CellAntEater}};
     EXPECT_EQ(CountWrongPixels(s.Shot(), cells), 0);
 
     // A creature leaving its cell is painted black at width 2, which also wipes food there;
     // a dying one turns black and then food green.
-    DrawDot(s.W, 11, 10, ColourBlack);
-    DrawDot(s.W, 14, 10, ColourBlack);
-    DrawDot(s.W, 14, 10, ColourFood);
+    DrawDot(s.W.Canvas, *s.W.Screen, 11, 10, ColourBlack);
+    DrawDot(s.W.Canvas, *s.W.Screen, 14, 10, ColourBlack);
+    DrawDot(s.W.Canvas, *s.W.Screen, 14, 10, ColourFood);
     cells.erase({11, 10});
     cells[{14, 10}] = CellFood;
     EXPECT_EQ(CountWrongPixels(s.Shot(), cells), 0);
@@ -58,8 +58,8 @@ TEST(WindowDrawing, WideDotsCoverTwoByTwoAndEraseFood) {
 TEST(WindowDrawing, ClearSurfaceBlanksTheFieldButKeepsThePanel) {
     ShownWindow s;
     s.Surface().SetLabelText(LabelId::lblTick, "Ticks : 77");
-    DrawDot(s.W, 3, 4, ColourWhite);
-    DrawDot(s.W, 200, 200, ColourFood);
+    DrawDot(s.W.Canvas, *s.W.Screen, 3, 4, ColourWhite);
+    DrawDot(s.W.Canvas, *s.W.Screen, 200, 200, ColourFood);
     const QImage before = s.Shot();
     ASSERT_EQ(before.pixel(6, 8), PixelWhite);
 
@@ -72,7 +72,7 @@ TEST(WindowDrawing, ClearSurfaceBlanksTheFieldButKeepsThePanel) {
 TEST(WindowDrawing, PausedDrawingLeavesTheWindowAlone) {
     ShownWindow s;
     s.W.Canvas.DrawPause = 3;
-    DrawDot(s.W, 20, 20, ColourWhite);
+    DrawDot(s.W.Canvas, *s.W.Screen, 20, 20, ColourWhite);
     EXPECT_EQ(CountWrongPixels(s.Shot(), {}), 0);
 }
 

@@ -96,22 +96,22 @@ def columns_with(base, names, sweep=False):
     return tuple(lead + list(base[:i + 1]) + [n for n in NAMES if n in names] + list(base[i + 1:]))
 
 
-def _axis_values(name, spec):
-    if isinstance(spec, dict):
-        if set(spec) != {"from", "to", "step"}:
-            raise ValueError(f"sweep {name}: a range is {{'from': ..., 'to': ..., 'step': ...}}, got {sorted(spec)}")
+def _axis_values(name, given):
+    if isinstance(given, dict):
+        if set(given) != {"from", "to", "step"}:
+            raise ValueError(f"sweep {name}: a range is {{'from': ..., 'to': ..., 'step': ...}}, got {sorted(given)}")
         if _BY_NAME.get(name, (None,) * 7)[6]:
             raise ValueError(f"sweep {name}: expected a list of words")
-        lo, hi = value(name, spec["from"]), value(name, spec["to"])
-        step = spec["step"]
+        lo, hi = value(name, given["from"]), value(name, given["to"])
+        step = given["step"]
         if not _checks.is_integer(step) or operator.index(step) < 1:
             raise ValueError(f"sweep {name}: step must be a whole number of at least 1, got {step!r}")
         if lo > hi:
             raise ValueError(f"sweep {name}: from is above to")
         return list(range(lo, hi + 1, operator.index(step)))
-    if isinstance(spec, (str, bytes)) or not hasattr(spec, "__iter__"):
+    if isinstance(given, (str, bytes)) or not hasattr(given, "__iter__"):
         raise TypeError(f"sweep {name}: expected a list of values or a dict of from, to and step")
-    values = [value(name, v) for v in spec]
+    values = [value(name, v) for v in given]
     if not values:
         raise ValueError(f"sweep {name}: an empty list sweeps nothing")
     return values
@@ -123,10 +123,10 @@ def points(sweep, fixed):
     if not isinstance(sweep, dict) or not sweep:
         raise ValueError("sweep must be a non-empty dict of parameter names and lists of values")
     axes = []
-    for name, spec in sweep.items():
+    for name, values in sweep.items():
         if name in fixed:
             raise ValueError(f"parameter {name} is both fixed in params and swept")
-        axes.append((name, _axis_values(name, spec)))
+        axes.append((name, _axis_values(name, values)))
     count = 1
     for _, vs in axes:
         count *= len(vs)

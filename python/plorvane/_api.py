@@ -47,8 +47,8 @@ def _frame(runs, ticks, every, jobs, columns, table="csv", progress=False, rules
     for name in runs.named:
         k = _params.NAMES.index(name)
         per_run = [_params.shown(name, v[k]) for v in runs.values]
-        data[name] = np.repeat(np.asarray(per_run, dtype=object if per_run and isinstance(per_run[0], str)
-                                          else np.int64), counts)
+        # The type from the table, not from the values: an empty part (a dask frame's meta) has none.
+        data[name] = np.repeat(np.asarray(per_run, dtype=object if _params.has_words(name) else np.int64), counts)
     # The arrays are fresh and the frame their only user: no need to copy them.
     df = _with_categories(pd.DataFrame({name: data[name] for name in columns}, copy=False))
     return (df, _births_table(data["__births__"])) if births else df

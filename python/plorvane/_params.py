@@ -63,6 +63,11 @@ def value(name, v):
     return v
 
 
+def has_words(name):
+    """Whether the parameter's values are words (shown as str) rather than numbers."""
+    return bool(_BY_NAME[name][6])
+
+
 def shown(name, v):
     """A value as the tables show it: the number, or the word."""
     words = _BY_NAME[name][6]

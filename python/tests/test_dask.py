@@ -84,6 +84,15 @@ def test_as_dask_leaves_the_parts_on_the_cluster(client, chunk):
     assert ddf.groupby("seed")["ants"].max().compute().equals(expected.groupby("seed")["ants"].max())
 
 
+def test_as_dask_sweep_over_words_keeps_their_type(client):
+    sweep = {"food_scope": ["program", "world"]}
+    expected = plorvane.sweep(sweep, ticks=600, every=50, replicates=2, seed=9)
+    ddf = plorvane.distributed.sweep(sweep, ticks=600, every=50, replicates=2, seed=9, client=client, chunk=1,
+                                     as_dask=True)
+    assert ddf.dtypes.equals(expected.dtypes)  # food_scope: text in the schema as in the parts
+    assert ddf.compute().equals(expected)
+
+
 def test_csv_streams_the_runners_bytes(client, tmp_path):
     args = ["--seed", 4294967290, "--runs", 9, "--ticks", 2100, "--every", 3]
     runner = headless(*args, "--csv", "-")

@@ -3,7 +3,7 @@
 error closed or a pipe whose reader has gone (the window must still show and run), and the X
 server ending while the ticks run ahead (one line and status 1 at once, not after the ticks).
 
-usage: program_faults.py PATH/TO/plorvane
+usage: program_faults.py PATH/TO/plorvane [TICKS AHEAD, default 10000000]
 
 Skips (exit code 0) when Xvfb or xdotool is missing.
 """
@@ -14,7 +14,8 @@ import sys
 import tempfile
 import time
 
-# About 1.5 s of ticks on one core: long enough for the progress line on standard error.
+# About 1.5 s of ticks on one core in a Release build: long enough for the progress line on
+# standard error. A slower build (the sanitizers') passes fewer as the second argument.
 AHEAD = "10000000"
 
 failures = []
@@ -81,7 +82,7 @@ def run_case(exe, name, stderr_kind, fault):
         proc = start(exe, server, at, log)
     try:
         if fault is None:
-            check(window_shown(server, proc.pid, 30),
+            check(window_shown(server, proc.pid, 90),
                   f"{name}: the window shows after the ticks run ahead (status {proc.poll()})")
             time.sleep(0.5)
             check(proc.poll() is None, f"{name}: the window goes on (status {proc.poll()})")
@@ -116,9 +117,12 @@ CASES = [  # name, standard error, fault
 
 
 def main():
-    if len(sys.argv) != 2:
+    global AHEAD
+    if len(sys.argv) not in (2, 3):
         print(__doc__)
         return 2
+    if len(sys.argv) == 3:
+        AHEAD = sys.argv[2]
     missing = [tool for tool in ("Xvfb", "xdotool") if not shutil.which(tool)]
     if missing:
         print(f"skipped: {', '.join(missing)} not found (Debian: xvfb, xdotool)")

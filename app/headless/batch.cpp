@@ -8,11 +8,11 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "output_file.h"
+#include "start_threads.h"
 #include "plot_series.h"
 #include "plot_summary.h"
 
@@ -136,19 +136,10 @@ BatchOutcome RunBatch(const BatchConfig& config, std::atomic<int>& stop) {
     if (single && !config.OnWait) {
         worker();
     } else {
-        threads.reserve(jobs);
-        // Under a tight memory or process limit some threads cannot be made: the runs go on
-        // the ones that could (the results do not depend on their number), or fail with one
-        // line, out of memory, where those threads' stacks took the room the runs need.
+        // With fewer threads than asked the runs may still fail with one line, out of memory,
+        // where those threads' stacks took the room the runs need.
         std::string threadError;
-        for (unsigned j = 0; j < jobs; ++j) {
-            try {
-                threads.emplace_back(worker);
-            } catch (const std::system_error& e) {
-                threadError = e.code().message();
-                break;
-            }
-        }
+        threads = StartThreads(jobs, worker, &threadError);
         if (threads.empty()) {
             outcome.StartError = "cannot start a thread: " + threadError;
             return outcome;

@@ -13,10 +13,10 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <thread>
 
 #include "run.h"
+#include "start_threads.h"
 #include "world_rows.h"
 
 namespace {
@@ -102,20 +102,11 @@ bool RunSeeds(const SeedRunsConfig& config, std::vector<SeedRunRows>& rows) {
         finished.notify_all();
     };
 
-    std::vector<std::thread> threads;
-    threads.reserve(jobs);
-    // Under a tight memory or process limit not every thread can be made: the runs share the
-    // ones that could, and the rows do not depend on their number.
     std::string threadError;
-    for (unsigned j = 0; j < jobs; ++j) {
-        try {
-            threads.emplace_back(worker);
-        } catch (const std::system_error& e) {
-            threadError = e.code().message();
-            std::lock_guard lock(m);
-            running -= jobs - j;
-            break;
-        }
+    std::vector<std::thread> threads = StartThreads(jobs, worker, &threadError);
+    {
+        std::lock_guard lock(m);
+        running -= jobs - static_cast<unsigned>(threads.size());  // the workers never started
     }
     if (threads.empty()) throw std::runtime_error("cannot start a thread: " + threadError);
     {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fuzz_arguments.h"
 #include "options.h"
 
 namespace {
@@ -81,17 +82,7 @@ void CheckWholeNumber(std::string_view text, uint64_t lo, uint64_t hi) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    std::vector<std::string> args;
-    std::string current;
-    for (std::size_t i = 0; i < size && args.size() < 64; ++i) {
-        if (data[i] == 0) {
-            args.push_back(current);
-            current.clear();
-        } else {
-            current.push_back(static_cast<char>(data[i]));
-        }
-    }
-    if (!current.empty() && args.size() < 64) args.push_back(current);
+    const std::vector<std::string> args = ArgumentsOf(data, size);
 
     const ParseOutcome out = Parse(args);
     if ((out.Action == ParseAction::Error) != !out.Error.empty())

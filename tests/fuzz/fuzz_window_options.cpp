@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_arguments.h"
 #include "command_line.h"
 
 namespace {
@@ -45,17 +46,7 @@ std::vector<std::string> Render(const WindowOptions& o) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    std::vector<std::string> args;
-    std::string current;
-    for (std::size_t i = 0; i < size && args.size() < 64; ++i) {
-        if (data[i] == 0) {
-            args.push_back(current);
-            current.clear();
-        } else {
-            current.push_back(static_cast<char>(data[i]));
-        }
-    }
-    if (!current.empty() && args.size() < 64) args.push_back(current);
+    const std::vector<std::string> args = ArgumentsOf(data, size);
 
     const WindowCommand out = Parse(args);
     if ((out.Action == WindowAction::Error) != !out.Error.empty())

@@ -11,7 +11,7 @@
 
 #include "creature_helpers.h"
 #include "sim/tick.h"
-#include "support/invariants.h"
+#include "sim/world_check.h"
 #include "ui/headless_platform.h"
 
 namespace {

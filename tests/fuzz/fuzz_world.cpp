@@ -24,7 +24,7 @@
 #include "sim/tick.h"
 #include "soak/event_storm.h"
 #include "soak/soak_world.h"
-#include "support/invariants.h"
+#include "sim/world_check.h"
 #include "world/random.h"
 
 namespace {

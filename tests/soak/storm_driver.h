@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "soak/event_storm.h"
-#include "support/invariants.h"
+#include "sim/world_check.h"
 #include "world_state.h"
 
 class StormDriver {

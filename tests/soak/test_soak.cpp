@@ -19,7 +19,7 @@
 
 #include "sim/tick.h"
 #include "soak/soak_world.h"
-#include "support/invariants.h"
+#include "sim/world_check.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include "sim/tick.h"
 #include "soak/storm_driver.h"
-#include "support/invariants.h"
+#include "sim/world_check.h"
 #include "ui/qt/window_fixture.h"
 
 namespace {

@@ -1,79 +1,36 @@
-#pragma once
-// What must hold in every world the rules can reach, whatever the seed and whatever the user
-// does: for soaks, event storms and fuzzers. Each check returns "" when the world is sound,
-// else one readable line about the first violation found.
-//
-//   CheckInvariants(w)        anywhere between two creature turns or two events
-//   CheckTickEnd(w)           the same, plus what holds once a tick has finished
-//   InvariantTracker          the same again, plus what must hold between two checks of one run
-//
-// Ranges of the creature fields, and why they hold (a field that wrapped around 16 bits shows up
-// as a value far outside them):
-// - An ant or anteater that is alive has passed its last check with Age < LifeSpan and Speed != 0,
-//   or is a newborn (Age 0). LifeSpan changes only inside the creature's own check, and Age >= 0,
-//   so LifeSpan >= 1. After the check an ant ages at most 51 (hunger), an anteater 1, hence
-//   Age <= LifeSpan + 50 for ants and Age <= LifeSpan for anteaters; one more while a parent
-//   that has just paid 1 LifeSpan for a child waits, inside the child's dot, for its death test.
-// - FoodEaten is below PropLevel after a check (or reset to 0 by breeding) and grows by at most 1
-//   in the move that follows: 0 <= FoodEaten <= PropLevel. PropLevel >= 5 for both kinds.
-// - An ant can breed only after at least 5 meals, each in a move that left its Speed >= 1 (a
-//   negative Speed rises by 2 in its first move, and 0 dies at the check), so a parent has
-//   Speed >= 1 and a child min(parent + (-2..1), 4) >= -1. Moves keep ants at or below 8.
-// - Likewise an anteater parent has Speed >= 1, a child parent - 3 .. 15, so >= -2. Moves keep
-//   anteaters in 1..15.
-// - Headings are 0..3, or 4 right after breeding until the next search reduces them.
-//
-// The ant sums (TotalSpeed, TotalLife, TotalProp) equal the sums over the living ants except for
-// the drift of failed births: a child that finds no free cell has already been added. Nothing
-// outside the core can count those failures, so the check asks only whether some number k >= 0
-// of failed children explains the three drifts at once, with each child's traits inside what a
-// birth can produce: PropLevel 5..32767, LifeSpan 101..5000 (parent >= 1, + 100, at most 5000),
-// Speed -1..4. Any other change that a sum misses (a move, a death, a saturated field whose sum
-// followed the asked-for change instead of the one made) breaks that unless it happens to look
-// like a failed child; the tracker narrows it further by asking the same of the change since its
-// previous check within the run: drifts only grow, and the speed and life drifts never move
-// without the prop drift moving too.
-#include <array>
+#include "sim/world_check.h"
+
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <sstream>
-#include <string>
 #include <vector>
 
 #include "creatures/creature_list.h"
-#include "world/food.h"
 #include "world/grid.h"
 #include "world/grid_check.h"
 #include "world_state.h"
 
-namespace invariants_detail {
-
-inline constexpr int MaxPause = 900;
+namespace {
+constexpr int MaxPause = 900;
 // Traits a failed ant child can leave in the sums.
-inline constexpr int64_t ChildPropMin = 5, ChildPropMax = 32767;
-inline constexpr int64_t ChildLifeMin = 101, ChildLifeMax = 5000;
-inline constexpr int64_t ChildSpeedMin = -1, ChildSpeedMax = 4;
+constexpr int64_t ChildPropMin = 5, ChildPropMax = 32767;
+constexpr int64_t ChildLifeMin = 101, ChildLifeMax = 5000;
+constexpr int64_t ChildSpeedMin = -1, ChildSpeedMax = 4;
 
 struct KindRules {
     const char* Name;
     int SpeedMin, SpeedMax;
     int AgeOverLife;  // how far Age may run past LifeSpan before the next check
 };
-inline constexpr KindRules AntRules{"ant", -1, 8, 51};
-inline constexpr KindRules AntEaterRules{"anteater", -2, 15, 1};
+constexpr KindRules AntRules{"ant", -1, 8, 51};
+constexpr KindRules AntEaterRules{"anteater", -2, 15, 1};
 
-inline int64_t CeilDiv(int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
-inline int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
-struct Drift {
-    int64_t Speed = 0, Life = 0, Prop = 0;
-};
+int64_t CeilDiv(int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 // Is there a k >= 0 of failed children whose traits add up to these drifts?
-inline bool ExplainedByFailedBirths(const Drift& d) {
+bool ExplainedByFailedBirths(const SumDrift& d) {
     if (d.Prop < 0 || d.Life < 0) return false;
     int64_t lo = 0, hi = 0;
     lo = std::max(lo, CeilDiv(d.Prop, ChildPropMax));
@@ -84,7 +41,7 @@ inline bool ExplainedByFailedBirths(const Drift& d) {
     return lo <= hi;
 }
 
-inline std::string Describe(const Creature& c) {
+std::string Describe(const Creature& c) {
     std::ostringstream s;
     s << "(PosX " << c.PosX << ", PosY " << c.PosY << ", Speed " << c.Speed << ", Age " << c.Age
       << ", LifeSpan " << c.LifeSpan << ", FoodEaten " << c.FoodEaten << ", PropLevel "
@@ -92,7 +49,7 @@ inline std::string Describe(const Creature& c) {
     return s.str();
 }
 
-inline std::string CheckCreature(const Creature& c, const KindRules& k, int index) {
+std::string CheckCreature(const Creature& c, const KindRules& k, int index) {
     auto bad = [&](const char* what) {
         return std::string(k.Name) + " " + std::to_string(index) + ": " + what + " " + Describe(c);
     };
@@ -106,7 +63,7 @@ inline std::string CheckCreature(const Creature& c, const KindRules& k, int inde
     return {};
 }
 
-inline std::string CheckList(const std::vector<Creature>& list, int16_t count, int32_t cap,
+std::string CheckList(const std::vector<Creature>& list, int16_t count, int32_t cap,
                              const KindRules& k) {
     std::string name = k.Name;
     if (count < 0 || count > cap)
@@ -125,7 +82,7 @@ inline std::string CheckList(const std::vector<Creature>& list, int16_t count, i
 }
 
 // The drifts of the three sums over the living ants; "" or why they are not whole numbers.
-inline std::string ComputeDrift(const World& w, Drift& d) {
+std::string ComputeDrift(const World& w, SumDrift& d) {
     int64_t speed = 0, life = 0, prop = 0;
     for (int i = 1; i <= w.Pop.AntCount; ++i) {
         const Creature& a = w.Pop.Ants[static_cast<std::size_t>(i)];
@@ -147,7 +104,7 @@ inline std::string ComputeDrift(const World& w, Drift& d) {
     return {};
 }
 
-inline std::string DescribeDrift(const char* what, const Drift& d) {
+std::string DescribeDrift(const char* what, const SumDrift& d) {
     std::ostringstream m;
     m << what << ": speed " << d.Speed << ", life " << d.Life << ", prop " << d.Prop
       << " cannot come from failed births (each adds PropLevel " << ChildPropMin << ".."
@@ -155,12 +112,10 @@ inline std::string DescribeDrift(const char* what, const Drift& d) {
       << ChildSpeedMin << ".." << ChildSpeedMax << ")";
     return m.str();
 }
+}  // namespace
 
-}  // namespace invariants_detail
 
-// Everything that holds between two turns, two dots or two events.
-inline std::string CheckInvariants(const World& w) {
-    using namespace invariants_detail;
+std::string CheckInvariants(const World& w) {
     const WorldGrid& g = w.Field;
     if (std::string e = CheckGrid(g); !e.empty()) return e;
     const int32_t* cells = g.Grid.data();  // raw: the storms check after every tick, unoptimised too
@@ -209,7 +164,7 @@ inline std::string CheckInvariants(const World& w) {
         if (s.LowestProp < 5 || s.LowestProp > 100)
             return "LowestProp " + std::to_string(s.LowestProp) + " outside 5..100";
     }
-    Drift d;
+    SumDrift d;
     if (std::string e = ComputeDrift(w, d); !e.empty()) return e;
     if (!ExplainedByFailedBirths(d)) return DescribeDrift("sums drifted from the living ants", d);
 
@@ -220,9 +175,7 @@ inline std::string CheckInvariants(const World& w) {
     return {};
 }
 
-// Once a tick has ended, the run flag says whether ants live, every child is counted and the
-// anteater label is current.
-inline std::string CheckTickEnd(const World& w) {
+std::string CheckTickEnd(const World& w) {
     if (std::string e = CheckInvariants(w); !e.empty()) return e;
     if (w.Loop.Started != (w.Pop.AntCount != 0))
         return std::string("at the end of a tick Started is ") + (w.Loop.Started ? "true" : "false") +
@@ -236,45 +189,31 @@ inline std::string CheckTickEnd(const World& w) {
     return {};
 }
 
-// CheckTickEnd, and what must hold between this check and the previous one of the same world:
-// within one run the drift of the sums only grows by whole failed children, Births and Deaths
-// never go down, and Ticks never goes back.
-class InvariantTracker {
-public:
-    std::string Check(const World& w, bool atTickEnd = true) {
-        using namespace invariants_detail;
-        std::string e = atTickEnd ? CheckTickEnd(w) : CheckInvariants(w);
-        if (!e.empty()) return e;
-        Drift d;
-        ComputeDrift(w, d);  // whole numbers: checked above
-        const uint32_t run = w.Settings.Seed.RunsSeeded;
-        if (checked_) {
-            if (w.Loop.Ticks < ticks_)
-                return "Ticks went back from " + std::to_string(ticks_) + " to " + std::to_string(w.Loop.Ticks);
-            if (w.Stats.Deaths < deaths_)
-                return "Deaths went down from " + std::to_string(deaths_) + " to " + std::to_string(w.Stats.Deaths);
-            if (run == run_) {
-                if (w.Stats.Births < births_)
-                    return "Births went down within a run from " + std::to_string(births_) + " to " +
-                           std::to_string(w.Stats.Births);
-                Drift delta{d.Speed - drift_.Speed, d.Life - drift_.Life, d.Prop - drift_.Prop};
-                if (!ExplainedByFailedBirths(delta))
-                    return DescribeDrift("since the last check the drift of the sums changed", delta);
-            }
+std::string InvariantTracker::Check(const World& w, bool atTickEnd) {
+    std::string e = atTickEnd ? CheckTickEnd(w) : CheckInvariants(w);
+    if (!e.empty()) return e;
+    SumDrift d;
+    ComputeDrift(w, d);  // whole numbers: checked above
+    const uint32_t run = w.Settings.Seed.RunsSeeded;
+    if (Checked) {
+        if (w.Loop.Ticks < Ticks)
+            return "Ticks went back from " + std::to_string(Ticks) + " to " + std::to_string(w.Loop.Ticks);
+        if (w.Stats.Deaths < Deaths)
+            return "Deaths went down from " + std::to_string(Deaths) + " to " + std::to_string(w.Stats.Deaths);
+        if (run == Run) {
+            if (w.Stats.Births < Births)
+                return "Births went down within a run from " + std::to_string(Births) + " to " +
+                       std::to_string(w.Stats.Births);
+            const SumDrift delta{d.Speed - Drift.Speed, d.Life - Drift.Life, d.Prop - Drift.Prop};
+            if (!ExplainedByFailedBirths(delta))
+                return DescribeDrift("since the last check the drift of the sums changed", delta);
         }
-        checked_ = true;
-        run_ = run;
-        drift_ = d;
-        births_ = w.Stats.Births;
-        deaths_ = w.Stats.Deaths;
-        ticks_ = w.Loop.Ticks;
-        return {};
     }
-
-private:
-    bool checked_ = false;
-    uint32_t run_ = 0;
-    invariants_detail::Drift drift_;
-    int32_t births_ = 0, deaths_ = 0;
-    double ticks_ = 0;
-};
+    Checked = true;
+    Run = run;
+    Drift = d;
+    Births = w.Stats.Births;
+    Deaths = w.Stats.Deaths;
+    Ticks = w.Loop.Ticks;
+    return {};
+}

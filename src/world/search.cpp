@@ -183,7 +183,7 @@ constexpr void ForEachViewAxis(F&& f) {
         for (std::size_t r = 1; r <= SearchFastMaxReach; ++r)
             for (std::size_t sg = 0; sg < 2; ++sg)
                 for (std::size_t axis = 0; axis < 2; ++axis) {
-                    const ViewShape& v = ViewShapes[h][r][sg];
+                    const ViewShape& v = ViewShapes[ViewShapeIndex(h, r, sg)];
                     f(ListedAxisIndex(h, r, sg, axis), axis == 0 ? v.X : v.Y);
                 }
 }
@@ -245,11 +245,10 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
 // Near a low edge an axis is listed: each column of the view tested at once against its row
 // bits, and then the first hit in scan order picked from the mask. Out of line: it is rare,
 // and its lists would crowd the common path.
-[[gnu::noinline]] bool SearchListed(WorkCounters& counters, const std::array<RowBits, GridSize>& marks,
-                                    const RowColumns& byRow, std::size_t heading,
-                                    std::size_t reach, std::size_t sign, int16_t& XCo,
-                                    int16_t& YCo) {
-    const ViewShape& shape = ViewShapes[heading][reach][sign];
+[[gnu::noinline]] ListedHit SearchListed(WorkCounters& counters, const std::array<RowBits, GridSize>& marks,
+                                         const RowColumns& byRow, std::size_t heading, std::size_t reach,
+                                         std::size_t sign, int XCo, int YCo) {
+    const ViewShape& shape = ViewShapes[ViewShapeIndex(heading, reach, sign)];
     const AxisRun cols = RunAt(shape.X, shape.XReciprocal, XCo);
     const AxisRun rows = RunAt(shape.Y, shape.YReciprocal, YCo);
     const uint8_t* colsAt = cols.Rotated ? nullptr : ListedAt(heading, reach, sign, 0, shape.X, XCo);
@@ -269,7 +268,7 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
         const uint32_t columns = static_cast<uint32_t>(any >> (colBit & 7)) & shape.X.Mask;
         if (columns == 0) {
             counters.CellsTested += static_cast<uint64_t>(nx * ny);
-            return false;
+            return {};
         }
         const AxisWalk walk = WalkAt(shape.X, shape.XReciprocal, XCo);
         const int t = FirstBit(walk, WalkBits(walk, columns));
@@ -277,9 +276,7 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
         // A listed axis's order is its positions'.
         const int i = PlaceAt(walk, t), j = std::countr_zero(HitRows(marks[std::size_t(x)], rowsAt, ny));
         counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
-        XCo = static_cast<int16_t>(x);
-        YCo = static_cast<int16_t>(rowsAt[j]);
-        return true;
+        return {static_cast<int16_t>(x), static_cast<int16_t>(rowsAt[j]), true};
     }
     // The columns are listed, so their order is their positions'; the rows are a run or a list.
     uint32_t hitColumns = 0;
@@ -309,12 +306,10 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
             y = rowsAt[j];
         }
         counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
-        XCo = static_cast<int16_t>(x);
-        YCo = static_cast<int16_t>(y);
-        return true;
+        return {static_cast<int16_t>(x), static_cast<int16_t>(y), true};
     }
     counters.CellsTested += static_cast<uint64_t>(nx * ny);
-    return false;
+    return {};
 }
 
 }  // namespace fast_search

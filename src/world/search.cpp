@@ -116,23 +116,8 @@ inline uint32_t HitRows(const RowBits& column, const RowRun& run) {
     return static_cast<uint32_t>(low | high) & run.Mask;
 }
 
-// Rows listed one by one (n of them at at): all of them as bits, to tell at once whether a
-// column has any hit.
-inline RowBits RowSet(const uint8_t* at, int n) {
-    RowBits set{};
-    for (int p = 0; p < n; ++p) {
-        const int b = at[p] + RowBitsShift;
-        set[std::size_t(b >> 6)] |= uint64_t{1} << (b & 63);
-    }
-    return set;
-}
-
-inline bool AnyHit(const RowBits& column, const RowBits& set) {
-    return ((column[0] & set[0]) | (column[1] & set[1]) | (column[2] & set[2]) |
-            (column[3] & set[3])) != 0;
-}
-
-// And the hits of one column by position: bit p for at[p].
+// The hits of one column among rows listed one by one (n of them at at), by position: bit p
+// for at[p].
 inline uint32_t HitRows(const RowBits& column, const uint8_t* at, int n) {
     uint32_t hits = 0;
     for (int p = 0; p < n; ++p) hits |= uint32_t{HasRow(column, at[p])} << p;
@@ -150,6 +135,17 @@ inline NearColumns NearColumnsOf(const RowColumns& byRow, int rowBit, int n) {
     NearColumns near{};
     for (int k = 0; k < n; ++k) {
         const ColumnBits& row = byRow[std::size_t(rowBit + k)];
+        near[0] |= row[0];
+        near[1] |= row[1];
+    }
+    return near;
+}
+
+// The same of n rows listed one by one at at.
+inline NearColumns NearColumnsOf(const RowColumns& byRow, const uint8_t* at, int n) {
+    NearColumns near{};
+    for (int k = 0; k < n; ++k) {
+        const ColumnBits& row = byRow[std::size_t(at[k] + RowBitsShift)];
         near[0] |= row[0];
         near[1] |= row[1];
     }
@@ -226,6 +222,41 @@ inline const uint8_t* ListedAt(std::size_t heading, std::size_t reach, std::size
     return ListedOrders.Cells.data() + start + std::size_t(c) * std::size_t(a.N);
 }
 
+// The columns of each listed column axis as one set, bit NearColumnBit(x) for each of its
+// cells x, by the axis's index and its coordinate c below From: a view tells it has no hit
+// from the set and its rows' columns, without a test of each listed column.
+constexpr std::size_t ListedColumnCount = [] {
+    std::size_t n = 0;
+    ForEachViewAxis([&](std::size_t i, const AxisShape& a) {
+        if (i % 2 == 0 && a.From > 0) n += std::size_t(a.From);
+    });
+    return n;
+}();
+struct ListedColumnTable {
+    std::array<uint32_t, ListedAxes> Start{};  // of the column axes; the rows' entries unused
+    std::array<NearColumns, ListedColumnCount> Sets{};
+};
+constexpr ListedColumnTable ListedColumnSets = [] {
+    ListedColumnTable t{};
+    std::size_t next = 0;
+    ForEachViewAxis([&](std::size_t i, const AxisShape& a) {
+        if (i % 2 != 0) return;
+        t.Start[i] = uint32_t(next);
+        for (int c = 0; c < a.From; ++c, ++next) {
+            const uint8_t* cells = ListedOrders.Cells.data() + ListedOrders.Start[i] + std::size_t(c) * std::size_t(a.N);
+            for (int p = 0; p < a.N; ++p) {
+                const int b = NearColumnBit(cells[p]);
+                t.Sets[next][std::size_t(b >> 6)] |= uint64_t{1} << (b & 63);
+            }
+        }
+    });
+    return t;
+}();
+
+inline const NearColumns& ListedColumnSet(std::size_t heading, std::size_t reach, std::size_t sign, int c) {
+    return ListedColumnSets.Sets[ListedColumnSets.Start[ListedAxisIndex(heading, reach, sign, 0)] + std::size_t(c)];
+}
+
 // Its run: IsRotation and the start of PlanAxis, from the shape, the start as the walk takes
 // it (a remainder for both directions: no division, no branch on the drawn sign). A listed
 // axis has no start; what is worked out for it is not read.
@@ -279,26 +310,22 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
         return {static_cast<int16_t>(x), static_cast<int16_t>(rowsAt[j]), true};
     }
     // The columns are listed, so their order is their positions'; the rows are a run or a list.
-    uint32_t hitColumns = 0;
-    RowRun run;
-    if (rows.Rotated) {
-        // The run's columns near the low edge, ORed: a bit a listed column, two loads a row
-        // rather than a column's rows tested for each listed column.
-        const NearColumns near = NearColumnsOf(byRow, rows.Low + RowBitsShift, ny);
+    // The rows' columns near the low edge, ORed (two loads a row), against the listed columns'
+    // set say whether any hit is there; then each listed column takes its bit.
+    const NearColumns near = rows.Rotated ? NearColumnsOf(byRow, rows.Low + RowBitsShift, ny)
+                                          : NearColumnsOf(byRow, rowsAt, ny);
+    const NearColumns& set = ListedColumnSet(heading, reach, sign, XCo);
+    if (((near[0] & set[0]) | (near[1] & set[1])) != 0) {
+        uint32_t hitColumns = 0;
         for (int p = 0; p < nx; ++p) hitColumns |= uint32_t{HasNearColumn(near, colsAt[p])} << p;
-        run = RunOf(rows);
-    } else {
-        const RowBits set = RowSet(rowsAt, ny);
-        for (int p = 0; p < nx; ++p) hitColumns |= uint32_t{AnyHit(marks[colsAt[p]], set)} << p;
-    }
-    if (hitColumns != 0) {
+        assert(hitColumns != 0 && "a listed column set holds a column its list does not");
         const int i = std::countr_zero(hitColumns);
         const int x = colsAt[i];
         const RowBits& column = marks[std::size_t(x)];
         int j, y;
         if (rows.Rotated) {
             const AxisWalk walk = WalkAt(shape.Y, shape.YReciprocal, YCo);
-            const int u = FirstBit(walk, WalkBits(walk, HitRows(column, run)));
+            const int u = FirstBit(walk, WalkBits(walk, HitRows(column, RunOf(rows))));
             j = PlaceAt(walk, u);
             y = FoldNear(walk.Low + PositionAt(walk, u));
         } else {

@@ -124,38 +124,28 @@ inline uint32_t HitRows(const RowBits& column, const uint8_t* at, int n) {
     return hits;
 }
 
-// The first two words of a row's columns, columns -16..111, hold every column that an axis
-// listed near the low edge visits (checked below): its own bit, or for 184..199 its alias's.
-using NearColumns = std::array<uint64_t, 2>;
+// The first word of a row's columns, columns -16..47, holds every column that an axis listed
+// near the low edge visits (checked below: a listed axis ends within 3 reaches + 1 of the
+// edge): its own bit, or for 184..199 its alias's.
+using NearColumns = uint64_t;
 constexpr int NearColumnBit(int x) { return x + RowBitsShift - (x > GridMax / 2 ? GridMax : 0); }
-constexpr bool NearColumnHeld(int x) { return x <= GridMax / 2 || (NearColumnBit(x) >= 0 && x < GridMax); }
+constexpr bool NearColumnHeld(int x) { return NearColumnBit(x) >= 0 && NearColumnBit(x) < 64 && x < GridMax; }
 
 // The columns of rows rowBit .. rowBit + n - 1 (as RowColumns counts them) ORed.
 inline NearColumns NearColumnsOf(const RowColumns& byRow, int rowBit, int n) {
-    NearColumns near{};
-    for (int k = 0; k < n; ++k) {
-        const ColumnBits& row = byRow[std::size_t(rowBit + k)];
-        near[0] |= row[0];
-        near[1] |= row[1];
-    }
+    NearColumns near = 0;
+    for (int k = 0; k < n; ++k) near |= byRow[std::size_t(rowBit + k)][0];
     return near;
 }
 
 // The same of n rows listed one by one at at.
 inline NearColumns NearColumnsOf(const RowColumns& byRow, const uint8_t* at, int n) {
-    NearColumns near{};
-    for (int k = 0; k < n; ++k) {
-        const ColumnBits& row = byRow[std::size_t(at[k] + RowBitsShift)];
-        near[0] |= row[0];
-        near[1] |= row[1];
-    }
+    NearColumns near = 0;
+    for (int k = 0; k < n; ++k) near |= byRow[std::size_t(at[k] + RowBitsShift)][0];
     return near;
 }
 
-inline bool HasNearColumn(const NearColumns& near, int x) {
-    const int b = NearColumnBit(x);
-    return (near[std::size_t(b >> 6)] >> (b & 63)) & 1;
-}
+inline bool HasNearColumn(NearColumns near, int x) { return (near >> NearColumnBit(x)) & 1; }
 
 // The axis placed at coordinate c.
 constexpr SearchAxis AxisAt(const AxisShape& a, int c) {
@@ -210,10 +200,14 @@ constexpr ListedTable ListedOrders = [] {
 }();
 
 static_assert([] {
-    for (uint8_t x : ListedOrders.Cells)
-        if (!NearColumnHeld(x)) return false;
-    return true;
-}(), "a listed cell beyond the columns a near read holds");
+    bool held = true;
+    ForEachViewAxis([&](std::size_t i, const AxisShape& a) {
+        const std::size_t cells = a.From > 0 ? std::size_t(a.From) * std::size_t(a.N) : 0;
+        for (std::size_t k = 0; i % 2 == 0 && k < cells; ++k)
+            held = held && NearColumnHeld(ListedOrders.Cells[ListedOrders.Start[i] + k]);
+    });
+    return held;
+}(), "a listed column beyond the columns a near read holds");
 
 // The list of the axis at coordinate c, below its From.
 inline const uint8_t* ListedAt(std::size_t heading, std::size_t reach, std::size_t sign, std::size_t axis,
@@ -244,16 +238,13 @@ constexpr ListedColumnTable ListedColumnSets = [] {
         t.Start[i] = uint32_t(next);
         for (int c = 0; c < a.From; ++c, ++next) {
             const uint8_t* cells = ListedOrders.Cells.data() + ListedOrders.Start[i] + std::size_t(c) * std::size_t(a.N);
-            for (int p = 0; p < a.N; ++p) {
-                const int b = NearColumnBit(cells[p]);
-                t.Sets[next][std::size_t(b >> 6)] |= uint64_t{1} << (b & 63);
-            }
+            for (int p = 0; p < a.N; ++p) t.Sets[next] |= uint64_t{1} << NearColumnBit(cells[p]);
         }
     });
     return t;
 }();
 
-inline const NearColumns& ListedColumnSet(std::size_t heading, std::size_t reach, std::size_t sign, int c) {
+inline NearColumns ListedColumnSet(std::size_t heading, std::size_t reach, std::size_t sign, int c) {
     return ListedColumnSets.Sets[ListedColumnSets.Start[ListedAxisIndex(heading, reach, sign, 0)] + std::size_t(c)];
 }
 
@@ -310,12 +301,11 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
         return {static_cast<int16_t>(x), static_cast<int16_t>(rowsAt[j]), true};
     }
     // The columns are listed, so their order is their positions'; the rows are a run or a list.
-    // The rows' columns near the low edge, ORed (two loads a row), against the listed columns'
-    // set say whether any hit is there; then each listed column takes its bit.
+    // The rows' columns near the low edge, ORed (a load a row), against the listed columns' set
+    // say whether any hit is there; then each listed column takes its bit.
     const NearColumns near = rows.Rotated ? NearColumnsOf(byRow, rows.Low + RowBitsShift, ny)
                                           : NearColumnsOf(byRow, rowsAt, ny);
-    const NearColumns& set = ListedColumnSet(heading, reach, sign, XCo);
-    if (((near[0] & set[0]) | (near[1] & set[1])) != 0) {
+    if ((near & ListedColumnSet(heading, reach, sign, XCo)) != 0) {
         uint32_t hitColumns = 0;
         for (int p = 0; p < nx; ++p) hitColumns |= uint32_t{HasNearColumn(near, colsAt[p])} << p;
         assert(hitColumns != 0 && "a listed column set holds a column its list does not");

@@ -131,11 +131,10 @@ using NearColumns = uint64_t;
 constexpr int NearColumnBit(int x) { return x + RowBitsShift - (x > GridMax / 2 ? GridMax : 0); }
 constexpr bool NearColumnHeld(int x) { return NearColumnBit(x) >= 0 && NearColumnBit(x) < 64 && x < GridMax; }
 
-// The columns of rows rowBit .. rowBit + n - 1 (as RowColumns counts them) ORed.
-inline NearColumns NearColumnsOf(const RowColumns& byRow, int rowBit, int n) {
-    NearColumns near = 0;
-    for (int k = 0; k < n; ++k) near |= byRow[std::size_t(rowBit + k)][0];
-    return near;
+// The columns of the view's rows, a run from rowBit (as RowColumns counts rows), ORed: read as
+// the common path reads a view's rows.
+inline NearColumns NearColumnsOf(const RowColumns& byRow, const ViewShape& shape, int rowBit) {
+    return RowsOred(reinterpret_cast<const unsigned char*>(byRow[std::size_t(rowBit)].data()), shape);
 }
 
 // The same of n rows listed one by one at at.
@@ -282,6 +281,7 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
         const int colBit = cols.Low + RowBitsShift;
         const auto* at = reinterpret_cast<const unsigned char*>(byRow.data()) + (colBit >> 3);
         uint64_t any = 0;
+#pragma GCC unroll 4
         for (int p = 0; p < ny; ++p) {
             uint64_t v;
             std::memcpy(&v, at + std::size_t(rowsAt[p] + RowBitsShift) * sizeof(ColumnBits), sizeof v);
@@ -303,7 +303,7 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
     // The columns are listed, so their order is their positions'; the rows are a run or a list.
     // The rows' columns near the low edge, ORed (a load a row), against the listed columns' set
     // say whether any hit is there; then each listed column takes its bit.
-    const NearColumns near = rows.Rotated ? NearColumnsOf(byRow, rows.Low + RowBitsShift, ny)
+    const NearColumns near = rows.Rotated ? NearColumnsOf(byRow, shape, rows.Low + RowBitsShift)
                                           : NearColumnsOf(byRow, rowsAt, ny);
     if ((near & ListedColumnSet(heading, reach, sign, XCo)) != 0) {
         uint32_t hitColumns = 0;

@@ -264,14 +264,18 @@ inline uint64_t RowsInBlocks(const unsigned char* at, const ViewShape& shape) {
     return any;
 }
 
+// The rows' columns of a view's rows, eight bytes of each from at, ORed.
+inline uint64_t RowsOred(const unsigned char* at, const ViewShape& shape) {
+    return shape.Y.N <= BlockedRows ? RowsInBlocks(at, shape) : RowsByJump(at, shape.Y.N);
+}
+
 // Stands for the literal scan's test of every cell of the view, but tells only which columns
 // hold a hit: bit p for the column at position p. The view's rows' columns ORed, from the byte
 // that holds the view's first column, with the shift and the mask taken once.
 inline uint32_t HitColumns(const RowColumns& byRow, const ViewShape& shape, int rowBit, int colBit) {
     const unsigned char* at = reinterpret_cast<const unsigned char*>(byRow[std::size_t(rowBit)].data()) +
                               (colBit >> 3);
-    const uint64_t any = shape.Y.N <= BlockedRows ? RowsInBlocks(at, shape) : RowsByJump(at, shape.Y.N);
-    return static_cast<uint32_t>(any >> (colBit & 7)) & shape.X.Mask;
+    return static_cast<uint32_t>(RowsOred(at, shape) >> (colBit & 7)) & shape.X.Mask;
 }
 
 // What a listed search found, returned in a register: the creature's coordinates taken by

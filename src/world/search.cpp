@@ -93,29 +93,6 @@ inline int AtPosition(const AxisCells& a, int p) {
     return a.Rotated ? FoldNear(a.Low + p) : a.At[p];
 }
 
-// For a rotation the rows of the view, low .. low + n - 1, are one run of each column's bits:
-// bit p of the run is position p. Where the run starts, worked out once per search.
-struct RowRun {
-    std::size_t Word = 0;
-    int Shift = 0;
-    uint32_t Mask = 0;
-};
-
-inline RowRun RunOf(const AxisRun& rows) {
-    const int b = rows.Low + RowBitsShift;
-    assert(rows.Rotated && "a listed axis has no run of row bits");
-    assert(b >= 0 && b + rows.N <= 4 * 64 && "rows of the view outside the row bits");
-    return {std::size_t(b >> 6), b & 63, (uint32_t{1} << rows.N) - 1};
-}
-
-inline uint32_t HitRows(const RowBits& column, const RowRun& run) {
-    // Two words, the second shifted in from above; "<< 1 << (63 - Shift)" keeps a shift of 64
-    // out when the run starts on a word's first bit.
-    const uint64_t low = column[run.Word] >> run.Shift;
-    const uint64_t high = column[run.Word + 1] << 1 << (63 - run.Shift);
-    return static_cast<uint32_t>(low | high) & run.Mask;
-}
-
 // The hits of one column among rows listed one by one (n of them at at), by position: bit p
 // for at[p].
 inline uint32_t HitRows(const RowBits& column, const uint8_t* at, int n) {
@@ -247,20 +224,6 @@ inline NearColumns ListedColumnSet(std::size_t heading, std::size_t reach, std::
     return ListedColumnSets.Sets[ListedColumnSets.Start[ListedAxisIndex(heading, reach, sign, 0)] + std::size_t(c)];
 }
 
-// Its run: IsRotation and the start of PlanAxis, from the shape, the start as the walk takes
-// it (a remainder for both directions: no division, no branch on the drawn sign). A listed
-// axis has no start; what is worked out for it is not read.
-inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
-    AxisRun r;
-    r.Low = c + a.Low;
-    r.N = a.N;
-    r.Step = a.Step;
-    r.Rotated = c >= a.From;
-    const auto down = uint32_t(int32_t{a.Step} >> 31);
-    r.Start = RemainderBy((unsigned(c) & down) + unsigned(a.Start), a.N, reciprocal);
-    return r;
-}
-
 }  // namespace
 
 // Near a low edge an axis is listed: each column of the view tested at once against its row
@@ -270,15 +233,13 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
                                          const RowColumns& byRow, std::size_t heading, std::size_t reach,
                                          std::size_t sign, int XCo, int YCo) {
     const ViewShape& shape = ViewShapes[ViewShapeIndex(heading, reach, sign)];
-    const AxisRun cols = RunAt(shape.X, shape.XReciprocal, XCo);
-    const AxisRun rows = RunAt(shape.Y, shape.YReciprocal, YCo);
-    const uint8_t* colsAt = cols.Rotated ? nullptr : ListedAt(heading, reach, sign, 0, shape.X, XCo);
-    const uint8_t* rowsAt = rows.Rotated ? nullptr : ListedAt(heading, reach, sign, 1, shape.Y, YCo);
-    const int nx = cols.N, ny = rows.N;
-    if (cols.Rotated) {
+    const int nx = shape.X.N, ny = shape.Y.N;
+    const bool rowsListed = YCo < shape.Y.From;
+    const uint8_t* rowsAt = rowsListed ? ListedAt(heading, reach, sign, 1, shape.Y, YCo) : nullptr;
+    if (XCo >= shape.X.From) {
         // Only the rows are listed (near the top edge): the columns of the listed rows, ORed,
         // say which columns hold a hit, and the first in scan order is the one.
-        const int colBit = cols.Low + RowBitsShift;
+        const int colBit = XCo + shape.X.Low + RowBitsShift;
         const auto* at = reinterpret_cast<const unsigned char*>(byRow.data()) + (colBit >> 3);
         uint64_t any = 0;
 #pragma GCC unroll 4
@@ -303,30 +264,31 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
     // The columns are listed, so their order is their positions'; the rows are a run or a list.
     // The rows' columns near the low edge, ORed (a load a row), against the listed columns' set
     // say whether any hit is there; then each listed column takes its bit.
-    const NearColumns near = rows.Rotated ? NearColumnsOf(byRow, shape, rows.Low + RowBitsShift)
-                                          : NearColumnsOf(byRow, rowsAt, ny);
-    if ((near & ListedColumnSet(heading, reach, sign, XCo)) != 0) {
-        uint32_t hitColumns = 0;
-        for (int p = 0; p < nx; ++p) hitColumns |= uint32_t{HasNearColumn(near, colsAt[p])} << p;
-        assert(hitColumns != 0 && "a listed column set holds a column its list does not");
-        const int i = std::countr_zero(hitColumns);
-        const int x = colsAt[i];
-        const RowBits& column = marks[std::size_t(x)];
-        int j, y;
-        if (rows.Rotated) {
-            const AxisWalk walk = WalkAt(shape.Y, shape.YReciprocal, YCo);
-            const int u = FirstBit(walk, WalkBits(walk, HitRows(column, RunOf(rows))));
-            j = PlaceAt(walk, u);
-            y = FoldNear(walk.Low + PositionAt(walk, u));
-        } else {
-            j = std::countr_zero(HitRows(column, rowsAt, ny));
-            y = rowsAt[j];
-        }
-        counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
-        return {static_cast<int16_t>(x), static_cast<int16_t>(y), true};
+    const int rowBit = YCo + shape.Y.Low + RowBitsShift;
+    const NearColumns near = rowsListed ? NearColumnsOf(byRow, rowsAt, ny) : NearColumnsOf(byRow, shape, rowBit);
+    if ((near & ListedColumnSet(heading, reach, sign, XCo)) == 0) {
+        counters.CellsTested += static_cast<uint64_t>(nx * ny);
+        return {};
     }
-    counters.CellsTested += static_cast<uint64_t>(nx * ny);
-    return {};
+    const uint8_t* colsAt = ListedAt(heading, reach, sign, 0, shape.X, XCo);
+    uint32_t hitColumns = 0;
+    for (int p = 0; p < nx; ++p) hitColumns |= uint32_t{HasNearColumn(near, colsAt[p])} << p;
+    assert(hitColumns != 0 && "a listed column set holds a column its list does not");
+    const int i = std::countr_zero(hitColumns);
+    const int x = colsAt[i];
+    const RowBits& column = marks[std::size_t(x)];
+    int j, y;
+    if (rowsListed) {
+        j = std::countr_zero(HitRows(column, rowsAt, ny));
+        y = rowsAt[j];
+    } else {
+        const AxisWalk walk = WalkAt(shape.Y, shape.YReciprocal, YCo);
+        const int u = FirstBit(walk, WalkBits(walk, BitsFrom(column, rowBit) & shape.Y.Mask));
+        j = PlaceAt(walk, u);
+        y = FoldNear(walk.Low + PositionAt(walk, u));
+    }
+    counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
+    return {static_cast<int16_t>(x), static_cast<int16_t>(y), true};
 }
 
 }  // namespace fast_search

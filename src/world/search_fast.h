@@ -145,6 +145,7 @@ inline constexpr auto ViewShapes = [] {
                 const AxisShape x = ShapeOf(v.X), y = ShapeOf(v.Y);
                 ViewShape& shape = t[ViewShapeIndex(std::size_t(h), std::size_t(r), std::size_t(sg))];
                 shape = {x, y, x.N * y.N, ReciprocalOf(x.N), ReciprocalOf(y.N), {}};
+                if (y.N < BlockRows) throw "a view with fewer rows than a block";
                 for (int j = 1; j < RowBlocks; ++j) {
                     const int first = j * BlockRows < y.N - BlockRows ? j * BlockRows : y.N - BlockRows;
                     shape.BlockAt[std::size_t(j - 1)] = uint16_t(first * int(sizeof(ColumnBits)));

@@ -10,7 +10,6 @@
 
 #include <bit>
 #include <cassert>
-#include <cstring>
 
 #include "world/grid.h"
 #include "world/search_axis.h"
@@ -101,12 +100,13 @@ inline uint32_t HitRows(const RowBits& column, const uint8_t* at, int n) {
     return hits;
 }
 
-// The first word of a row's columns, columns -16..47, holds every column that an axis listed
-// near the low edge visits (checked below: a listed axis ends within 3 reaches + 1 of the
-// edge): its own bit, or for 184..199 its alias's.
+// Coordinates -16..47 hold every cell that an axis listed near the low edge visits (checked
+// below: a listed axis ends within 3 reaches + 1 of the edge), as themselves or, for 184..199,
+// as the coordinate that folds onto them: bit NearBit(v) of one word. The first word of a
+// row's columns holds those columns; the rows' columns' first 64 rows are those rows.
 using NearColumns = uint64_t;
-constexpr int NearColumnBit(int x) { return x + RowBitsShift - (x > GridMax / 2 ? GridMax : 0); }
-constexpr bool NearColumnHeld(int x) { return NearColumnBit(x) >= 0 && NearColumnBit(x) < 64 && x < GridMax; }
+constexpr int NearBit(int v) { return v + RowBitsShift - (v > GridMax / 2 ? GridMax : 0); }
+constexpr bool NearHeld(int v) { return NearBit(v) >= 0 && NearBit(v) < 64 && v < GridMax; }
 
 // The columns of the view's rows, a run from rowBit (as RowColumns counts rows), ORed: read as
 // the common path reads a view's rows.
@@ -114,14 +114,14 @@ inline NearColumns NearColumnsOf(const RowColumns& byRow, const ViewShape& shape
     return RowsOred(reinterpret_cast<const unsigned char*>(byRow[std::size_t(rowBit)].data()), shape);
 }
 
-// The same of n rows listed one by one at at.
-inline NearColumns NearColumnsOf(const RowColumns& byRow, const uint8_t* at, int n) {
+// The same of the rows of a listed row axis, as its set (ListedSet): each row once.
+inline NearColumns NearColumnsOf(const RowColumns& byRow, uint64_t rowSet) {
     NearColumns near = 0;
-    for (int k = 0; k < n; ++k) near |= byRow[std::size_t(at[k] + RowBitsShift)][0];
+    for (; rowSet != 0; rowSet &= rowSet - 1) near |= byRow[std::size_t(std::countr_zero(rowSet))][0];
     return near;
 }
 
-inline bool HasNearColumn(NearColumns near, int x) { return (near >> NearColumnBit(x)) & 1; }
+inline bool HasNearColumn(NearColumns near, int x) { return (near >> NearBit(x)) & 1; }
 
 // The axis placed at coordinate c.
 constexpr SearchAxis AxisAt(const AxisShape& a, int c) {
@@ -179,11 +179,10 @@ static_assert([] {
     bool held = true;
     ForEachViewAxis([&](std::size_t i, const AxisShape& a) {
         const std::size_t cells = a.From > 0 ? std::size_t(a.From) * std::size_t(a.N) : 0;
-        for (std::size_t k = 0; i % 2 == 0 && k < cells; ++k)
-            held = held && NearColumnHeld(ListedOrders.Cells[ListedOrders.Start[i] + k]);
+        for (std::size_t k = 0; k < cells; ++k) held = held && NearHeld(ListedOrders.Cells[ListedOrders.Start[i] + k]);
     });
     return held;
-}(), "a listed column beyond the columns a near read holds");
+}(), "a listed cell beyond the coordinates a near word holds");
 
 // The list of the axis at coordinate c, below its From.
 inline const uint8_t* ListedAt(std::size_t heading, std::size_t reach, std::size_t sign, std::size_t axis,
@@ -192,36 +191,35 @@ inline const uint8_t* ListedAt(std::size_t heading, std::size_t reach, std::size
     return ListedOrders.Cells.data() + start + std::size_t(c) * std::size_t(a.N);
 }
 
-// The columns of each listed column axis as one set, bit NearColumnBit(x) for each of its
-// cells x, by the axis's index and its coordinate c below From: a view tells it has no hit
-// from the set and its rows' columns, without a test of each listed column.
-constexpr std::size_t ListedColumnCount = [] {
+// The cells of each listed axis as one set, bit NearBit(v) for each of its cells v, by the
+// axis's index and its coordinate c below From: a view tells it has no hit from its listed
+// columns' set and its rows' columns, and reads each of its listed rows once.
+constexpr std::size_t ListedSetCount = [] {
     std::size_t n = 0;
-    ForEachViewAxis([&](std::size_t i, const AxisShape& a) {
-        if (i % 2 == 0 && a.From > 0) n += std::size_t(a.From);
+    ForEachViewAxis([&](std::size_t, const AxisShape& a) {
+        if (a.From > 0) n += std::size_t(a.From);
     });
     return n;
 }();
-struct ListedColumnTable {
-    std::array<uint32_t, ListedAxes> Start{};  // of the column axes; the rows' entries unused
-    std::array<NearColumns, ListedColumnCount> Sets{};
+struct ListedSetTable {
+    std::array<uint32_t, ListedAxes> Start{};
+    std::array<uint64_t, ListedSetCount> Sets{};
 };
-constexpr ListedColumnTable ListedColumnSets = [] {
-    ListedColumnTable t{};
+constexpr ListedSetTable ListedSets = [] {
+    ListedSetTable t{};
     std::size_t next = 0;
     ForEachViewAxis([&](std::size_t i, const AxisShape& a) {
-        if (i % 2 != 0) return;
         t.Start[i] = uint32_t(next);
         for (int c = 0; c < a.From; ++c, ++next) {
             const uint8_t* cells = ListedOrders.Cells.data() + ListedOrders.Start[i] + std::size_t(c) * std::size_t(a.N);
-            for (int p = 0; p < a.N; ++p) t.Sets[next] |= uint64_t{1} << NearColumnBit(cells[p]);
+            for (int p = 0; p < a.N; ++p) t.Sets[next] |= uint64_t{1} << NearBit(cells[p]);
         }
     });
     return t;
 }();
 
-inline NearColumns ListedColumnSet(std::size_t heading, std::size_t reach, std::size_t sign, int c) {
-    return ListedColumnSets.Sets[ListedColumnSets.Start[ListedAxisIndex(heading, reach, sign, 0)] + std::size_t(c)];
+inline uint64_t ListedSet(std::size_t heading, std::size_t reach, std::size_t sign, std::size_t axis, int c) {
+    return ListedSets.Sets[ListedSets.Start[ListedAxisIndex(heading, reach, sign, axis)] + std::size_t(c)];
 }
 
 }  // namespace
@@ -241,13 +239,10 @@ inline NearColumns ListedColumnSet(std::size_t heading, std::size_t reach, std::
         // say which columns hold a hit, and the first in scan order is the one.
         const int colBit = XCo + shape.X.Low + RowBitsShift;
         const auto* at = reinterpret_cast<const unsigned char*>(byRow.data()) + (colBit >> 3);
+        // Each listed row once, from the set: row b of the rows' columns is row NearBit's b.
         uint64_t any = 0;
-#pragma GCC unroll 4
-        for (int p = 0; p < ny; ++p) {
-            uint64_t v;
-            std::memcpy(&v, at + std::size_t(rowsAt[p] + RowBitsShift) * sizeof(ColumnBits), sizeof v);
-            any |= v;
-        }
+        for (uint64_t rowSet = ListedSet(heading, reach, sign, 1, YCo); rowSet != 0; rowSet &= rowSet - 1)
+            any |= EightBytes(at + std::size_t(std::countr_zero(rowSet)) * sizeof(ColumnBits));
         const uint32_t columns = static_cast<uint32_t>(any >> (colBit & 7)) & shape.X.Mask;
         if (columns == 0) {
             counters.CellsTested += static_cast<uint64_t>(nx * ny);
@@ -265,8 +260,9 @@ inline NearColumns ListedColumnSet(std::size_t heading, std::size_t reach, std::
     // The rows' columns near the low edge, ORed (a load a row), against the listed columns' set
     // say whether any hit is there; then each listed column takes its bit.
     const int rowBit = YCo + shape.Y.Low + RowBitsShift;
-    const NearColumns near = rowsListed ? NearColumnsOf(byRow, rowsAt, ny) : NearColumnsOf(byRow, shape, rowBit);
-    if ((near & ListedColumnSet(heading, reach, sign, XCo)) == 0) {
+    const NearColumns near = rowsListed ? NearColumnsOf(byRow, ListedSet(heading, reach, sign, 1, YCo))
+                                        : NearColumnsOf(byRow, shape, rowBit);
+    if ((near & ListedSet(heading, reach, sign, 0, XCo)) == 0) {
         counters.CellsTested += static_cast<uint64_t>(nx * ny);
         return {};
     }

@@ -60,15 +60,15 @@ inline bool EmptyAt(const WorldGrid& g, std::size_t i) { return EmptyAt(g.Occupi
     // Only the marks of the two codes that change.
     if (old == CellFood) {
         --g.FoodCells;
-        ClearMark(g.Food, X, Y);
+        FlipMark(g.Food, X, Y);
     } else if (old == CellAnt) {
-        ClearMark(g.Ants, X, Y);
+        FlipMark(g.Ants, X, Y);
     }
     if (code == CellFood) {
         ++g.FoodCells;
-        SetMark(g.Food, X, Y);
+        FlipMark(g.Food, X, Y);
     } else if (code == CellAnt) {
-        SetMark(g.Ants, X, Y);
+        FlipMark(g.Ants, X, Y);
     }
     if constexpr (ValidateWrites) ValidateCell(g, X, Y);
 }

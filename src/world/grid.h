@@ -3,7 +3,7 @@
 // food budget. Each index is a type of its own, with its invariant at the top of its file:
 //   CodeMarks       code_marks.h   per code, the rows of each column and the columns of each row
 //                                  that hold it (the search)
-//   Occupancy       occupancy.h    the cells that are not empty (the blank, the hash, the scatter)
+//   Occupancy       occupancy.h    the cells that are not empty (the blank, the hash)
 //   GridHashBlocks  hash_blocks.h  the trace hash's sums per block of cells and their stale flags
 // Every change of a cell goes through ChangeCell, which tells each index; SetCell, MoveAntMark
 // and PlaceFoodOnEmpty are ChangeCell where more or less of the change is known. With
@@ -41,9 +41,6 @@ inline std::size_t CellIndex(int X, int Y) {
 }
 
 inline int32_t Cell(const WorldGrid& g, int X, int Y) { return g.Grid[CellIndex(X, Y)]; }
-
-// Stands for Grid[i] == CellEmpty.
-inline bool EmptyAt(const WorldGrid& g, std::size_t i) { return EmptyAt(g.Occupied, i); }
 
 // The one write path: cell (X, Y), index i, changes from code old to code (which differ), and
 // every index is told. Callers that know either code pass it as a constant, and the tests

@@ -45,14 +45,12 @@ constexpr int32_t BlankWholeFoodCells = 256;
 
 // Stands for SetCell(g, X, Y, CellEmpty) for every X and Y of 0..199.
 void DrawBlank(WorldGrid& g) {
-    if (LiteralPaths) {
-        for (int Y = 0; Y < GridMax; ++Y)
-            for (int X = 0; X < GridMax; ++X) SetCell(g, X, Y, CellEmpty);
-    } else if (g.FoodCells > BlankWholeFoodCells) {
+    if (!LiteralPaths && g.FoodCells > BlankWholeFoodCells) {
         BlankWholeField(g);
     } else {
-        // Only the cells that are set: a field that restarts every few dozen ticks holds little
-        // more than the last ant's trail, and clearing all 40,000 cells cost more than the run.
+        // Only the cells that are set, in the literal paths too: a field that restarts every
+        // few dozen ticks holds little more than the last ant's trail, and clearing all 40,000
+        // cells cost more than the run (a literal build's long run took 25 % longer).
         ForEachOccupied(g.Occupied, [&g](std::size_t i) {
             const int X = int(i % GridSize), Y = int(i / GridSize);
             if (X < GridMax && Y < GridMax) SetCell(g, X, Y, CellEmpty);

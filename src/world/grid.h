@@ -6,8 +6,10 @@
 //   Occupancy       occupancy.h    the cells that are not empty (the blank, the hash)
 //   GridHashBlocks  hash_blocks.h  the trace hash's sums per block of cells and their stale flags
 // Every change of a cell goes through ChangeCell, which tells each index; SetCell, MoveAntMark
-// and PlaceFoodOnEmpty are ChangeCell where more or less of the change is known. With
-// PLORVANE_VALIDATE on, each write is checked against the indexes (grid_check.h).
+// and PlaceFoodOnEmpty are ChangeCell where more or less of the change is known. The one
+// exception is the blank of a full field (grid.cpp), which empties the codes and the indexes
+// whole and writes what is left through ChangeCell. With PLORVANE_VALIDATE on, each write is
+// checked against the indexes, and each blank the whole grid (grid_check.h).
 #include <array>
 #include <cassert>
 #include <cstddef>
@@ -109,5 +111,6 @@ inline int32_t Cell(const WorldGrid& g, int X, int Y) { return g.Grid[CellIndex(
 inline int32_t CountFoodCells(const WorldGrid& g) { return g.FoodCells; }
 
 // Empties columns and rows 0..199. Column 200 and row 200 keep their codes on purpose:
-// food left there by the previous run survives into the next one.
+// food left there by the previous run survives into the next one. A sparse field is cleared
+// a set cell at a time; a full one whole, with every hash block marked stale.
 void DrawBlank(WorldGrid& g);

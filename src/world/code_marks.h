@@ -9,7 +9,7 @@
 // that folds onto Y) is set exactly when cell (X, Y) holds the code; bit X' + 16 of
 // Columns[Y' + 16] is set exactly when bit Y' + 16 of Rows[fold(X')] is, for every X', Y' of
 // -16..216; the fifth word of each Rows entry and the last row of Columns stay 0. Written only
-// through SetMark and ClearMark (from the grid's one write path, grid.h); CheckGrid
+// through FlipMark (from the grid's one write path, grid.h); CheckGrid
 // (grid_check.h) recomputes it from the codes.
 #include <array>
 #include <cassert>
@@ -48,13 +48,13 @@ inline bool HasRow(const RowBits& rows, int Y) {
 // v + RowBitsShift, and that of the coordinate outside the field that folds onto v, if there
 // is one: -1 stands for 199, 201 for 0. Rows and columns fold alike. From a table: every write
 // of a cell places two coordinates, and the loads cost fewer instructions than the shifts.
-// Where nothing folds onto v the alias is v itself, and writing a bit twice leaves what writing
-// it once does: a column's alias is written without a test, which mispredicted in a crowd. A
-// row's is tested (Folds): skipping it skips a row's word and a row of columns.
+// Where nothing folds onto v the alias bit is 0, so that a column's alias is flipped without a
+// test (a test mispredicted in a crowd) and flips nothing. A row's alias is tested (Folds):
+// skipping it skips a row's word and a row of columns.
 // Padded to 32 bytes, so that an entry is found with a shift.
 struct alignas(32) BitPlace {
     uint64_t Bit = 0;       // in word Word
-    uint64_t AliasBit = 0;  // in word AliasWord; Bit itself when nothing folds onto v
+    uint64_t AliasBit = 0;  // in word AliasWord; 0 when nothing folds onto v
     uint8_t Word = 0, AliasWord = 0;
     uint8_t Row = 0, AliasRow = 0;  // v + RowBitsShift and the alias's: a row of RowColumns
     bool Folds = false;             // something folds onto v
@@ -69,7 +69,7 @@ inline constexpr std::array<BitPlace, GridSize> BitPlaces = [] {
         BitPlace& p = t[std::size_t(v)];
         p.Bit = uint64_t{1} << (b & 63);
         p.Word = uint8_t(b >> 6);
-        p.AliasBit = uint64_t{1} << (a & 63);
+        p.AliasBit = alias != v ? uint64_t{1} << (a & 63) : 0;
         p.AliasWord = uint8_t(a >> 6);
         p.Row = uint8_t(b);
         p.AliasRow = uint8_t(a);
@@ -78,38 +78,25 @@ inline constexpr std::array<BitPlace, GridSize> BitPlaces = [] {
     return t;
 }();
 
-// The column's bit, and its alias's, in a row's columns. Exact, as the row bits are: a clear
-// needs no test of what else the row holds.
-inline void SetColumn(ColumnBits& row, const BitPlace& x) {
-    row[x.Word] |= x.Bit;
-    row[x.AliasWord] |= x.AliasBit;
-}
-inline void ClearColumn(ColumnBits& row, const BitPlace& x) {
-    row[x.Word] &= ~x.Bit;
-    row[x.AliasWord] &= ~x.AliasBit;
+// The column's bit, and its alias's, flipped in a row's columns.
+inline void FlipColumn(ColumnBits& row, const BitPlace& x) {
+    row[x.Word] ^= x.Bit;
+    row[x.AliasWord] ^= x.AliasBit;
 }
 
-// Cell (X, Y)'s bits: the row's (its own and its alias's) in the column, and the column's in
-// those rows' columns.
-inline void SetMark(CodeMarks& m, int X, int Y) {
+// Cell (X, Y)'s bits flipped: the row's (its own and its alias's) in the column, and the
+// column's in those rows' columns. No two cells share a bit, so a flip sets the bits of a cell
+// that takes the code and clears those of one that loses it; the one write path flips a code's
+// marks only where the cell's code changes to or from it. A flip is one instruction a word
+// where a clear took two.
+inline void FlipMark(CodeMarks& m, int X, int Y) {
     const BitPlace& x = BitPlaces[std::size_t(X)];
     const BitPlace& y = BitPlaces[std::size_t(Y)];
     RowBits& rows = m.Rows[std::size_t(X)];
-    rows[y.Word] |= y.Bit;
-    SetColumn(m.Columns[y.Row], x);
+    rows[y.Word] ^= y.Bit;
+    FlipColumn(m.Columns[y.Row], x);
     if (y.Folds) {
-        rows[y.AliasWord] |= y.AliasBit;
-        SetColumn(m.Columns[y.AliasRow], x);
-    }
-}
-inline void ClearMark(CodeMarks& m, int X, int Y) {
-    const BitPlace& x = BitPlaces[std::size_t(X)];
-    const BitPlace& y = BitPlaces[std::size_t(Y)];
-    RowBits& rows = m.Rows[std::size_t(X)];
-    rows[y.Word] &= ~y.Bit;
-    ClearColumn(m.Columns[y.Row], x);
-    if (y.Folds) {
-        rows[y.AliasWord] &= ~y.AliasBit;
-        ClearColumn(m.Columns[y.AliasRow], x);
+        rows[y.AliasWord] ^= y.AliasBit;
+        FlipColumn(m.Columns[y.AliasRow], x);
     }
 }

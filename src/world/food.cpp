@@ -10,17 +10,18 @@ namespace {
 // The columns and rows a scatter draws from, 0..199.
 constexpr int ScatterSide = 200;
 
-// Stands for the general loop's draws and reads below, without a script: a placement's cell drawn
-// from the engine (RandomInt(0, 199) twice), again while it holds a
-// creature; whether it is empty. Most cells are, told by their occupied bit, which is in a few
-// cache lines where a cell's code is a load from anywhere in the grid. Always inline: called,
-// it took the coordinates through memory, 4 % more instructions in a crowded world.
+// Stands for the general loop's draws and reads below, without a script: a placement's cell
+// drawn from the engine (RandomInt(0, 199) twice), again while it holds a creature; whether it
+// is empty. Told by the cell's code, whose line the placement writes next (a test of the
+// occupied bit read one line more: BM_CreateFoodLarge 8 % slower). Always inline: called, it
+// took the coordinates through memory, 4 % more instructions in a crowded world.
 [[gnu::always_inline]] inline bool DrawFoodCell(World& w, int16_t& X, int16_t& Y) {
     for (;;) {
         X = static_cast<int16_t>(DrawEngineBelow(w.Random, ScatterSide));
         Y = static_cast<int16_t>(DrawEngineBelow(w.Random, ScatterSide));
-        if (EmptyAt(w.Field, CellIndex(X, Y))) return true;
-        if (Cell(w.Field, X, Y) == CellFood) return false;  // food on food changes nothing
+        const int32_t code = Cell(w.Field, X, Y);
+        if (code == CellEmpty) return true;
+        if (code == CellFood) return false;  // food on food changes nothing
     }
 }
 
@@ -54,17 +55,11 @@ int32_t ScatterUntilALook(World& w, int32_t amount) {
     }
     return amount;
 }
-}  // namespace
 
-void CreateFood(World& w, int32_t Amount, Scatter shown) {
-    const int32_t amount =
-        Amount != RandomTopUp ? Amount : RandomInt(w.Random, 0, static_cast<int16_t>(w.Params.TopUpMax));
-    // Exact in 64 bits, as the sum of doubles would be.
-    if (static_cast<int64_t>(w.Field.FoodCount) + amount > w.Params.FoodCapacity) return;
-    // The whole amount is booked before any is placed: a nested scatter started from one of
-    // the dots below already sees it.
-    w.Field.FoodCount += amount;
-
+// The placements of a scatter whose amount is booked. Out of line: most top-ups of a long run
+// find the budget full, and with the placements inline that return paid for the registers
+// they save.
+[[gnu::noinline]] void PlaceFood(World& w, int32_t amount, Scatter shown) {
     const bool dots = shown == Scatter::EachDot;
     if (!LiteralPaths && !Scripted(w.Random) && (!dots || DotsUnseen(*w.Screen))) {
         ScatterUnwatched(w, amount);
@@ -83,4 +78,16 @@ void CreateFood(World& w, int32_t Amount, Scatter shown) {
         }
     }
     if (shown == Scatter::Start) DrawFrame(w);
+}
+}  // namespace
+
+void CreateFood(World& w, int32_t Amount, Scatter shown) {
+    const int32_t amount =
+        Amount != RandomTopUp ? Amount : RandomInt(w.Random, 0, static_cast<int16_t>(w.Params.TopUpMax));
+    // Exact in 64 bits, as the sum of doubles would be.
+    if (static_cast<int64_t>(w.Field.FoodCount) + amount > w.Params.FoodCapacity) return;
+    // The whole amount is booked before any is placed: a nested scatter started from one of
+    // the dots already sees it.
+    w.Field.FoodCount += amount;
+    PlaceFood(w, amount, shown);
 }

@@ -3,11 +3,13 @@
 // food budget. Each index is a type of its own, with its invariant at the top of its file:
 //   CodeMarks       code_marks.h   per code, the rows of each column and the columns of each row
 //                                  that hold it (the search)
-//   Occupancy       occupancy.h    the cells that are not empty (the blank, the hash, the scatter)
+//   Occupancy       occupancy.h    the cells that are not empty (the blank, the hash)
 //   GridHashBlocks  hash_blocks.h  the trace hash's sums per block of cells and their stale flags
 // Every change of a cell goes through ChangeCell, which tells each index; SetCell, MoveAntMark
-// and PlaceFoodOnEmpty are ChangeCell where more or less of the change is known. With
-// PLORVANE_VALIDATE on, each write is checked against the indexes (grid_check.h).
+// and PlaceFoodOnEmpty are ChangeCell where more or less of the change is known. The one
+// exception is the blank of a full field (grid.cpp), which empties the codes and the indexes
+// whole and writes what is left through ChangeCell. With PLORVANE_VALIDATE on, each write is
+// checked against the indexes, and each blank the whole grid (grid_check.h).
 #include <array>
 #include <cassert>
 #include <cstddef>
@@ -42,9 +44,6 @@ inline std::size_t CellIndex(int X, int Y) {
 
 inline int32_t Cell(const WorldGrid& g, int X, int Y) { return g.Grid[CellIndex(X, Y)]; }
 
-// Stands for Grid[i] == CellEmpty.
-inline bool EmptyAt(const WorldGrid& g, std::size_t i) { return EmptyAt(g.Occupied, i); }
-
 // The one write path: cell (X, Y), index i, changes from code old to code (which differ), and
 // every index is told. Callers that know either code pass it as a constant, and the tests
 // below fold away. Old is read only for its marks: CellEmpty may stand for CellAntEater.
@@ -60,15 +59,15 @@ inline bool EmptyAt(const WorldGrid& g, std::size_t i) { return EmptyAt(g.Occupi
     // Only the marks of the two codes that change.
     if (old == CellFood) {
         --g.FoodCells;
-        ClearMark(g.Food, X, Y);
+        FlipMark(g.Food, X, Y);
     } else if (old == CellAnt) {
-        ClearMark(g.Ants, X, Y);
+        FlipMark(g.Ants, X, Y);
     }
     if (code == CellFood) {
         ++g.FoodCells;
-        SetMark(g.Food, X, Y);
+        FlipMark(g.Food, X, Y);
     } else if (code == CellAnt) {
-        SetMark(g.Ants, X, Y);
+        FlipMark(g.Ants, X, Y);
     }
     if constexpr (ValidateWrites) ValidateCell(g, X, Y);
 }
@@ -112,5 +111,6 @@ inline bool EmptyAt(const WorldGrid& g, std::size_t i) { return EmptyAt(g.Occupi
 inline int32_t CountFoodCells(const WorldGrid& g) { return g.FoodCells; }
 
 // Empties columns and rows 0..199. Column 200 and row 200 keep their codes on purpose:
-// food left there by the previous run survives into the next one.
+// food left there by the previous run survives into the next one. A sparse field is cleared
+// a set cell at a time; a full one whole, with every hash block marked stale.
 void DrawBlank(WorldGrid& g);

@@ -4,7 +4,7 @@
 // byte's xor moves only the hash's low two bits and what those become depends on them alone: a
 // block turns a hash h whose low bits are L into h * prime^cells plus a sum for L, and Sums[L]
 // is that sum carried on to the end of the field, so that the hash is the offset basis carried
-// over the field plus one of these per block that holds a code. The hash (sim/state_hash.cpp)
+// over the field plus one of these per block that holds a code. The hash (sim/grid_hash.cpp)
 // brings the sums of the blocks written since it last ran up to date, and skips the empty
 // blocks, which are most, with the occupied summary: a block is one occupied word (blocks of 16
 // or 32 cells recompute fewer cells but chain more blocks, and cost more in the runs measured).

@@ -1,8 +1,7 @@
 #pragma once
 // Which cells are not empty: bit i of Words for cell i, and bit w of Summary for a word w of
-// Words that is not 0. The blank, the hash and the scatter's test of a drawn cell read it: a
-// sparse field's set cells are found by visiting only the words that hold one, and a cell's
-// bit lies in a few cache lines where its code is a load from anywhere in the 160 kB grid.
+// Words that is not 0. The blank and the hash read it: a sparse field's set cells are found by
+// visiting only the words that hold one.
 // Invariant: bit i is set exactly when Grid[i] != CellEmpty, and Summary bit w exactly when
 // Words[w] != 0; the bits beyond the last cell stay 0. Written only through SetOccupied and
 // ClearOccupied (from the grid's one write path, grid.h); CheckGrid recomputes it.

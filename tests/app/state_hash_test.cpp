@@ -134,7 +134,9 @@ TEST(StateHash, GridHashFollowsWritesBlanksAndCopies) {
     auto put = [&](int i, int32_t code) { SetCell(*g, i % GridSize, i / GridSize, code); };
     for (int round = 0; round < 300; ++round) {
         const int kind = int(random() % 6);
-        if (kind == 0) {
+        if (kind == 0) {  // half of them in a field full enough to be blanked whole
+            if (random() % 2)
+                for (int k = 0; k < 2000; ++k) put(int(random() % GridCellCount), CellFood);
             DrawBlank(*g);
         } else if (kind == 1) {  // a dense patch: several writes to the same few blocks
             const int from = int(random() % (GridCellCount - 200));

@@ -121,8 +121,9 @@ TEST(Grid, MoveAntMarkLeavesWhatTwoSetCellsLeave) {
             }
 }
 
-// The blank visits only the cells that are set; whatever the field held, it must leave what a
-// cell-by-cell write of column and row 200 leaves, every summary of the grid included.
+// The blank visits only the cells that are set, or blanks a full field whole; whatever the field
+// held, it must leave what a cell-by-cell write of column and row 200 leaves, every summary of
+// the grid included.
 TEST(Grid, DrawBlankLeavesColumnAndRow200AndTheBudget) {
     struct Field {
         const char* What;
@@ -131,6 +132,8 @@ TEST(Grid, DrawBlankLeavesColumnAndRow200AndTheBudget) {
     const Field fields[] = {
         {"every cell set", [](int X, int Y) -> int32_t { return (X + Y) % 3 == 0 ? CellAnt : CellFood; }},
         {"all four codes", [](int X, int Y) -> int32_t { return int32_t((7 * X + Y) % 4); }},
+        {"food in every 150th cell, just enough to be blanked whole",
+         [](int X, int Y) -> int32_t { return (X + 201 * Y) % 150 == 0 ? CellFood : CellEmpty; }},
         {"a few cells, anteater marks among them",
          [](int X, int Y) -> int32_t {
              const unsigned h = unsigned(X) * 2654435761u ^ unsigned(Y) * 40503u;

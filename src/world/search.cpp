@@ -10,7 +10,6 @@
 
 #include <bit>
 #include <cassert>
-#include <cstring>
 
 #include "world/grid.h"
 #include "world/search_axis.h"
@@ -93,73 +92,36 @@ inline int AtPosition(const AxisCells& a, int p) {
     return a.Rotated ? FoldNear(a.Low + p) : a.At[p];
 }
 
-// For a rotation the rows of the view, low .. low + n - 1, are one run of each column's bits:
-// bit p of the run is position p. Where the run starts, worked out once per search.
-struct RowRun {
-    std::size_t Word = 0;
-    int Shift = 0;
-    uint32_t Mask = 0;
-};
-
-inline RowRun RunOf(const AxisRun& rows) {
-    const int b = rows.Low + RowBitsShift;
-    assert(rows.Rotated && "a listed axis has no run of row bits");
-    assert(b >= 0 && b + rows.N <= 4 * 64 && "rows of the view outside the row bits");
-    return {std::size_t(b >> 6), b & 63, (uint32_t{1} << rows.N) - 1};
-}
-
-inline uint32_t HitRows(const RowBits& column, const RowRun& run) {
-    // Two words, the second shifted in from above; "<< 1 << (63 - Shift)" keeps a shift of 64
-    // out when the run starts on a word's first bit.
-    const uint64_t low = column[run.Word] >> run.Shift;
-    const uint64_t high = column[run.Word + 1] << 1 << (63 - run.Shift);
-    return static_cast<uint32_t>(low | high) & run.Mask;
-}
-
-// Rows listed one by one (n of them at at): all of them as bits, to tell at once whether a
-// column has any hit.
-inline RowBits RowSet(const uint8_t* at, int n) {
-    RowBits set{};
-    for (int p = 0; p < n; ++p) {
-        const int b = at[p] + RowBitsShift;
-        set[std::size_t(b >> 6)] |= uint64_t{1} << (b & 63);
-    }
-    return set;
-}
-
-inline bool AnyHit(const RowBits& column, const RowBits& set) {
-    return ((column[0] & set[0]) | (column[1] & set[1]) | (column[2] & set[2]) |
-            (column[3] & set[3])) != 0;
-}
-
-// And the hits of one column by position: bit p for at[p].
+// The hits of one column among rows listed one by one (n of them at at), by position: bit p
+// for at[p].
 inline uint32_t HitRows(const RowBits& column, const uint8_t* at, int n) {
     uint32_t hits = 0;
     for (int p = 0; p < n; ++p) hits |= uint32_t{HasRow(column, at[p])} << p;
     return hits;
 }
 
-// The first two words of a row's columns, columns -16..111, hold every column that an axis
-// listed near the low edge visits (checked below): its own bit, or for 184..199 its alias's.
-using NearColumns = std::array<uint64_t, 2>;
-constexpr int NearColumnBit(int x) { return x + RowBitsShift - (x > GridMax / 2 ? GridMax : 0); }
-constexpr bool NearColumnHeld(int x) { return x <= GridMax / 2 || (NearColumnBit(x) >= 0 && x < GridMax); }
+// Coordinates -16..47 hold every cell that an axis listed near the low edge visits (checked
+// below: a listed axis ends within 3 reaches + 1 of the edge), as themselves or, for 184..199,
+// as the coordinate that folds onto them: bit NearBit(v) of one word. The first word of a
+// row's columns holds those columns; the rows' columns' first 64 rows are those rows.
+using NearColumns = uint64_t;
+constexpr int NearBit(int v) { return v + RowBitsShift - (v > GridMax / 2 ? GridMax : 0); }
+constexpr bool NearHeld(int v) { return NearBit(v) >= 0 && NearBit(v) < 64 && v < GridMax; }
 
-// The columns of rows rowBit .. rowBit + n - 1 (as RowColumns counts them) ORed.
-inline NearColumns NearColumnsOf(const RowColumns& byRow, int rowBit, int n) {
-    NearColumns near{};
-    for (int k = 0; k < n; ++k) {
-        const ColumnBits& row = byRow[std::size_t(rowBit + k)];
-        near[0] |= row[0];
-        near[1] |= row[1];
-    }
+// The columns of the view's rows, a run from rowBit (as RowColumns counts rows), ORed: read as
+// the common path reads a view's rows.
+inline NearColumns NearColumnsOf(const RowColumns& byRow, const ViewShape& shape, int rowBit) {
+    return RowsOred(reinterpret_cast<const unsigned char*>(byRow[std::size_t(rowBit)].data()), shape);
+}
+
+// The same of the rows of a listed row axis, as its set (ListedSet): each row once.
+inline NearColumns NearColumnsOf(const RowColumns& byRow, uint64_t rowSet) {
+    NearColumns near = 0;
+    for (; rowSet != 0; rowSet &= rowSet - 1) near |= byRow[std::size_t(std::countr_zero(rowSet))][0];
     return near;
 }
 
-inline bool HasNearColumn(const NearColumns& near, int x) {
-    const int b = NearColumnBit(x);
-    return (near[std::size_t(b >> 6)] >> (b & 63)) & 1;
-}
+inline bool HasNearColumn(NearColumns near, int x) { return (near >> NearBit(x)) & 1; }
 
 // The axis placed at coordinate c.
 constexpr SearchAxis AxisAt(const AxisShape& a, int c) {
@@ -183,7 +145,7 @@ constexpr void ForEachViewAxis(F&& f) {
         for (std::size_t r = 1; r <= SearchFastMaxReach; ++r)
             for (std::size_t sg = 0; sg < 2; ++sg)
                 for (std::size_t axis = 0; axis < 2; ++axis) {
-                    const ViewShape& v = ViewShapes[h][r][sg];
+                    const ViewShape& v = ViewShapes[ViewShapeIndex(h, r, sg)];
                     f(ListedAxisIndex(h, r, sg, axis), axis == 0 ? v.X : v.Y);
                 }
 }
@@ -214,10 +176,13 @@ constexpr ListedTable ListedOrders = [] {
 }();
 
 static_assert([] {
-    for (uint8_t x : ListedOrders.Cells)
-        if (!NearColumnHeld(x)) return false;
-    return true;
-}(), "a listed cell beyond the columns a near read holds");
+    bool held = true;
+    ForEachViewAxis([&](std::size_t i, const AxisShape& a) {
+        const std::size_t cells = a.From > 0 ? std::size_t(a.From) * std::size_t(a.N) : 0;
+        for (std::size_t k = 0; k < cells; ++k) held = held && NearHeld(ListedOrders.Cells[ListedOrders.Start[i] + k]);
+    });
+    return held;
+}(), "a listed cell beyond the coordinates a near word holds");
 
 // The list of the axis at coordinate c, below its From.
 inline const uint8_t* ListedAt(std::size_t heading, std::size_t reach, std::size_t sign, std::size_t axis,
@@ -226,18 +191,35 @@ inline const uint8_t* ListedAt(std::size_t heading, std::size_t reach, std::size
     return ListedOrders.Cells.data() + start + std::size_t(c) * std::size_t(a.N);
 }
 
-// Its run: IsRotation and the start of PlanAxis, from the shape, the start as the walk takes
-// it (a remainder for both directions: no division, no branch on the drawn sign). A listed
-// axis has no start; what is worked out for it is not read.
-inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
-    AxisRun r;
-    r.Low = c + a.Low;
-    r.N = a.N;
-    r.Step = a.Step;
-    r.Rotated = c >= a.From;
-    const auto down = uint32_t(int32_t{a.Step} >> 31);
-    r.Start = RemainderBy((unsigned(c) & down) + unsigned(a.Start), a.N, reciprocal);
-    return r;
+// The cells of each listed axis as one set, bit NearBit(v) for each of its cells v, by the
+// axis's index and its coordinate c below From: a view tells it has no hit from its listed
+// columns' set and its rows' columns, and reads each of its listed rows once.
+constexpr std::size_t ListedSetCount = [] {
+    std::size_t n = 0;
+    ForEachViewAxis([&](std::size_t, const AxisShape& a) {
+        if (a.From > 0) n += std::size_t(a.From);
+    });
+    return n;
+}();
+struct ListedSetTable {
+    std::array<uint32_t, ListedAxes> Start{};
+    std::array<uint64_t, ListedSetCount> Sets{};
+};
+constexpr ListedSetTable ListedSets = [] {
+    ListedSetTable t{};
+    std::size_t next = 0;
+    ForEachViewAxis([&](std::size_t i, const AxisShape& a) {
+        t.Start[i] = uint32_t(next);
+        for (int c = 0; c < a.From; ++c, ++next) {
+            const uint8_t* cells = ListedOrders.Cells.data() + ListedOrders.Start[i] + std::size_t(c) * std::size_t(a.N);
+            for (int p = 0; p < a.N; ++p) t.Sets[next] |= uint64_t{1} << NearBit(cells[p]);
+        }
+    });
+    return t;
+}();
+
+inline uint64_t ListedSet(std::size_t heading, std::size_t reach, std::size_t sign, std::size_t axis, int c) {
+    return ListedSets.Sets[ListedSets.Start[ListedAxisIndex(heading, reach, sign, axis)] + std::size_t(c)];
 }
 
 }  // namespace
@@ -245,31 +227,26 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
 // Near a low edge an axis is listed: each column of the view tested at once against its row
 // bits, and then the first hit in scan order picked from the mask. Out of line: it is rare,
 // and its lists would crowd the common path.
-[[gnu::noinline]] bool SearchListed(WorkCounters& counters, const std::array<RowBits, GridSize>& marks,
-                                    const RowColumns& byRow, std::size_t heading,
-                                    std::size_t reach, std::size_t sign, int16_t& XCo,
-                                    int16_t& YCo) {
-    const ViewShape& shape = ViewShapes[heading][reach][sign];
-    const AxisRun cols = RunAt(shape.X, shape.XReciprocal, XCo);
-    const AxisRun rows = RunAt(shape.Y, shape.YReciprocal, YCo);
-    const uint8_t* colsAt = cols.Rotated ? nullptr : ListedAt(heading, reach, sign, 0, shape.X, XCo);
-    const uint8_t* rowsAt = rows.Rotated ? nullptr : ListedAt(heading, reach, sign, 1, shape.Y, YCo);
-    const int nx = cols.N, ny = rows.N;
-    if (cols.Rotated) {
+[[gnu::noinline]] ListedHit SearchListed(WorkCounters& counters, const std::array<RowBits, GridSize>& marks,
+                                         const RowColumns& byRow, std::size_t heading, std::size_t reach,
+                                         std::size_t sign, int XCo, int YCo) {
+    const ViewShape& shape = ViewShapes[ViewShapeIndex(heading, reach, sign)];
+    const int nx = shape.X.N, ny = shape.Y.N;
+    const bool rowsListed = YCo < shape.Y.From;
+    const uint8_t* rowsAt = rowsListed ? ListedAt(heading, reach, sign, 1, shape.Y, YCo) : nullptr;
+    if (XCo >= shape.X.From) {
         // Only the rows are listed (near the top edge): the columns of the listed rows, ORed,
         // say which columns hold a hit, and the first in scan order is the one.
-        const int colBit = cols.Low + RowBitsShift;
+        const int colBit = XCo + shape.X.Low + RowBitsShift;
         const auto* at = reinterpret_cast<const unsigned char*>(byRow.data()) + (colBit >> 3);
+        // Each listed row once, from the set: row b of the rows' columns is row NearBit's b.
         uint64_t any = 0;
-        for (int p = 0; p < ny; ++p) {
-            uint64_t v;
-            std::memcpy(&v, at + std::size_t(rowsAt[p] + RowBitsShift) * sizeof(ColumnBits), sizeof v);
-            any |= v;
-        }
+        for (uint64_t rowSet = ListedSet(heading, reach, sign, 1, YCo); rowSet != 0; rowSet &= rowSet - 1)
+            any |= EightBytes(at + std::size_t(std::countr_zero(rowSet)) * sizeof(ColumnBits));
         const uint32_t columns = static_cast<uint32_t>(any >> (colBit & 7)) & shape.X.Mask;
         if (columns == 0) {
             counters.CellsTested += static_cast<uint64_t>(nx * ny);
-            return false;
+            return {};
         }
         const AxisWalk walk = WalkAt(shape.X, shape.XReciprocal, XCo);
         const int t = FirstBit(walk, WalkBits(walk, columns));
@@ -277,44 +254,37 @@ inline AxisRun RunAt(const AxisShape& a, uint16_t reciprocal, int c) {
         // A listed axis's order is its positions'.
         const int i = PlaceAt(walk, t), j = std::countr_zero(HitRows(marks[std::size_t(x)], rowsAt, ny));
         counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
-        XCo = static_cast<int16_t>(x);
-        YCo = static_cast<int16_t>(rowsAt[j]);
-        return true;
+        return {static_cast<int16_t>(x), static_cast<int16_t>(rowsAt[j]), true};
     }
     // The columns are listed, so their order is their positions'; the rows are a run or a list.
+    // The rows' columns near the low edge, ORed (a load a row), against the listed columns' set
+    // say whether any hit is there; then each listed column takes its bit.
+    const int rowBit = YCo + shape.Y.Low + RowBitsShift;
+    const NearColumns near = rowsListed ? NearColumnsOf(byRow, ListedSet(heading, reach, sign, 1, YCo))
+                                        : NearColumnsOf(byRow, shape, rowBit);
+    if ((near & ListedSet(heading, reach, sign, 0, XCo)) == 0) {
+        counters.CellsTested += static_cast<uint64_t>(nx * ny);
+        return {};
+    }
+    const uint8_t* colsAt = ListedAt(heading, reach, sign, 0, shape.X, XCo);
     uint32_t hitColumns = 0;
-    RowRun run;
-    if (rows.Rotated) {
-        // The run's columns near the low edge, ORed: a bit a listed column, two loads a row
-        // rather than a column's rows tested for each listed column.
-        const NearColumns near = NearColumnsOf(byRow, rows.Low + RowBitsShift, ny);
-        for (int p = 0; p < nx; ++p) hitColumns |= uint32_t{HasNearColumn(near, colsAt[p])} << p;
-        run = RunOf(rows);
+    for (int p = 0; p < nx; ++p) hitColumns |= uint32_t{HasNearColumn(near, colsAt[p])} << p;
+    assert(hitColumns != 0 && "a listed column set holds a column its list does not");
+    const int i = std::countr_zero(hitColumns);
+    const int x = colsAt[i];
+    const RowBits& column = marks[std::size_t(x)];
+    int j, y;
+    if (rowsListed) {
+        j = std::countr_zero(HitRows(column, rowsAt, ny));
+        y = rowsAt[j];
     } else {
-        const RowBits set = RowSet(rowsAt, ny);
-        for (int p = 0; p < nx; ++p) hitColumns |= uint32_t{AnyHit(marks[colsAt[p]], set)} << p;
+        const AxisWalk walk = WalkAt(shape.Y, shape.YReciprocal, YCo);
+        const int u = FirstBit(walk, WalkBits(walk, BitsFrom(column, rowBit) & shape.Y.Mask));
+        j = PlaceAt(walk, u);
+        y = FoldNear(walk.Low + PositionAt(walk, u));
     }
-    if (hitColumns != 0) {
-        const int i = std::countr_zero(hitColumns);
-        const int x = colsAt[i];
-        const RowBits& column = marks[std::size_t(x)];
-        int j, y;
-        if (rows.Rotated) {
-            const AxisWalk walk = WalkAt(shape.Y, shape.YReciprocal, YCo);
-            const int u = FirstBit(walk, WalkBits(walk, HitRows(column, run)));
-            j = PlaceAt(walk, u);
-            y = FoldNear(walk.Low + PositionAt(walk, u));
-        } else {
-            j = std::countr_zero(HitRows(column, rowsAt, ny));
-            y = rowsAt[j];
-        }
-        counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
-        XCo = static_cast<int16_t>(x);
-        YCo = static_cast<int16_t>(y);
-        return true;
-    }
-    counters.CellsTested += static_cast<uint64_t>(nx * ny);
-    return false;
+    counters.CellsTested += static_cast<uint64_t>(i * ny + j + 1);
+    return {static_cast<int16_t>(x), static_cast<int16_t>(y), true};
 }
 
 }  // namespace fast_search

@@ -109,10 +109,13 @@ constexpr bool RemaindersExact() {
 }
 static_assert(RemaindersExact(), "the reciprocal's remainders are not exact");
 
-// A view of up to FixedRows rows (every ant's) reads FixedRows rows of the rows' columns, the
-// last one again where the view has fewer: the exit of a loop over a view's rows, whose count
-// follows the drawn heading, mispredicted about every other search.
-inline constexpr int FixedRows = 17;  // 2 * 8 + 1: an ant's reach stops at 8
+// A view of up to BlockedRows rows (every ant's) reads them as RowBlocks blocks of BlockRows
+// rows, the first at the view's first row, the last ending at its last row, those between
+// overlapping where the view has fewer: ORed, a row read twice counts once, and every view has
+// at least BlockRows rows. A fixed count of reads, each one instruction: a loop over the rows,
+// or a jump into an unrolled run of them, follows the drawn heading and mispredicted.
+inline constexpr int BlockRows = 3, RowBlocks = 6;
+inline constexpr int BlockedRows = BlockRows * RowBlocks;  // 18: an ant's reach stops at 8
 
 // Padded to 64 bytes: every search indexes the table, and a shift costs fewer instructions
 // than a multiplication.
@@ -120,24 +123,33 @@ struct alignas(64) ViewShape {
     AxisShape X, Y;
     int32_t Cells;  // X.N * Y.N: what a scan that finds nothing has tested
     uint16_t XReciprocal, YReciprocal;  // of X.N and Y.N
-    // Row k of the FixedRows read, min(k, Y.N - 1), times 4: an index of eight-byte words.
-    std::array<uint8_t, FixedRows> RowReads;
+    // Where block j (1..) of BlockRows rows starts in a view of up to BlockedRows rows: at
+    // row min(j BlockRows, Y.N - BlockRows), in bytes of the rows' columns (see RowsInBlocks).
+    std::array<uint16_t, RowBlocks - 1> BlockAt;
 };
 static_assert(sizeof(ViewShape) == 64, "a view's shape outgrew its 64 bytes");
-static_assert(sizeof(ColumnBits) == 4 * 8, "a row read is found as four words a row");
 
-// Every view the fast search places, by heading, reach and drawn sign (index 0 for -1).
+// Every view the fast search places, by heading, reach and drawn sign (index 0 for -1), as one
+// index: its three parts in bits, so that finding a shape is a few shifts and ORs.
+inline constexpr std::size_t ViewShapeCount = 4 * (SearchFastMaxReach + 1) * 2;
+static_assert(SearchFastMaxReach + 1 == 16, "a view's index keeps its reach in four bits");
+constexpr std::size_t ViewShapeIndex(std::size_t heading, std::size_t reach, std::size_t sign) {
+    return (heading << 5) | (reach << 1) | sign;
+}
 inline constexpr auto ViewShapes = [] {
-    std::array<std::array<std::array<ViewShape, 2>, SearchFastMaxReach + 1>, 4> t{};
+    std::array<ViewShape, ViewShapeCount> t{};
     for (int h = 0; h < 4; ++h)
         for (int r = 1; r <= SearchFastMaxReach; ++r)
             for (int sg = 0; sg < 2; ++sg) {
                 const SearchView v = PlaceView(0, 0, int16_t(r), h, int16_t(sg == 0 ? -1 : 1));
                 const AxisShape x = ShapeOf(v.X), y = ShapeOf(v.Y);
-                ViewShape& shape = t[std::size_t(h)][std::size_t(r)][std::size_t(sg)];
+                ViewShape& shape = t[ViewShapeIndex(std::size_t(h), std::size_t(r), std::size_t(sg))];
                 shape = {x, y, x.N * y.N, ReciprocalOf(x.N), ReciprocalOf(y.N), {}};
-                for (int k = 0; k < FixedRows; ++k)
-                    shape.RowReads[std::size_t(k)] = uint8_t(4 * (k < y.N ? k : y.N - 1));
+                if (y.N < BlockRows) throw "a view with fewer rows than a block";
+                for (int j = 1; j < RowBlocks; ++j) {
+                    const int first = j * BlockRows < y.N - BlockRows ? j * BlockRows : y.N - BlockRows;
+                    shape.BlockAt[std::size_t(j - 1)] = uint16_t(first * int(sizeof(ColumnBits)));
+                }
             }
     return t;
 }();
@@ -198,27 +210,86 @@ inline uint64_t EightBytes(const unsigned char* at) {
     return v;
 }
 
+// The rows' columns of n rows (3..SearchAxisMaxCells) from at, eight bytes of each, ORed, for
+// the views taller than BlockedRows (anteaters'): a jump into one unrolled run of reads, so
+// that a view reads its own rows only.
+static_assert(SearchAxisMaxCells == 31, "the reads below stop at 31 rows");
+inline uint64_t RowsByJump(const unsigned char* at, int n) {
+    assert(n >= 3 && n <= SearchAxisMaxCells && "a view has 3..31 rows");
+    constexpr std::size_t Row = sizeof(ColumnBits);
+    uint64_t any = EightBytes(at) | EightBytes(at + Row) | EightBytes(at + 2 * Row);
+    switch (n) {
+        case 31: any |= EightBytes(at + 30 * Row); [[fallthrough]];
+        case 30: any |= EightBytes(at + 29 * Row); [[fallthrough]];
+        case 29: any |= EightBytes(at + 28 * Row); [[fallthrough]];
+        case 28: any |= EightBytes(at + 27 * Row); [[fallthrough]];
+        case 27: any |= EightBytes(at + 26 * Row); [[fallthrough]];
+        case 26: any |= EightBytes(at + 25 * Row); [[fallthrough]];
+        case 25: any |= EightBytes(at + 24 * Row); [[fallthrough]];
+        case 24: any |= EightBytes(at + 23 * Row); [[fallthrough]];
+        case 23: any |= EightBytes(at + 22 * Row); [[fallthrough]];
+        case 22: any |= EightBytes(at + 21 * Row); [[fallthrough]];
+        case 21: any |= EightBytes(at + 20 * Row); [[fallthrough]];
+        case 20: any |= EightBytes(at + 19 * Row); [[fallthrough]];
+        case 19: any |= EightBytes(at + 18 * Row); [[fallthrough]];
+        case 18: any |= EightBytes(at + 17 * Row); [[fallthrough]];
+        case 17: any |= EightBytes(at + 16 * Row); [[fallthrough]];
+        case 16: any |= EightBytes(at + 15 * Row); [[fallthrough]];
+        case 15: any |= EightBytes(at + 14 * Row); [[fallthrough]];
+        case 14: any |= EightBytes(at + 13 * Row); [[fallthrough]];
+        case 13: any |= EightBytes(at + 12 * Row); [[fallthrough]];
+        case 12: any |= EightBytes(at + 11 * Row); [[fallthrough]];
+        case 11: any |= EightBytes(at + 10 * Row); [[fallthrough]];
+        case 10: any |= EightBytes(at + 9 * Row); [[fallthrough]];
+        case 9: any |= EightBytes(at + 8 * Row); [[fallthrough]];
+        case 8: any |= EightBytes(at + 7 * Row); [[fallthrough]];
+        case 7: any |= EightBytes(at + 6 * Row); [[fallthrough]];
+        case 6: any |= EightBytes(at + 5 * Row); [[fallthrough]];
+        case 5: any |= EightBytes(at + 4 * Row); [[fallthrough]];
+        case 4: any |= EightBytes(at + 3 * Row); [[fallthrough]];
+        default: break;
+    }
+    return any;
+}
+
+// The rows' columns of a view of 3..BlockedRows rows from at, eight bytes of each, ORed.
+inline uint64_t RowsInBlocks(const unsigned char* at, const ViewShape& shape) {
+    constexpr std::size_t Row = sizeof(ColumnBits);
+    static_assert(BlockRows == 3, "a block below reads three rows");
+    uint64_t any = EightBytes(at) | EightBytes(at + Row) | EightBytes(at + 2 * Row);
+#pragma GCC unroll 8
+    for (std::size_t j = 0; j + 1 < RowBlocks; ++j) {
+        const unsigned char* block = at + shape.BlockAt[j];
+        any |= EightBytes(block) | EightBytes(block + Row) | EightBytes(block + 2 * Row);
+    }
+    return any;
+}
+
+// The rows' columns of a view's rows, eight bytes of each from at, ORed.
+inline uint64_t RowsOred(const unsigned char* at, const ViewShape& shape) {
+    return shape.Y.N <= BlockedRows ? RowsInBlocks(at, shape) : RowsByJump(at, shape.Y.N);
+}
+
 // Stands for the literal scan's test of every cell of the view, but tells only which columns
-// hold a hit. The columns of a view's rows that hold the code, bit p for the column at position p: the rows'
-// columns ORed, eight bytes of each from the byte that holds the view's first column, with
-// the shift and the mask taken once.
+// hold a hit: bit p for the column at position p. The view's rows' columns ORed, from the byte
+// that holds the view's first column, with the shift and the mask taken once.
 inline uint32_t HitColumns(const RowColumns& byRow, const ViewShape& shape, int rowBit, int colBit) {
     const unsigned char* at = reinterpret_cast<const unsigned char*>(byRow[std::size_t(rowBit)].data()) +
                               (colBit >> 3);
-    uint64_t any = 0;
-    if (shape.Y.N <= FixedRows) {
-#pragma GCC unroll 17
-        for (int k = 0; k < FixedRows; ++k) any |= EightBytes(at + 8 * std::size_t(shape.RowReads[std::size_t(k)]));
-    } else {
-        for (int k = 0; k < shape.Y.N; ++k) any |= EightBytes(at + std::size_t(k) * sizeof(ColumnBits));
-    }
-    return static_cast<uint32_t>(any >> (colBit & 7)) & shape.X.Mask;
+    return static_cast<uint32_t>(RowsOred(at, shape) >> (colBit & 7)) & shape.X.Mask;
 }
 
+// What a listed search found, returned in a register: the creature's coordinates taken by
+// reference kept them in memory for every search.
+struct ListedHit {
+    int16_t X = 0, Y = 0;
+    bool Found = false;
+};
+
 // A view near a low edge, where an axis is listed rather than rotated. Stands for
-// SearchForFoodLiteral from a creature there, after the sign's draw.
-bool SearchListed(WorkCounters& counters, const std::array<RowBits, GridSize>& marks, const RowColumns& byRow,
-                  std::size_t heading, std::size_t reach, std::size_t sign, int16_t& XCo, int16_t& YCo);
+// SearchForFoodLiteral from a creature at (XCo, YCo), after the sign's draw.
+ListedHit SearchListed(WorkCounters& counters, const std::array<RowBits, GridSize>& marks, const RowColumns& byRow,
+                       std::size_t heading, std::size_t reach, std::size_t sign, int XCo, int YCo);
 
 }  // namespace fast_search
 
@@ -233,21 +304,30 @@ bool SearchListed(WorkCounters& counters, const std::array<RowBits, GridSize>& m
         return SearchForFoodLiteral(field, random, counters, XCo, YCo, Speed, MyDirection, FoodType);
     assert(InField(XCo, YCo) && "search from outside the field");
 
-    // Truncates toward zero, as the literal search does; headings are almost never negative.
-    MyDirection = MyDirection >= 0 ? MyDirection & 3 : MyDirection % 4;
-    if (MyDirection < 0) return false;  // no heading case applies: nothing to scan, nothing drawn
+    // Truncates toward zero, as the literal search does; a heading is almost always 0..3 already,
+    // and then left as it is.
+    if (uint32_t(MyDirection) > 3) [[unlikely]] {
+        MyDirection %= 4;
+        if (MyDirection < 0) return false;  // no heading case applies: nothing to scan, nothing drawn
+    }
 
     const std::size_t signIndex = std::size_t(DrawSignIndex(random));  // RndBool's: 1 for +1
     const std::size_t heading = std::size_t(MyDirection), reach = std::size_t(Speed);
-    const ViewShape& shape = ViewShapes[heading][reach][signIndex];
+    const ViewShape& shape = ViewShapes[ViewShapeIndex(heading, reach, signIndex)];
 
     const bool food = FoodType == SearchTarget::Food;
     const std::array<RowBits, GridSize>& marks = food ? field.Food.Rows : field.Ants.Rows;
     ++counters.Searches;
 
     const RowColumns& byRow = food ? field.Food.Columns : field.Ants.Columns;
-    if (XCo < shape.X.From || YCo < shape.Y.From)
-        return SearchListed(counters, marks, byRow, heading, reach, signIndex, XCo, YCo);
+    if (XCo < shape.X.From || YCo < shape.Y.From) {
+        const ListedHit hit = SearchListed(counters, marks, byRow, heading, reach, signIndex, XCo, YCo);
+        if (hit.Found) {
+            XCo = hit.X;
+            YCo = hit.Y;
+        }
+        return hit.Found;
+    }
 
     // Both axes are runs of bits: the rows' columns say which columns of the view hold a hit,
     // and the first of them in scan order is the one; most views have none.

@@ -205,4 +205,39 @@ TEST(SearchForFood, AgreesWithTheLiteralSearchWhereverAnAxisIsListed) {
     EXPECT_GT(misses, 10000);
 }
 
+// A single target at every cell around a view, from places where both axes are rotations,
+// where one or both are listed (near the low edges), where the view folds over the high edges
+// and where a reach's listed axes end: the fast search reads a view's rows in overlapping blocks
+// and its listed axes from sets, so a row or column just inside or just outside a view, at
+// either end of a block, is where it would go wrong.
+TEST(SearchForFood, AgreesWithTheLiteralSearchOnALoneTargetAroundEveryView) {
+    Twin t;
+    const CellXY places[] = {{100, 100}, {2, 100}, {100, 2}, {1, 0}, {30, 20},
+                             {199, 200}, {200, 1}, {0, 196}, {45, 46}, {46, 44}};
+    const int16_t reaches[] = {1, 2, 3, 4, 7, 8, 9, 15};
+    int hits = 0, misses = 0;
+    for (const auto& [x, y] : places)
+        for (int16_t speed : reaches)
+            for (int32_t heading = 0; heading < 4; ++heading)
+                for (float sign : {0.25f, 0.75f})
+                    for (int dx = -speed - 2; dx <= speed + 2; ++dx)
+                        for (int dy = -speed - 2; dy <= speed + 2; ++dy) {
+                            const int tx = (x + dx + GridSize) % GridSize, ty = (y + dy + GridSize) % GridSize;
+                            SetCell(t.Fast->Field, tx, ty, CellFood);
+                            SetCell(t.Literal->Field, tx, ty, CellFood);
+                            for (World* w : {t.Fast.get(), t.Literal.get()}) {
+                                w->Random.Script = {sign};
+                                w->Random.ScriptPos = 0;
+                            }
+                            bool found = false;
+                            ASSERT_TRUE(SameSearch(t, int16_t(x), int16_t(y), speed, heading, SearchTarget::Food, found))
+                                << "target (" << tx << ", " << ty << ")";
+                            (found ? hits : misses)++;
+                            SetCell(t.Fast->Field, tx, ty, CellEmpty);
+                            SetCell(t.Literal->Field, tx, ty, CellEmpty);
+                        }
+    EXPECT_GT(hits, 50000);
+    EXPECT_GT(misses, 20000);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "creatures/creature_list.h"
 #include "creatures/lineage_hooks.h"
 #include "creatures/step.h"
+#include "creatures/turn_dots.h"
 #include "ui/canvas.h"
 #include "ui/platform.h"
 #include "world/grid.h"
@@ -155,7 +156,8 @@ namespace {
 // The turn, inlined into the phase's loop. Where no handler can run between a step's dots
 // (TurnDots other than Handled), a step's dots are painted, if at all, at its end; where none
 // is seen, the second dot's pen cache is all that is left of both.
-[[gnu::always_inline]] inline void TakeTurn(World& w, int16_t index, TurnDots dots) {
+template <TurnDots dots>
+[[gnu::always_inline]] inline void TakeTurn(World& w, int16_t index) {
     const bool handled = dots == TurnDots::Handled;
     if (!CheckAntEater(w, index)) return;
 
@@ -194,15 +196,21 @@ namespace {
     if (dots != TurnDots::Unseen) ProcessEvents(*w.Screen);
     Eater(w, index).Age = AddSat16(Eater(w, index).Age, 1);
 }
-}  // namespace
 
-void MoveAntEater(World& w, int16_t index) { TakeTurn(w, index, TurnDotsOf(*w.Screen)); }
-
-void MoveAntEaters(World& w) {
-    const TurnDots dots = TurnDotsOf(*w.Screen);
+template <TurnDots dots>
+void MoveAllAntEaters(World& w) {
     const int16_t m = w.Pop.AntEaterCount;
     for (int16_t j = 1; j <= m && j <= w.Pop.AntEaterCount; ++j) {
-        TakeTurn(w, j, dots);
+        TakeTurn<dots>(w, j);
         if (dots != TurnDots::Unseen) ProcessEvents(*w.Screen);
     }
+}
+}  // namespace
+
+void MoveAntEater(World& w, int16_t index) {
+    WithTurnDots(TurnDotsOf(*w.Screen), [&](auto dots) { TakeTurn<dots()>(w, index); });
+}
+
+void MoveAntEaters(World& w) {
+    WithTurnDots(TurnDotsOf(*w.Screen), [&](auto dots) { MoveAllAntEaters<dots()>(w); });
 }

@@ -6,6 +6,7 @@
 #include "creatures/creature_list.h"
 #include "creatures/lineage_hooks.h"
 #include "creatures/step.h"
+#include "creatures/turn_dots.h"
 #include "sim/labels.h"
 #include "ui/canvas.h"
 #include "ui/platform.h"
@@ -172,7 +173,8 @@ namespace {
 // (TurnDots other than Handled), a step's first dot needs nothing of the grid but what the
 // step leaves, so the step is taken unseen and its dots are painted, if at all, at its end;
 // where none is seen, the second dot's pen cache is all that is left of both.
-[[gnu::always_inline]] inline void TakeTurn(World& w, int16_t index, TurnDots dots) {
+template <TurnDots dots>
+[[gnu::always_inline]] inline void TakeTurn(World& w, int16_t index) {
     if (!CheckAnt(w, index)) return;
     const bool handled = dots == TurnDots::Handled;
 
@@ -236,15 +238,21 @@ namespace {
     }
     ant->Age = AddSat16(ant->Age, 1);
 }
-}  // namespace
 
-void MoveAnt(World& w, int16_t index) { TakeTurn(w, index, TurnDotsOf(*w.Screen)); }
-
-void MoveAnts(World& w) {
-    const TurnDots dots = TurnDotsOf(*w.Screen);
+template <TurnDots dots>
+void MoveAllAnts(World& w) {
     const int16_t n = w.Pop.AntCount;
     for (int16_t i = 1; i <= n && i <= w.Pop.AntCount; ++i) {
-        TakeTurn(w, i, dots);
+        TakeTurn<dots>(w, i);
         if (dots != TurnDots::Unseen) ProcessEvents(*w.Screen);
     }
+}
+}  // namespace
+
+void MoveAnt(World& w, int16_t index) {
+    WithTurnDots(TurnDotsOf(*w.Screen), [&](auto dots) { TakeTurn<dots()>(w, index); });
+}
+
+void MoveAnts(World& w) {
+    WithTurnDots(TurnDotsOf(*w.Screen), [&](auto dots) { MoveAllAnts<dots()>(w); });
 }

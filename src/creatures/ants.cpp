@@ -193,9 +193,14 @@ template <TurnDots dots>
         toX = XCo;
         toY = YCo;
         SetSpeed(w, *ant, ant->Speed + 1 > MaxFedSpeed ? MaxFedSpeed : AddSat16(ant->Speed, 1));
+        // The check left Age below LifeSpan, so its step of one cannot saturate.
+        if (!handled) ant->Age = static_cast<int16_t>(ant->Age + 1);
     } else {
         StraightStep(curX, curY, reach, ant->Direction, toX, toY);
-        ant->Age = AddSat16(ant->Age, w.Params.AntHungerAge);
+        // Where no handler can see the record between them, the turn's two steps of Age are
+        // one store.
+        const int16_t hungry = AddSat16(ant->Age, w.Params.AntHungerAge);
+        ant->Age = handled ? hungry : AddSat16(hungry, 1);
         SetSpeed(w, *ant, ant->Speed + 2 > MaxHungrySpeed ? MaxHungrySpeed : AddSat16(ant->Speed, 2));
         ant->Direction = RandomInt(w.Random, 0, 3);
     }
@@ -236,7 +241,7 @@ template <TurnDots dots>
             CacheDotPen(w.Canvas, ColourWhite);
         }
     }
-    ant->Age = AddSat16(ant->Age, 1);
+    if (handled) ant->Age = AddSat16(ant->Age, 1);
 }
 
 template <TurnDots dots>

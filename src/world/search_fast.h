@@ -300,8 +300,14 @@ ListedHit SearchListed(WorkCounters& counters, const std::array<RowBits, GridSiz
     if constexpr (LiteralPaths)
         return SearchForFoodLiteral(field, random, counters, XCo, YCo, Speed, MyDirection, FoodType);
     if (Speed < 1) return false;  // no reach: the heading stays unreduced and nothing is drawn
-    if (Speed > SearchFastMaxReach)
-        return SearchForFoodLiteral(field, random, counters, XCo, YCo, Speed, MyDirection, FoodType);
+    if (Speed > SearchFastMaxReach) [[unlikely]] {
+        // Through copies: the caller's coordinates, their address never taken, stay in registers.
+        int16_t X = XCo, Y = YCo;
+        const bool found = SearchForFoodLiteral(field, random, counters, X, Y, Speed, MyDirection, FoodType);
+        XCo = X;
+        YCo = Y;
+        return found;
+    }
     assert(InField(XCo, YCo) && "search from outside the field");
 
     // Truncates toward zero, as the literal search does; a heading is almost always 0..3 already,

@@ -317,8 +317,9 @@ ListedHit SearchListed(WorkCounters& counters, const std::array<RowBits, GridSiz
         if (MyDirection < 0) return false;  // no heading case applies: nothing to scan, nothing drawn
     }
 
-    const std::size_t signIndex = std::size_t(DrawSignIndex(random));  // RndBool's: 1 for +1
+    // The heading read before the draw, whose stores the compiler cannot tell from it.
     const std::size_t heading = std::size_t(MyDirection), reach = std::size_t(Speed);
+    const std::size_t signIndex = std::size_t(DrawSignIndex(random));  // RndBool's: 1 for +1
     const ViewShape& shape = ViewShapes[ViewShapeIndex(heading, reach, signIndex)];
 
     const bool food = FoodType == SearchTarget::Food;

@@ -1,6 +1,7 @@
 // The ants' life: seeding a run, dying, breeding and the turn.
 #include "creatures/ants.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "creatures/creature_list.h"
@@ -192,7 +193,7 @@ template <TurnDots dots>
     if (found) {
         toX = XCo;
         toY = YCo;
-        SetSpeed(w, *ant, ant->Speed + 1 > MaxFedSpeed ? MaxFedSpeed : AddSat16(ant->Speed, 1));
+        SetSpeed(w, *ant, static_cast<int16_t>(std::min(ant->Speed + 1, int{MaxFedSpeed})));
         // The check left Age below LifeSpan, so its step of one cannot saturate.
         if (!handled) ant->Age = static_cast<int16_t>(ant->Age + 1);
     } else {
@@ -201,7 +202,7 @@ template <TurnDots dots>
         // one store.
         const int16_t hungry = AddSat16(ant->Age, w.Params.AntHungerAge);
         ant->Age = handled ? hungry : AddSat16(hungry, 1);
-        SetSpeed(w, *ant, ant->Speed + 2 > MaxHungrySpeed ? MaxHungrySpeed : AddSat16(ant->Speed, 2));
+        SetSpeed(w, *ant, static_cast<int16_t>(std::min(ant->Speed + 2, int{MaxHungrySpeed})));
         ant->Direction = RandomInt(w.Random, 0, 3);
     }
 
@@ -223,7 +224,8 @@ template <TurnDots dots>
         }
         const bool food = foundFood || Cell(w.Field, toX, toY) == CellFood;
         if (food) {
-            ant->FoodEaten = AddSat16(ant->FoodEaten, 1);
+            // The check left FoodEaten below PropLevel, or at 0 after breeding: no saturation.
+            ant->FoodEaten = handled ? AddSat16(ant->FoodEaten, 1) : static_cast<int16_t>(ant->FoodEaten + 1);
             w.Field.FoodCount = AddSat32(w.Field.FoodCount, -1);
         }
         ant->PosX = toX;

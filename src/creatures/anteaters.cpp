@@ -161,40 +161,49 @@ template <TurnDots dots>
     const bool handled = dots == TurnDots::Handled;
     if (!CheckAntEater(w, index)) return;
 
-    int16_t XCo = Eater(w, index).PosX, YCo = Eater(w, index).PosY;
-    if (SearchForFood(w.Field, w.Random, w.Counters, XCo, YCo, Eater(w, index).Speed,
-                      Eater(w, index).Direction, SearchTarget::Ant)) {
+    // The record is looked up again only after a call that may run handlers or change a list.
+    Creature* e = &Eater(w, index);
+    int16_t XCo = e->PosX, YCo = e->PosY;
+    if (SearchForFood(w.Field, w.Random, w.Counters, XCo, YCo, e->Speed, e->Direction, SearchTarget::Ant)) {
         // Prey is eaten where it stands; the anteater stays put.
-        Eater(w, index).FoodEaten = AddSat16(Eater(w, index).FoodEaten, 1);
+        e->FoodEaten = AddSat16(e->FoodEaten, 1);
         // A CellAnt mark with no ant on it is not prey: killing slot 0 instead would take
         // the first ant, which was never caught.
         int16_t prey = FindAnt(w.Pop, XCo, YCo);
-        if (prey != 0) KillAnt(w, prey);
-        Creature& e = Eater(w, index);
-        if (e.Speed > 1) e.Speed = static_cast<int16_t>(e.Speed - 1);
+        if (prey != 0) {
+            KillAnt(w, prey);
+            e = &Eater(w, index);
+        }
+        if (e->Speed > 1) e->Speed = static_cast<int16_t>(e->Speed - 1);
     } else {
         // Read after the search, which leaves them alone: fewer values kept across the call.
-        const int16_t curX = Eater(w, index).PosX, curY = Eater(w, index).PosY;
+        const int16_t curX = e->PosX, curY = e->PosY;
         int16_t toX, toY;
-        StraightStep(curX, curY, Eater(w, index).Speed, Eater(w, index).Direction, toX, toY);
-        if (handled) DrawDot(w.Canvas, *w.Screen, curX, curY, ColourBlack);
+        StraightStep(curX, curY, e->Speed, e->Direction, toX, toY);
+        if (handled) {
+            DrawDot(w.Canvas, *w.Screen, curX, curY, ColourBlack);
+            e = &Eater(w, index);
+        }
         SetCell(w.Field, curX, curY, CellEmpty);  // whatever it held
-        Creature& e = Eater(w, index);
-        if (e.Speed < MaxSpeed) e.Speed = AddSat16(e.Speed, 1);
+        if (e->Speed < MaxSpeed) e->Speed = AddSat16(e->Speed, 1);
         SetCell(w.Field, toX, toY, CellAntEater);  // food or a mark there is overwritten
-        e.PosX = toX;
-        e.PosY = toY;
+        e->PosX = toX;
+        e->PosY = toY;
         if (handled) {
             DrawDot(w.Canvas, *w.Screen, toX, toY, ColourMagenta);
+            e = &Eater(w, index);
         } else if (dots == TurnDots::Painted) {
             PaintStepDots(w.Canvas, *w.Screen->Direct, curX, curY, toX, toY, ColourMagenta);
         } else if (w.Canvas.DrawPause <= 0) {
             CacheDotPen(w.Canvas, ColourMagenta);
         }
-        Eater(w, index).Direction = RandomInt(w.Random, 0, 3);
+        e->Direction = RandomInt(w.Random, 0, 3);
     }
-    if (dots != TurnDots::Unseen) ProcessEvents(*w.Screen);
-    Eater(w, index).Age = AddSat16(Eater(w, index).Age, 1);
+    if (dots != TurnDots::Unseen) {
+        ProcessEvents(*w.Screen);
+        e = &Eater(w, index);
+    }
+    e->Age = AddSat16(e->Age, 1);
 }
 
 template <TurnDots dots>

@@ -99,8 +99,17 @@ int16_t FindAnt(const Population& p, int16_t X, int16_t Y) {
     const uint32_t place = PlaceWord(&wanted);
     const Creature* const first = p.Ants.data() + 1;
     const Creature* const end = first + p.AntCount;
-    for (const Creature* ant = first; ant != end; ++ant)
-        if (PlaceWord(ant) == place) return static_cast<int16_t>(ant - first + 1);
+    const auto slot = [first](const Creature* ant) { return static_cast<int16_t>(ant - first + 1); };
+    // Four records a round: one test of the end for four compares.
+    const Creature* ant = first;
+    for (; end - ant >= 4; ant += 4) {
+        if (PlaceWord(ant) == place) return slot(ant);
+        if (PlaceWord(ant + 1) == place) return slot(ant + 1);
+        if (PlaceWord(ant + 2) == place) return slot(ant + 2);
+        if (PlaceWord(ant + 3) == place) return slot(ant + 3);
+    }
+    for (; ant != end; ++ant)
+        if (PlaceWord(ant) == place) return slot(ant);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 
 #include "creatures/creature_list.h"
 #include "creatures/lineage_hooks.h"
@@ -226,7 +227,8 @@ template <TurnDots dots>
         if (food) {
             // The check left FoodEaten below PropLevel, or at 0 after breeding: no saturation.
             ant->FoodEaten = handled ? AddSat16(ant->FoodEaten, 1) : static_cast<int16_t>(ant->FoodEaten + 1);
-            w.Field.FoodCount = AddSat32(w.Field.FoodCount, -1);
+            int32_t& budget = w.Field.FoodCount;  // AddSat32(budget, -1), without the 64-bit sum
+            if (budget != std::numeric_limits<int32_t>::min()) --budget;
         }
         ant->PosX = toX;
         ant->PosY = toY;

@@ -11,6 +11,7 @@
 #include "creatures/creature_list.h"
 #include "creatures/lineage_hooks.h"
 #include "creatures/step.h"
+#include "creatures/turn_dots.h"
 #include "ui/canvas.h"
 #include "ui/platform.h"
 #include "world/grid.h"
@@ -98,8 +99,17 @@ int16_t FindAnt(const Population& p, int16_t X, int16_t Y) {
     const uint32_t place = PlaceWord(&wanted);
     const Creature* const first = p.Ants.data() + 1;
     const Creature* const end = first + p.AntCount;
-    for (const Creature* ant = first; ant != end; ++ant)
-        if (PlaceWord(ant) == place) return static_cast<int16_t>(ant - first + 1);
+    const auto slot = [first](const Creature* ant) { return static_cast<int16_t>(ant - first + 1); };
+    // Four records a round: one test of the end for four compares.
+    const Creature* ant = first;
+    for (; end - ant >= 4; ant += 4) {
+        if (PlaceWord(ant) == place) return slot(ant);
+        if (PlaceWord(ant + 1) == place) return slot(ant + 1);
+        if (PlaceWord(ant + 2) == place) return slot(ant + 2);
+        if (PlaceWord(ant + 3) == place) return slot(ant + 3);
+    }
+    for (; ant != end; ++ant)
+        if (PlaceWord(ant) == place) return slot(ant);
     return 0;
 }
 
@@ -155,54 +165,70 @@ namespace {
 // The turn, inlined into the phase's loop. Where no handler can run between a step's dots
 // (TurnDots other than Handled), a step's dots are painted, if at all, at its end; where none
 // is seen, the second dot's pen cache is all that is left of both.
-[[gnu::always_inline]] inline void TakeTurn(World& w, int16_t index, TurnDots dots) {
+template <TurnDots dots>
+[[gnu::always_inline]] inline void TakeTurn(World& w, int16_t index) {
     const bool handled = dots == TurnDots::Handled;
     if (!CheckAntEater(w, index)) return;
 
-    int16_t XCo = Eater(w, index).PosX, YCo = Eater(w, index).PosY;
-    if (SearchForFood(w.Field, w.Random, w.Counters, XCo, YCo, Eater(w, index).Speed,
-                      Eater(w, index).Direction, SearchTarget::Ant)) {
+    // The record is looked up again only after a call that may run handlers or change a list.
+    Creature* e = &Eater(w, index);
+    int16_t XCo = e->PosX, YCo = e->PosY;
+    if (SearchForFood(w.Field, w.Random, w.Counters, XCo, YCo, e->Speed, e->Direction, SearchTarget::Ant)) {
         // Prey is eaten where it stands; the anteater stays put.
-        Eater(w, index).FoodEaten = AddSat16(Eater(w, index).FoodEaten, 1);
+        e->FoodEaten = AddSat16(e->FoodEaten, 1);
         // A CellAnt mark with no ant on it is not prey: killing slot 0 instead would take
         // the first ant, which was never caught.
         int16_t prey = FindAnt(w.Pop, XCo, YCo);
-        if (prey != 0) KillAnt(w, prey);
-        Creature& e = Eater(w, index);
-        if (e.Speed > 1) e.Speed = static_cast<int16_t>(e.Speed - 1);
+        if (prey != 0) {
+            KillAnt(w, prey);
+            e = &Eater(w, index);
+        }
+        if (e->Speed > 1) e->Speed = static_cast<int16_t>(e->Speed - 1);
     } else {
         // Read after the search, which leaves them alone: fewer values kept across the call.
-        const int16_t curX = Eater(w, index).PosX, curY = Eater(w, index).PosY;
+        const int16_t curX = e->PosX, curY = e->PosY;
         int16_t toX, toY;
-        StraightStep(curX, curY, Eater(w, index).Speed, Eater(w, index).Direction, toX, toY);
-        if (handled) DrawDot(w.Canvas, *w.Screen, curX, curY, ColourBlack);
+        StraightStep(curX, curY, e->Speed, e->Direction, toX, toY);
+        if (handled) {
+            DrawDot(w.Canvas, *w.Screen, curX, curY, ColourBlack);
+            e = &Eater(w, index);
+        }
         SetCell(w.Field, curX, curY, CellEmpty);  // whatever it held
-        Creature& e = Eater(w, index);
-        if (e.Speed < MaxSpeed) e.Speed = AddSat16(e.Speed, 1);
+        if (e->Speed < MaxSpeed) e->Speed = AddSat16(e->Speed, 1);
         SetCell(w.Field, toX, toY, CellAntEater);  // food or a mark there is overwritten
-        e.PosX = toX;
-        e.PosY = toY;
+        e->PosX = toX;
+        e->PosY = toY;
         if (handled) {
             DrawDot(w.Canvas, *w.Screen, toX, toY, ColourMagenta);
+            e = &Eater(w, index);
         } else if (dots == TurnDots::Painted) {
             PaintStepDots(w.Canvas, *w.Screen->Direct, curX, curY, toX, toY, ColourMagenta);
         } else if (w.Canvas.DrawPause <= 0) {
             CacheDotPen(w.Canvas, ColourMagenta);
         }
-        Eater(w, index).Direction = RandomInt(w.Random, 0, 3);
+        e->Direction = RandomInt(w.Random, 0, 3);
     }
-    if (dots != TurnDots::Unseen) ProcessEvents(*w.Screen);
-    Eater(w, index).Age = AddSat16(Eater(w, index).Age, 1);
+    if (dots != TurnDots::Unseen) {
+        ProcessEvents(*w.Screen);
+        e = &Eater(w, index);
+    }
+    e->Age = AddSat16(e->Age, 1);
+}
+
+template <TurnDots dots>
+void MoveAllAntEaters(World& w) {
+    const int16_t m = w.Pop.AntEaterCount;
+    for (int16_t j = 1; j <= m && j <= w.Pop.AntEaterCount; ++j) {
+        TakeTurn<dots>(w, j);
+        if (dots != TurnDots::Unseen) ProcessEvents(*w.Screen);
+    }
 }
 }  // namespace
 
-void MoveAntEater(World& w, int16_t index) { TakeTurn(w, index, TurnDotsOf(*w.Screen)); }
+void MoveAntEater(World& w, int16_t index) {
+    WithTurnDots(TurnDotsOf(*w.Screen), [&](auto dots) { TakeTurn<dots()>(w, index); });
+}
 
 void MoveAntEaters(World& w) {
-    const TurnDots dots = TurnDotsOf(*w.Screen);
-    const int16_t m = w.Pop.AntEaterCount;
-    for (int16_t j = 1; j <= m && j <= w.Pop.AntEaterCount; ++j) {
-        TakeTurn(w, j, dots);
-        if (dots != TurnDots::Unseen) ProcessEvents(*w.Screen);
-    }
+    WithTurnDots(TurnDotsOf(*w.Screen), [&](auto dots) { MoveAllAntEaters<dots()>(w); });
 }

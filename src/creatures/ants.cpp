@@ -1,11 +1,14 @@
 // The ants' life: seeding a run, dying, breeding and the turn.
 #include "creatures/ants.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <limits>
 
 #include "creatures/creature_list.h"
 #include "creatures/lineage_hooks.h"
 #include "creatures/step.h"
+#include "creatures/turn_dots.h"
 #include "sim/labels.h"
 #include "ui/canvas.h"
 #include "ui/platform.h"
@@ -172,7 +175,8 @@ namespace {
 // (TurnDots other than Handled), a step's first dot needs nothing of the grid but what the
 // step leaves, so the step is taken unseen and its dots are painted, if at all, at its end;
 // where none is seen, the second dot's pen cache is all that is left of both.
-[[gnu::always_inline]] inline void TakeTurn(World& w, int16_t index, TurnDots dots) {
+template <TurnDots dots>
+[[gnu::always_inline]] inline void TakeTurn(World& w, int16_t index) {
     if (!CheckAnt(w, index)) return;
     const bool handled = dots == TurnDots::Handled;
 
@@ -190,11 +194,16 @@ namespace {
     if (found) {
         toX = XCo;
         toY = YCo;
-        SetSpeed(w, *ant, ant->Speed + 1 > MaxFedSpeed ? MaxFedSpeed : AddSat16(ant->Speed, 1));
+        SetSpeed(w, *ant, static_cast<int16_t>(std::min(ant->Speed + 1, int{MaxFedSpeed})));
+        // The check left Age below LifeSpan, so its step of one cannot saturate.
+        if (!handled) ant->Age = static_cast<int16_t>(ant->Age + 1);
     } else {
         StraightStep(curX, curY, reach, ant->Direction, toX, toY);
-        ant->Age = AddSat16(ant->Age, w.Params.AntHungerAge);
-        SetSpeed(w, *ant, ant->Speed + 2 > MaxHungrySpeed ? MaxHungrySpeed : AddSat16(ant->Speed, 2));
+        // Where no handler can see the record between them, the turn's two steps of Age are
+        // one store.
+        const int16_t hungry = AddSat16(ant->Age, w.Params.AntHungerAge);
+        ant->Age = handled ? hungry : AddSat16(hungry, 1);
+        SetSpeed(w, *ant, static_cast<int16_t>(std::min(ant->Speed + 2, int{MaxHungrySpeed})));
         ant->Direction = RandomInt(w.Random, 0, 3);
     }
 
@@ -216,8 +225,10 @@ namespace {
         }
         const bool food = foundFood || Cell(w.Field, toX, toY) == CellFood;
         if (food) {
-            ant->FoodEaten = AddSat16(ant->FoodEaten, 1);
-            w.Field.FoodCount = AddSat32(w.Field.FoodCount, -1);
+            // The check left FoodEaten below PropLevel, or at 0 after breeding: no saturation.
+            ant->FoodEaten = handled ? AddSat16(ant->FoodEaten, 1) : static_cast<int16_t>(ant->FoodEaten + 1);
+            int32_t& budget = w.Field.FoodCount;  // AddSat32(budget, -1), without the 64-bit sum
+            if (budget != std::numeric_limits<int32_t>::min()) --budget;
         }
         ant->PosX = toX;
         ant->PosY = toY;
@@ -234,17 +245,23 @@ namespace {
             CacheDotPen(w.Canvas, ColourWhite);
         }
     }
-    ant->Age = AddSat16(ant->Age, 1);
+    if (handled) ant->Age = AddSat16(ant->Age, 1);
+}
+
+template <TurnDots dots>
+void MoveAllAnts(World& w) {
+    const int16_t n = w.Pop.AntCount;
+    for (int16_t i = 1; i <= n && i <= w.Pop.AntCount; ++i) {
+        TakeTurn<dots>(w, i);
+        if (dots != TurnDots::Unseen) ProcessEvents(*w.Screen);
+    }
 }
 }  // namespace
 
-void MoveAnt(World& w, int16_t index) { TakeTurn(w, index, TurnDotsOf(*w.Screen)); }
+void MoveAnt(World& w, int16_t index) {
+    WithTurnDots(TurnDotsOf(*w.Screen), [&](auto dots) { TakeTurn<dots()>(w, index); });
+}
 
 void MoveAnts(World& w) {
-    const TurnDots dots = TurnDotsOf(*w.Screen);
-    const int16_t n = w.Pop.AntCount;
-    for (int16_t i = 1; i <= n && i <= w.Pop.AntCount; ++i) {
-        TakeTurn(w, i, dots);
-        if (dots != TurnDots::Unseen) ProcessEvents(*w.Screen);
-    }
+    WithTurnDots(TurnDotsOf(*w.Screen), [&](auto dots) { MoveAllAnts<dots()>(w); });
 }

@@ -300,8 +300,14 @@ ListedHit SearchListed(WorkCounters& counters, const std::array<RowBits, GridSiz
     if constexpr (LiteralPaths)
         return SearchForFoodLiteral(field, random, counters, XCo, YCo, Speed, MyDirection, FoodType);
     if (Speed < 1) return false;  // no reach: the heading stays unreduced and nothing is drawn
-    if (Speed > SearchFastMaxReach)
-        return SearchForFoodLiteral(field, random, counters, XCo, YCo, Speed, MyDirection, FoodType);
+    if (Speed > SearchFastMaxReach) [[unlikely]] {
+        // Through copies: the caller's coordinates, their address never taken, stay in registers.
+        int16_t X = XCo, Y = YCo;
+        const bool found = SearchForFoodLiteral(field, random, counters, X, Y, Speed, MyDirection, FoodType);
+        XCo = X;
+        YCo = Y;
+        return found;
+    }
     assert(InField(XCo, YCo) && "search from outside the field");
 
     // Truncates toward zero, as the literal search does; a heading is almost always 0..3 already,
@@ -311,8 +317,9 @@ ListedHit SearchListed(WorkCounters& counters, const std::array<RowBits, GridSiz
         if (MyDirection < 0) return false;  // no heading case applies: nothing to scan, nothing drawn
     }
 
-    const std::size_t signIndex = std::size_t(DrawSignIndex(random));  // RndBool's: 1 for +1
+    // The heading read before the draw, whose stores the compiler cannot tell from it.
     const std::size_t heading = std::size_t(MyDirection), reach = std::size_t(Speed);
+    const std::size_t signIndex = std::size_t(DrawSignIndex(random));  // RndBool's: 1 for +1
     const ViewShape& shape = ViewShapes[ViewShapeIndex(heading, reach, signIndex)];
 
     const bool food = FoodType == SearchTarget::Food;

@@ -124,6 +124,17 @@ TEST(FindAnt, GivesTheFirstAntOnTheCellOrZero) {
         EXPECT_EQ(FindAnt(t.W.Pop, c.x, c.y), c.index) << c.x << "," << c.y;
 }
 
+TEST(FindAnt, FindsTheFirstAntAtEverySlotOfListsOfEveryLengthAroundARoundOfFour) {
+    for (int16_t length = 1; length <= 9; ++length)
+        for (int16_t target = 1; target <= length; ++target) {
+            TestWorld t;
+            for (int16_t k = 1; k <= length; ++k) t.AddAnt(MakeCreature(k == target ? 50 : k, 3, 1));
+            t.AddAnt(MakeCreature(50, 3, 1));  // a later ant on the same cell is not the one
+            EXPECT_EQ(FindAnt(t.W.Pop, 50, 3), target) << length << " ants, target " << target;
+            EXPECT_EQ(FindAnt(t.W.Pop, 3, 50), 0) << length << " ants";  // the place's halves swapped
+        }
+}
+
 TEST(BreedAntEater, EachTraitMutatesByRoundingHalfToEvenWithinItsLimits) {
     struct Case {
         int16_t prop; float propR; int16_t childProp;

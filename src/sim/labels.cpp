@@ -212,3 +212,35 @@ void WriteEaterNumber(World& w) {
 void WritePopulation(World& w) { WriteEveryTickDecimal(w, LabelId::lblCount, PopulationText, w.Pop.AntCount); }
 
 void WriteTicks(World& w) { WriteEveryTickReal(w, LabelId::lblTick, LabelFormat::Whole, TicksText, w.Loop.Ticks); }
+
+void WriteTickLabels(World& w) {
+    LabelBoard& b = w.Labels;
+    auto value = [&b](LabelId id) -> LabelValue& { return b.Values[static_cast<std::size_t>(id)]; };
+    LabelValue &count = value(LabelId::lblCount), &tick = value(LabelId::lblTick);
+    LabelValue &speed = value(LabelId::lblASpeed), &life = value(LabelId::lblALife), &prop = value(LabelId::lblAProp);
+    const bool averages = w.Pop.AntCount >= 1;
+    // Each label holds its writer's literal once its writer has run; until then, or for tests
+    // that see every write, the writers one by one.
+    const bool held = count.Literal.data() == PopulationText.data() && tick.Literal.data() == TicksText.data() &&
+                      (!averages || (speed.Literal.data() == AverageSpeedText.data() &&
+                                     life.Literal.data() == AverageLifeText.data() &&
+                                     prop.Literal.data() == AveragePropText.data()));
+    if (b.Eager || !held) {
+        if (averages) WriteAverages(w);
+        WritePopulation(w);
+        WriteTicks(w);
+        return;
+    }
+    constexpr auto bit = [](LabelId id) { return uint32_t{1} << static_cast<std::size_t>(id); };
+    uint32_t written = bit(LabelId::lblCount) | bit(LabelId::lblTick);
+    if (averages) {
+        const double n = static_cast<double>(w.Pop.AntCount);
+        speed.Real = w.Stats.TotalSpeed / n;
+        life.Real = w.Stats.TotalLife / n;
+        prop.Real = w.Stats.TotalProp / n;
+        written |= bit(LabelId::lblASpeed) | bit(LabelId::lblALife) | bit(LabelId::lblAProp);
+    }
+    count.Int = w.Pop.AntCount;
+    tick.Real = w.Loop.Ticks;
+    b.Unread |= written;
+}

@@ -75,23 +75,33 @@ constexpr uint32_t Amount(bool first, std::size_t k) { return first ? uint32_t(k
 // tenth of them at four steps a round. The pass's multiplier is handed in, and the call is
 // kept from being specialised for it: lanes multiplied by a known number are built of shifts
 // and additions, twice the instructions and the time of the processor's own product.
+// The amount is kept as lanes and moved on each step (one addition, beside the chain): made
+// from the step's number each time, it cost a move to the lanes and a broadcast a step. The
+// three words' pointers move on by the round, each step an offset from them: from one pointer
+// and two distances, the compiler kept sixteen addresses a round and reloaded them.
 template <bool First, bool Filler, typename T>
 [[gnu::noipa]] void Stretch(T* w, std::size_t k, std::size_t end, T& prevs, const T& multiplier) {
     constexpr uint32_t Round = 16;
     constexpr uint32_t Move = First ? 1u : 0u - 1u;
     // The other two words from word k: P and Q on, or back once wrapped.
-    const std::ptrdiff_t toP = k + P < N ? std::ptrdiff_t(P) : std::ptrdiff_t(P) - std::ptrdiff_t(N);
-    const std::ptrdiff_t toQ = k + Q < N ? std::ptrdiff_t(Q) : std::ptrdiff_t(Q) - std::ptrdiff_t(N);
     T* at = w + k;
+    T* atP = k + P < N ? at + P : at + P - N;
+    T* atQ = k + Q < N ? at + Q : at + Q - N;
     T prev = prevs;
-    const T times = multiplier;
-    uint32_t add = Amount(First, k), n = uint32_t(end - k);
-    for (; n >= Round; n -= Round, at += Round, add += Round * Move) {
+    const T times = multiplier, move = T{} + Move;
+    T add = T{} + Amount(First, k);
+    uint32_t n = uint32_t(end - k);
+    for (; n >= Round; n -= Round, at += Round, atP += Round, atQ += Round) {
 #pragma GCC unroll 16
-        for (uint32_t j = 0; j < Round; ++j)
-            Step<First, Filler>(at + j, at + j + toP, at + j + toQ, prev, T{} + (add + j * Move), times);
+        for (uint32_t j = 0; j < Round; ++j) {
+            Step<First, Filler>(at + j, atP + j, atQ + j, prev, add, times);
+            add += move;
+        }
     }
-    for (; n > 0; --n, ++at, add += Move) Step<First, Filler>(at, at + toP, at + toQ, prev, T{} + add, times);
+    for (; n > 0; --n, ++at, ++atP, ++atQ) {
+        Step<First, Filler>(at, atP, atQ, prev, add, times);
+        add += move;
+    }
     prevs = prev;
 }
 

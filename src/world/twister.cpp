@@ -1,6 +1,7 @@
 #include "world/twister.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "world/twister_seeding.h"
 
@@ -56,8 +57,11 @@ void SeedTwisterFromPairs(Twister& t, TwisterSeedings& made, uint32_t a, uint32_
     static const SeedingCode code = HasAvx2() ? SeedingCode::Avx2 : SeedingCode::Sse2;
     if (!made.Made || made.A != a || b - made.FirstB >= TwisterSeedLanes) MakeTwisterSeedings(made, a, b, code);
     const std::size_t lane = b - made.FirstB;
-#pragma GCC unroll 8
-    for (std::size_t i = 0; i < N; ++i) t.State[i] = made.Words[i][lane];
+    // The lane's runs of eight words, one row each (see TwisterSeedings).
+    static_assert(sizeof(made.Words[0]) == TwisterSeedLanes * sizeof(uint32_t));
+#pragma GCC unroll 6
+    for (std::size_t i = 0; i < N; i += TwisterSeedLanes)
+        std::memcpy(&t.State[i], made.Words[i + lane].data(), sizeof(made.Words[0]));
     FinishPairSeeding(t);
 }
 

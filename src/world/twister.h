@@ -42,12 +42,18 @@ void SeedTwisterFromPair(Twister& t, uint32_t a, uint32_t b);
 // half the time a world of seeding each alone.
 inline constexpr std::size_t TwisterSeedLanes = 8;
 struct TwisterSeedings {
-    // Word i of the seeding of (A, FirstB + j) at [i][j].
+    // While they are made, word i of the seeding of (A, FirstB + j) at [i][j], a row a step of
+    // all eight; once made, each eight rows turned about, word i at [i - i % 8 + j][i % 8], so
+    // that a world's state is 78 whole rows (SeededWord).
     // Aligned for the lanes' vector type, which the seeding reads and writes it as.
     alignas(32) std::array<std::array<uint32_t, TwisterSeedLanes>, Twister::StateSize> Words{};
     uint32_t A = 0, FirstB = 0;
     bool Made = false;
 };
+// Word i of the seeding of (A, FirstB + lane) in seedings made.
+inline uint32_t SeededWord(const TwisterSeedings& made, std::size_t lane, std::size_t i) {
+    return made.Words[i - i % TwisterSeedLanes + lane][i % TwisterSeedLanes];
+}
 // As SeedTwisterFromPair(t, a, b), from the seedings made if they hold (a, b); otherwise those
 // of (a, b), (a, b + 1), ... are made first, with AVX2 where the processor has it.
 void SeedTwisterFromPairs(Twister& t, TwisterSeedings& made, uint32_t a, uint32_t b);

@@ -75,8 +75,8 @@ constexpr uint32_t Amount(bool first, std::size_t k) { return first ? uint32_t(k
 // tenth of them at four steps a round. The pass's multiplier is handed in, and the call is
 // kept from being specialised for it: lanes multiplied by a known number are built of shifts
 // and additions, twice the instructions and the time of the processor's own product.
-// The amount is kept as lanes and moved on each step (one addition, beside the chain): made
-// from the step's number each time, it cost a move to the lanes and a broadcast a step. The
+// The amount is kept as lanes, a step's the round's plus a constant: made from the step's
+// number each time, it cost a move to the lanes and a broadcast a step. The
 // three words' pointers move on by the round, each step an offset from them: from one pointer
 // and two distances, the compiler kept sixteen addresses a round and reloaded them.
 template <bool First, bool Filler, typename T>
@@ -91,12 +91,9 @@ template <bool First, bool Filler, typename T>
     const T times = multiplier, move = T{} + Move;
     T add = T{} + Amount(First, k);
     uint32_t n = uint32_t(end - k);
-    for (; n >= Round; n -= Round, at += Round, atP += Round, atQ += Round) {
+    for (; n >= Round; n -= Round, at += Round, atP += Round, atQ += Round, add += Round * move) {
 #pragma GCC unroll 16
-        for (uint32_t j = 0; j < Round; ++j) {
-            Step<First, Filler>(at + j, atP + j, atQ + j, prev, add, times);
-            add += move;
-        }
+        for (uint32_t j = 0; j < Round; ++j) Step<First, Filler>(at + j, atP + j, atQ + j, prev, add + j * move, times);
     }
     for (; n > 0; --n, ++at, ++atP, ++atQ) {
         Step<First, Filler>(at, atP, atQ, prev, add, times);
@@ -131,10 +128,40 @@ void SeedWords(T* w, uint32_t a, const T& b) {
     Stretch<false, false>(w, N - P, N, prev, second);
 }
 
-// The seedings of (a, b), (a, b + 1), ... (b + j modulo 2^32) into words, lane j for pair j.
+// Each eight words of the lanes turned about in place: word i + r of lane j (i a multiple of
+// eight) moves from [i + r][j] to [i + j][r], so that a pair's words lie in runs of eight, each a
+// whole row, which a world's start copies. Three rounds of interleaving, each within halves of
+// four lanes and then across them: the processor's unpacks and its swap of halves.
+inline void TurnLanes(Lanes* rows) {
+    static_assert(TwisterSeedLanes == 8 && N % 8 == 0);
+    for (Lanes* r = rows; r != rows + N; r += 8) {
+        Lanes t[8], u[8];
+        for (int i = 0; i < 8; i += 2) {  // words in pairs of rows
+            t[i] = __builtin_shufflevector(r[i], r[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+            t[i + 1] = __builtin_shufflevector(r[i], r[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+        }
+        for (int i = 0; i < 8; i += 4)  // pairs of words in fours of rows
+            for (int h = 0; h < 2; ++h) {
+                u[i + h] = __builtin_shufflevector(t[i + h], t[i + h + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+                u[i + h + 2] = __builtin_shufflevector(t[i + h], t[i + h + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+            }
+        // u[0..3] hold lanes 0, 2, 1, 3 of rows 0..3 (and 4, 6, 5, 7 in their upper halves); u[4..7]
+        // the same of rows 4..7.
+        constexpr int Lane[4] = {0, 2, 1, 3};
+        for (int h = 0; h < 4; ++h) {
+            r[Lane[h]] = __builtin_shufflevector(u[h], u[h + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+            r[Lane[h] + 4] = __builtin_shufflevector(u[h], u[h + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+        }
+    }
+}
+
+// The seedings of (a, b), (a, b + 1), ... (b + j modulo 2^32) into words, pair j's word i at
+// [i - i % 8 + j][i % 8] once made (see TwisterSeedings).
 inline void SeedPairLanes(uint32_t* words, uint32_t a, uint32_t b) {
     Lanes pairs;
     for (std::size_t j = 0; j < TwisterSeedLanes; ++j) pairs[j] = b + uint32_t(j);  // modulo 2^32
-    SeedWords(reinterpret_cast<Lanes*>(words), a, pairs);
+    Lanes* rows = reinterpret_cast<Lanes*>(words);
+    SeedWords(rows, a, pairs);
+    TurnLanes(rows);
 }
 }  // namespace

@@ -171,7 +171,7 @@ TEST(Twister, Avx2SeedingsEqualTheBaselines) {
             Twister one;
             SeedTwisterFromPair(one, a, b + uint32_t(lane));
             for (std::size_t i = 0; i < Twister::StateSize; ++i)
-                ASSERT_EQ(avx2->Words[i][lane], one.State[i]) << "seed " << a << ", world " << b + lane << ", word " << i;
+                ASSERT_EQ(SeededWord(*avx2, lane, i), one.State[i]) << "seed " << a << ", world " << b + lane << ", word " << i;
         }
     }
 }

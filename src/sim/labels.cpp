@@ -102,9 +102,12 @@ void Announce(World& w, LabelId id) {
     }
 }
 
+constexpr uint32_t Bit(LabelId id) { return uint32_t{1} << static_cast<std::size_t>(id); }
+
 // Keeps the value; the text is made when the screen takes it.
 void Write(World& w, LabelId id, const LabelValue& v) {
     w.Labels.Values[static_cast<std::size_t>(id)] = v;
+    w.Labels.Held &= ~Bit(id);
     Announce(w, id);
 }
 
@@ -114,6 +117,7 @@ void Write(World& w, LabelId id, const LabelValue& v) {
 LabelValue& Holding(World& w, LabelId id, LabelFormat format, std::string_view literal) {
     LabelValue& v = w.Labels.Values[static_cast<std::size_t>(id)];
     if (v.Literal.data() != literal.data()) v = {format, literal, {}, 0, 0};
+    w.Labels.Held |= Bit(id);
     return v;
 }
 
@@ -213,34 +217,36 @@ void WritePopulation(World& w) { WriteEveryTickDecimal(w, LabelId::lblCount, Pop
 
 void WriteTicks(World& w) { WriteEveryTickReal(w, LabelId::lblTick, LabelFormat::Whole, TicksText, w.Loop.Ticks); }
 
+namespace {
+// Out of line: the tick's common end then saves no registers for the calls.
+[[gnu::noinline]] void WriteTickLabelsOneByOne(World& w, bool averages) {
+    w.Labels.Held = 0;
+    if (averages) WriteAverages(w);
+    WritePopulation(w);
+    WriteTicks(w);
+}
+}  // namespace
+
 void WriteTickLabels(World& w) {
     LabelBoard& b = w.Labels;
     auto value = [&b](LabelId id) -> LabelValue& { return b.Values[static_cast<std::size_t>(id)]; };
-    LabelValue &count = value(LabelId::lblCount), &tick = value(LabelId::lblTick);
-    LabelValue &speed = value(LabelId::lblASpeed), &life = value(LabelId::lblALife), &prop = value(LabelId::lblAProp);
+    LabelValue& tick = value(LabelId::lblTick);
     const bool averages = w.Pop.AntCount >= 1;
-    // Each label holds its writer's literal once its writer has run; until then, or for tests
-    // that see every write, the writers one by one.
-    const bool held = count.Literal.data() == PopulationText.data() && tick.Literal.data() == TicksText.data() &&
-                      (!averages || (speed.Literal.data() == AverageSpeedText.data() &&
-                                     life.Literal.data() == AverageLifeText.data() &&
-                                     prop.Literal.data() == AveragePropText.data()));
-    if (b.Eager || !held) {
-        if (averages) WriteAverages(w);
-        WritePopulation(w);
-        WriteTicks(w);
-        return;
-    }
-    constexpr auto bit = [](LabelId id) { return uint32_t{1} << static_cast<std::size_t>(id); };
-    uint32_t written = bit(LabelId::lblCount) | bit(LabelId::lblTick);
+    constexpr uint32_t Ends = Bit(LabelId::lblCount) | Bit(LabelId::lblTick);
+    constexpr uint32_t Averages = Bit(LabelId::lblASpeed) | Bit(LabelId::lblALife) | Bit(LabelId::lblAProp);
+    const uint32_t written = averages ? Ends | Averages : Ends;
+    // The writers one by one for tests that see every write, and until each label is held; a
+    // world's labels read from bytes hold copies of the literals, and their Held bits may be
+    // another world's: the ticks' literal tells, and the writers then hold them afresh.
+    if (b.Eager || (b.Held & written) != written || tick.Literal.data() != TicksText.data())
+        return WriteTickLabelsOneByOne(w, averages);
     if (averages) {
         const double n = static_cast<double>(w.Pop.AntCount);
-        speed.Real = w.Stats.TotalSpeed / n;
-        life.Real = w.Stats.TotalLife / n;
-        prop.Real = w.Stats.TotalProp / n;
-        written |= bit(LabelId::lblASpeed) | bit(LabelId::lblALife) | bit(LabelId::lblAProp);
+        value(LabelId::lblASpeed).Real = w.Stats.TotalSpeed / n;
+        value(LabelId::lblALife).Real = w.Stats.TotalLife / n;
+        value(LabelId::lblAProp).Real = w.Stats.TotalProp / n;
     }
-    count.Int = w.Pop.AntCount;
+    value(LabelId::lblCount).Int = w.Pop.AntCount;
     tick.Real = w.Loop.Ticks;
     b.Unread |= written;
 }

@@ -144,13 +144,13 @@ TEST(LabelWriters, TextsMadeWhenReadShowWhatEagerTextsShow) {
 }
 
 // The tick's one write of its labels against the writers one by one, from labels never written,
-// written, or holding their literals as copies (as a world read back from bytes does), with
-// and without ants for the averages.
+// written, holding their literals as copies (as a world read back from bytes does), and an
+// unwritten world's labels read back over a written one, with and without ants for the averages.
 TEST(LabelWriters, TickLabelsAsOneWriteEqualTheWritersOneByOne) {
-    enum class Before { Unwritten, Written, CopiedLiterals };
+    enum class Before { Unwritten, Written, CopiedLiterals, UnwrittenReadOverWritten };
     std::vector<std::string> copies;  // the copied literals' texts, alive through the test
-    copies.reserve(LabelCount);
-    for (Before before : {Before::Unwritten, Before::Written, Before::CopiedLiterals})
+    copies.reserve(4 * 3 * 2 * LabelCount);
+    for (Before before : {Before::Unwritten, Before::Written, Before::CopiedLiterals, Before::UnwrittenReadOverWritten})
         for (int ants : {0, 1, 3}) {
             std::unique_ptr<TestWorld> one = std::make_unique<TestWorld>(), each = std::make_unique<TestWorld>();
             for (TestWorld* t : {one.get(), each.get()}) {
@@ -159,7 +159,8 @@ TEST(LabelWriters, TickLabelsAsOneWriteEqualTheWritersOneByOne) {
                 w.Pop.AntCount = 3;
                 w.Stats.TotalSpeed = 5;
                 if (before != Before::Unwritten) WriteTickLabels(w);
-                if (before == Before::CopiedLiterals)
+                if (before == Before::UnwrittenReadOverWritten) w.Labels.Values = LabelBoard{}.Values;
+                if (before == Before::CopiedLiterals || before == Before::UnwrittenReadOverWritten)
                     for (LabelValue& v : w.Labels.Values) v.Literal = copies.emplace_back(v.Literal);
                 w.Labels.Unread = 0;
                 w.Pop.AntCount = int16_t(ants);

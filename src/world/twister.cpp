@@ -1,7 +1,6 @@
 #include "world/twister.h"
 
 #include <cstddef>
-#include <cstring>
 
 #include "world/twister_renewal.h"
 #include "world/twister_seeding.h"
@@ -62,14 +61,16 @@ void MakeTwisterSeedings(TwisterSeedings& made, uint32_t a, uint32_t b, TwisterC
 }
 
 void SeedTwisterFromPairs(Twister& t, TwisterSeedings& made, uint32_t a, uint32_t b) {
-    if (!made.Made || made.A != a || b - made.FirstB >= TwisterSeedLanes)
-        MakeTwisterSeedings(made, a, b, ProcessorCode());
+    SeedTwisterFromPairsWith(t, made, a, b, ProcessorCode());
+}
+
+void SeedTwisterFromPairsWith(Twister& t, TwisterSeedings& made, uint32_t a, uint32_t b, TwisterCode code) {
+    if (!made.Made || made.A != a || b - made.FirstB >= TwisterSeedLanes) MakeTwisterSeedings(made, a, b, code);
     const std::size_t lane = b - made.FirstB;
-    // The lane's runs of eight words, one row each (see TwisterSeedings).
-    static_assert(sizeof(made.Words[0]) == TwisterSeedLanes * sizeof(uint32_t));
-#pragma GCC unroll 6
-    for (std::size_t i = 0; i < N; i += TwisterSeedLanes)
-        std::memcpy(&t.State[i], made.Words[i + lane].data(), sizeof(made.Words[0]));
+    if (code == TwisterCode::Avx2)
+        CopySeedingAvx2(t.State.data(), made.Words[0].data(), lane);
+    else
+        CopySeeding(t.State.data(), made.Words[0].data(), lane);
     FinishPairSeeding(t);
 }
 

@@ -65,6 +65,8 @@ bool HasAvx2();  // the processor's (and the system's) AVX2
 // Makes the seedings of (a, b), (a, b + 1), ... (b + 7 modulo 2^32) with the code given, which
 // for Avx2 the processor must have.
 void MakeTwisterSeedings(TwisterSeedings& made, uint32_t a, uint32_t b, TwisterCode code);
+// SeedTwisterFromPairs with the code given, which for Avx2 the processor must have.
+void SeedTwisterFromPairsWith(Twister& t, TwisterSeedings& made, uint32_t a, uint32_t b, TwisterCode code);
 
 static_assert(Twister::StateSize % TwisterRenewRun == 0, "runs must tile the block");
 

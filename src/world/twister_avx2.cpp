@@ -6,4 +6,6 @@
 
 void SeedPairLanesAvx2(uint32_t* words, uint32_t a, uint32_t b) { SeedPairLanes(words, a, b); }
 
+void CopySeedingAvx2(uint32_t* state, const uint32_t* words, std::size_t lane) { CopySeeding(state, words, lane); }
+
 void RenewTwisterAvx2(Twister& t) { RenewWords(t); }

@@ -17,6 +17,8 @@
 // The seedings of (a, b), (a, b + 1), ..., word i of pair j at words[i * TwisterSeedLanes + j],
 // built for AVX2 (twister_avx2.cpp). Only for a processor that has it.
 void SeedPairLanesAvx2(uint32_t* words, uint32_t a, uint32_t b);
+// CopySeeding built for AVX2, a row an instruction. Only for a processor that has it.
+void CopySeedingAvx2(uint32_t* state, const uint32_t* words, std::size_t lane);
 
 namespace {
 constexpr std::size_t N = Twister::StateSize;
@@ -163,5 +165,12 @@ inline void SeedPairLanes(uint32_t* words, uint32_t a, uint32_t b) {
     Lanes* rows = reinterpret_cast<Lanes*>(words);
     SeedWords(rows, a, pairs);
     TurnLanes(rows);
+}
+// Pair lane's state out of seedings made by SeedPairLanes: its 78 runs of eight words, a row each.
+inline void CopySeeding(uint32_t* state, const uint32_t* words, std::size_t lane) {
+    const Lanes* rows = reinterpret_cast<const Lanes*>(words) + lane;
+    Lanes* to = reinterpret_cast<Lanes*>(state);
+#pragma GCC unroll 6
+    for (std::size_t m = 0; m < N / TwisterSeedLanes; ++m) to[m] = rows[m * TwisterSeedLanes];
 }
 }  // namespace

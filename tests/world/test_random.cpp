@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -156,8 +157,9 @@ TEST(RandomSource, WorldsSeededTogetherDrawEachTheirOwnPair) {
     }
 }
 
-// The seedings made with AVX2 are the baseline's, word for word, and each lane is its own pair's
-// seeding: pairs at both ends of the seeds and of the worlds, lanes that wrap past 2^32 - 1.
+// The seedings made with AVX2 are the baseline's, word for word, each lane is its own pair's
+// seeding, and a world's state taken out of them with either code is its pair's: pairs at both
+// ends of the seeds and of the worlds, lanes that wrap past 2^32 - 1.
 TEST(Twister, Avx2SeedingsEqualTheBaselines) {
     if (!HasAvx2()) GTEST_SKIP() << "this processor has no AVX2: only the baseline seeding runs here";
     const std::pair<uint32_t, uint32_t> pairs[] = {{0, 0},          {0, 4294967295u}, {4294967295u, 0},
@@ -168,11 +170,18 @@ TEST(Twister, Avx2SeedingsEqualTheBaselines) {
         MakeTwisterSeedings(*baseline, a, b, TwisterCode::Sse2);
         MakeTwisterSeedings(*avx2, a, b, TwisterCode::Avx2);
         ASSERT_EQ(avx2->Words, baseline->Words) << "seed " << a << ", worlds " << b << " on";
+        auto taken = std::make_unique<std::array<TwisterSeedings, 2>>();
         for (std::size_t lane = 0; lane < TwisterSeedLanes; ++lane) {
             Twister one;
             SeedTwisterFromPair(one, a, b + uint32_t(lane));
             for (std::size_t i = 0; i < Twister::StateSize; ++i)
                 ASSERT_EQ(SeededWord(*avx2, lane, i), one.State[i]) << "seed " << a << ", world " << b + lane << ", word " << i;
+            for (TwisterCode code : {TwisterCode::Sse2, TwisterCode::Avx2}) {
+                Twister t;
+                SeedTwisterFromPairsWith(t, (*taken)[std::size_t(code)], a, b + uint32_t(lane), code);
+                ASSERT_EQ(t.State, one.State) << (code == TwisterCode::Avx2 ? "AVX2" : "SSE2") << ", seed " << a
+                                              << ", world " << b + lane;
+            }
         }
     }
 }

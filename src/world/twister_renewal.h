@@ -19,10 +19,10 @@ inline uint32_t Twist(uint32_t wi, uint32_t wi1, uint32_t wm) {
     return wm ^ (y >> 1) ^ ((0u - (y & 1u)) & 0x9908b0dfu);
 }
 
-// One run of words at p, word i taking the word at i + m: a fixed count, which the compiler
-// lays out with no count or remainder to work out.
-inline void RenewRun(uint32_t* p, int m) {
-    for (int j = 0; j < TwisterRenewRun; ++j) p[j] = Twist(p[j], p[j + 1], p[j + m]);
+// count words at p, word i taking the word at i + m: called with counts known at compile time,
+// which the compiler lays out with no count or remainder to work out.
+[[gnu::always_inline]] inline void RenewRun(uint32_t* p, int count, int m) {
+    for (int j = 0; j < count; ++j) p[j] = Twist(p[j], p[j + 1], p[j + m]);
 }
 
 // std::mt19937's tempering of a word into its output.
@@ -44,17 +44,18 @@ inline void RenewWords(Twister& t) {
     // block, and word 623 the renewed word 0: the same values, in the same order, as the
     // whole-block renewal. A run never ends past the block; only the last reaches word 623.
     // All runs but the one across 227 and the last lie on one side.
-    if (end <= N - Shift) {
-        RenewRun(s + from, Shift);
-    } else if (from >= N - Shift && end < N) {
-        RenewRun(s + from, Shift - N);
+    constexpr int Run = TwisterRenewRun, Split = N - Shift, Across = Split / Run * Run, Last = N - Run;
+    static_assert(Split % Run != 0 && Across != Last);
+    if (from == Across) {
+        RenewRun(s + from, Split - Across, Shift);
+        RenewRun(s + Split, Across + Run - Split, Shift - N);
+    } else if (from == Last) {
+        RenewRun(s + from, Run - 1, Shift - N);
+        s[N - 1] = Twist(s[N - 1], s[0], s[Shift - 1]);
+    } else if (from < Split) {
+        RenewRun(s + from, Run, Shift);
     } else {
-        const int split = from > N - Shift ? from : N - Shift;
-        const int last = end == N ? N - 1 : end;
-        int i = from;
-        for (; i < split; ++i) s[i] = Twist(s[i], s[i + 1], s[i + Shift]);
-        for (; i < last; ++i) s[i] = Twist(s[i], s[i + 1], s[i + Shift - N]);
-        if (end == N) s[N - 1] = Twist(s[N - 1], s[0], s[Shift - 1]);
+        RenewRun(s + from, Run, Shift - N);
     }
     uint32_t* out = t.Outputs.data() + from;
     const uint32_t* renewed = s + from;

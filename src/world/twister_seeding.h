@@ -33,6 +33,8 @@ constexpr uint32_t FillerWord = 0x8b8b8b8bu;
 // uint32_t, stepped through a pointer to Lanes: so Lanes may alias them and needs no more than
 // their alignment.
 using Lanes = uint32_t __attribute__((vector_size(4 * TwisterSeedLanes), aligned(4), may_alias));
+// Half of Lanes, the baseline's register.
+using Quad = uint32_t __attribute__((vector_size(16), aligned(4), may_alias));
 
 // Each pass multiplies by its own number.
 constexpr uint32_t Multiplier(bool first) { return first ? 1664525u : 1566083941u; }
@@ -132,8 +134,10 @@ void SeedWords(T* w, uint32_t a, const T& b) {
 
 // Each eight words of the lanes turned about in place: word i + r of lane j (i a multiple of
 // eight) moves from [i + r][j] to [i + j][r], so that a pair's words lie in runs of eight, each a
-// whole row, which a world's start copies. Three rounds of interleaving, each within halves of
-// four lanes and then across them: the processor's unpacks and its swap of halves.
+// whole row, which a world's start copies.
+#if defined(__AVX2__)
+// Three rounds of interleaving, each within halves of four lanes and then across them: the
+// processor's unpacks and its swap of halves, 40 instructions for 64 words.
 inline void TurnLanes(Lanes* rows) {
     static_assert(TwisterSeedLanes == 8 && N % 8 == 0);
     for (Lanes* r = rows; r != rows + N; r += 8) {
@@ -156,6 +160,37 @@ inline void TurnLanes(Lanes* rows) {
         }
     }
 }
+#else
+// The baseline's registers hold four words, and the compiler builds the shuffles above out of
+// single words there: each eight rows are turned as four quarters of four rows by four lanes,
+// two rounds of the processor's unpacks each, 64 instructions for 64 words.
+
+inline void TurnQuarter(Quad& a, Quad& b, Quad& c, Quad& d) {
+    const Quad t0 = __builtin_shufflevector(a, b, 0, 4, 1, 5), t1 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const Quad t2 = __builtin_shufflevector(c, d, 0, 4, 1, 5), t3 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    b = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    c = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    d = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+
+inline void TurnLanes(Lanes* rows) {
+    static_assert(TwisterSeedLanes == 8 && N % 8 == 0);
+    for (Quad* r = reinterpret_cast<Quad*>(rows); r != reinterpret_cast<Quad*>(rows + N); r += 16) {
+        // q[2 * row + half]: half 0 holds lanes 0..3, half 1 lanes 4..7.
+        Quad q[16];
+        for (int i = 0; i < 16; ++i) q[i] = r[i];
+        for (int row = 0; row < 8; row += 4)
+            for (int half = 0; half < 2; ++half)
+                TurnQuarter(q[2 * row + half], q[2 * row + 2 + half], q[2 * row + 4 + half], q[2 * row + 6 + half]);
+        // Quarter (row, half) turned: its four quads are lanes 4 half .. 4 half + 3 of rows
+        // row .. row + 3, which become half row / 4 of those lanes' rows.
+        for (int row = 0; row < 8; row += 4)
+            for (int half = 0; half < 2; ++half)
+                for (int k = 0; k < 4; ++k) r[2 * (4 * half + k) + row / 4] = q[2 * (row + k) + half];
+    }
+}
+#endif
 
 // The seedings of (a, b), (a, b + 1), ... (b + j modulo 2^32) into words, pair j's word i at
 // [i - i % 8 + j][i % 8] once made (see TwisterSeedings).
@@ -167,10 +202,19 @@ inline void SeedPairLanes(uint32_t* words, uint32_t a, uint32_t b) {
     TurnLanes(rows);
 }
 // Pair lane's state out of seedings made by SeedPairLanes: its 78 runs of eight words, a row each.
+// Copied in the widest vectors of the build: a value of Lanes in the baseline's build went
+// through the stack.
 inline void CopySeeding(uint32_t* state, const uint32_t* words, std::size_t lane) {
-    const Lanes* rows = reinterpret_cast<const Lanes*>(words) + lane;
-    Lanes* to = reinterpret_cast<Lanes*>(state);
+#if defined(__AVX2__)
+    using Part = Lanes;
+#else
+    using Part = Quad;
+#endif
+    constexpr std::size_t Parts = sizeof(Lanes) / sizeof(Part);
+    const Part* rows = reinterpret_cast<const Part*>(words) + lane * Parts;
+    Part* to = reinterpret_cast<Part*>(state);
 #pragma GCC unroll 6
-    for (std::size_t m = 0; m < N / TwisterSeedLanes; ++m) to[m] = rows[m * TwisterSeedLanes];
+    for (std::size_t m = 0; m < N / TwisterSeedLanes; ++m)
+        for (std::size_t k = 0; k < Parts; ++k) to[m * Parts + k] = rows[m * TwisterSeedLanes * Parts + k];
 }
 }  // namespace

@@ -234,11 +234,10 @@ void WriteTickLabels(World& w) {
     const bool averages = w.Pop.AntCount >= 1;
     constexpr uint32_t Ends = Bit(LabelId::lblCount) | Bit(LabelId::lblTick);
     constexpr uint32_t Averages = Bit(LabelId::lblASpeed) | Bit(LabelId::lblALife) | Bit(LabelId::lblAProp);
-    const uint32_t written = averages ? Ends | Averages : Ends;
-    // The writers one by one for tests that see every write, and until each label is held; a
-    // world's labels read from bytes hold copies of the literals, and their Held bits may be
-    // another world's: the ticks' literal tells, and the writers then hold them afresh.
-    if (b.Eager || (b.Held & written) != written || tick.Literal.data() != TicksText.data())
+    // The writers one by one for tests that see every write, and until all five labels are
+    // held; a world's labels read from bytes hold copies of the literals, and their Held bits
+    // may be another world's: the ticks' literal tells, and the writers then hold them afresh.
+    if (b.Eager || b.Held != (Ends | Averages) || tick.Literal.data() != TicksText.data())
         return WriteTickLabelsOneByOne(w, averages);
     if (averages) {
         const double n = static_cast<double>(w.Pop.AntCount);
@@ -248,5 +247,5 @@ void WriteTickLabels(World& w) {
     }
     value(LabelId::lblCount).Int = w.Pop.AntCount;
     tick.Real = w.Loop.Ticks;
-    b.Unread |= written;
+    b.Unread |= averages ? Ends | Averages : Ends;
 }

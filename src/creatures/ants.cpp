@@ -236,13 +236,14 @@ template <TurnDots dots>
             MoveAntMark(w.Field, curX, curY, toX, toY, food);
         else
             SetCell(w.Field, toX, toY, CellAnt);
-        if (handled) {
+        // Unseen first: the runner's and the batches' turns.
+        if (dots == TurnDots::Unseen) {
+            if (w.Canvas.DrawPause <= 0) CacheDotPen(w.Canvas, ColourWhite);
+        } else if (handled) {
             DrawDot(w.Canvas, *w.Screen, toX, toY, ColourWhite);
             ant = &Ant(w, index);
-        } else if (dots == TurnDots::Painted) {
+        } else {
             PaintStepDots(w.Canvas, *w.Screen->Direct, curX, curY, toX, toY, ColourWhite);
-        } else if (w.Canvas.DrawPause <= 0) {
-            CacheDotPen(w.Canvas, ColourWhite);
         }
     }
     if (handled) ant->Age = AddSat16(ant->Age, 1);

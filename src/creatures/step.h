@@ -13,8 +13,10 @@ inline constexpr std::array<StepDelta, 5> StepDeltas{{{0, -1}, {1, 0}, {0, 1}, {
 
 // Folds a coordinate moved by at most one field's width or by any reach back onto 0..200.
 inline int FoldStep(int v) {
-    // One crossed edge is undone by an addition or a subtraction; only a reach past the whole
-    // field, or one that ran the other way, pays for the divisions of the fold.
+    // Most steps stay on the field, which one unsigned test tells. One crossed edge is undone
+    // by an addition or a subtraction; only a reach past the whole field, or one that ran the
+    // other way, pays for the divisions of the fold.
+    if (static_cast<unsigned>(v) <= static_cast<unsigned>(GridMax)) return v;
     if (v < 0) v += GridSize;
     else if (v > GridMax) v -= GridSize;
     if (v < 0 || v > GridMax) v = ((v % GridSize) + GridSize) % GridSize;

@@ -25,5 +25,8 @@ struct LabelValue {
 struct LabelBoard {
     std::array<LabelValue, LabelCount> Values{};
     uint32_t Unread = 0;  // bit i: label i written since its text was last handed to the screen
+    // Bit i: label i, one of those written every tick, was last written by its own writer,
+    // which left its literal and format there; the tick's end then stores only the numbers.
+    uint32_t Held = 0;
     bool Eager = false;   // hand every write to the screen at once (tests record each one)
 };

@@ -102,9 +102,12 @@ void Announce(World& w, LabelId id) {
     }
 }
 
+constexpr uint32_t Bit(LabelId id) { return uint32_t{1} << static_cast<std::size_t>(id); }
+
 // Keeps the value; the text is made when the screen takes it.
 void Write(World& w, LabelId id, const LabelValue& v) {
     w.Labels.Values[static_cast<std::size_t>(id)] = v;
+    w.Labels.Held &= ~Bit(id);
     Announce(w, id);
 }
 
@@ -114,6 +117,7 @@ void Write(World& w, LabelId id, const LabelValue& v) {
 LabelValue& Holding(World& w, LabelId id, LabelFormat format, std::string_view literal) {
     LabelValue& v = w.Labels.Values[static_cast<std::size_t>(id)];
     if (v.Literal.data() != literal.data()) v = {format, literal, {}, 0, 0};
+    w.Labels.Held |= Bit(id);
     return v;
 }
 
@@ -212,3 +216,36 @@ void WriteEaterNumber(World& w) {
 void WritePopulation(World& w) { WriteEveryTickDecimal(w, LabelId::lblCount, PopulationText, w.Pop.AntCount); }
 
 void WriteTicks(World& w) { WriteEveryTickReal(w, LabelId::lblTick, LabelFormat::Whole, TicksText, w.Loop.Ticks); }
+
+namespace {
+// Out of line: the tick's common end then saves no registers for the calls.
+[[gnu::noinline]] void WriteTickLabelsOneByOne(World& w, bool averages) {
+    w.Labels.Held = 0;
+    if (averages) WriteAverages(w);
+    WritePopulation(w);
+    WriteTicks(w);
+}
+}  // namespace
+
+void WriteTickLabels(World& w) {
+    LabelBoard& b = w.Labels;
+    auto value = [&b](LabelId id) -> LabelValue& { return b.Values[static_cast<std::size_t>(id)]; };
+    LabelValue& tick = value(LabelId::lblTick);
+    const bool averages = w.Pop.AntCount >= 1;
+    constexpr uint32_t Ends = Bit(LabelId::lblCount) | Bit(LabelId::lblTick);
+    constexpr uint32_t Averages = Bit(LabelId::lblASpeed) | Bit(LabelId::lblALife) | Bit(LabelId::lblAProp);
+    // The writers one by one for tests that see every write, and until all five labels are
+    // held; a world's labels read from bytes hold copies of the literals, and their Held bits
+    // may be another world's: the ticks' literal tells, and the writers then hold them afresh.
+    if (b.Eager || b.Held != (Ends | Averages) || tick.Literal.data() != TicksText.data())
+        return WriteTickLabelsOneByOne(w, averages);
+    if (averages) {
+        const double n = static_cast<double>(w.Pop.AntCount);
+        value(LabelId::lblASpeed).Real = w.Stats.TotalSpeed / n;
+        value(LabelId::lblALife).Real = w.Stats.TotalLife / n;
+        value(LabelId::lblAProp).Real = w.Stats.TotalProp / n;
+    }
+    value(LabelId::lblCount).Int = w.Pop.AntCount;
+    tick.Real = w.Loop.Ticks;
+    b.Unread |= averages ? Ends | Averages : Ends;
+}

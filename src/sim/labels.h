@@ -43,3 +43,6 @@ void WriteAverages(World& w);          // lblASpeed, lblALife, lblAProp
 void WriteEaterNumber(World& w);       // lblEaterNum
 void WritePopulation(World& w);        // lblCount
 void WriteTicks(World& w);             // lblTick
+// The labels of a tick's end without a drawing pause: WriteAverages (while ants live),
+// WritePopulation and WriteTicks, in one write where nothing sees each of them.
+void WriteTickLabels(World& w);

@@ -18,8 +18,9 @@ namespace {
 void AntEaterPhase(World& w) {
     const int32_t a = w.Pop.AntCount;
     const int32_t e = w.Pop.AntEaterCount;
-    if (e == 0 && a > w.Params.AntEaterThreshold) {
-        SeedAntEater(w);
+    // Without anteaters there is none to cull or move.
+    if (e == 0) {
+        if (a > w.Params.AntEaterThreshold) SeedAntEater(w);
         return;
     }
     // At most one cull a tick, always the oldest. The product stays below 2^24.
@@ -48,6 +49,13 @@ void RunTick(World& w) {
     MoveAnts(w);
     AntEaterPhase(w);
 
+    if (w.Canvas.DrawPause == 0 && w.Pop.AntEaterCount == w.Loop.ShownAntEaters) {
+        // The common end of the one below: no pause to count down, no anteater count to write.
+        if (w.Pop.AntCount == 0) w.Loop.Started = false;
+        w.Loop.Ticks += 1;
+        WriteTickLabels(w);
+        return;
+    }
     if (w.Pop.AntCount >= 1 && w.Canvas.DrawPause == 0) WriteAverages(w);
     if (w.Pop.AntCount == 0) w.Loop.Started = false;
     if (w.Pop.AntEaterCount != w.Loop.ShownAntEaters) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "world/twister_renewal.h"
 #include "world/twister_seeding.h"
 
 Twister::Twister() { SeedTwister(*this, DefaultSeed); }
@@ -39,10 +40,18 @@ void SeedTwisterFromPair(Twister& t, uint32_t a, uint32_t b) {
 
 bool HasAvx2() { return __builtin_cpu_supports("avx2"); }
 
-void MakeTwisterSeedings(TwisterSeedings& made, uint32_t a, uint32_t b, SeedingCode code) {
+namespace {
+// Asked once, at the first call.
+TwisterCode ProcessorCode() {
+    static const TwisterCode code = HasAvx2() ? TwisterCode::Avx2 : TwisterCode::Sse2;
+    return code;
+}
+}  // namespace
+
+void MakeTwisterSeedings(TwisterSeedings& made, uint32_t a, uint32_t b, TwisterCode code) {
     static_assert(sizeof(Lanes) == sizeof(made.Words[0]));
     uint32_t* words = made.Words[0].data();
-    if (code == SeedingCode::Avx2)
+    if (code == TwisterCode::Avx2)
         SeedPairLanesAvx2(words, a, b);
     else
         SeedPairLanes(words, a, b);
@@ -52,62 +61,24 @@ void MakeTwisterSeedings(TwisterSeedings& made, uint32_t a, uint32_t b, SeedingC
 }
 
 void SeedTwisterFromPairs(Twister& t, TwisterSeedings& made, uint32_t a, uint32_t b) {
-    // Asked once, at the first seeding.
-    static const SeedingCode code = HasAvx2() ? SeedingCode::Avx2 : SeedingCode::Sse2;
+    SeedTwisterFromPairsWith(t, made, a, b, ProcessorCode());
+}
+
+void SeedTwisterFromPairsWith(Twister& t, TwisterSeedings& made, uint32_t a, uint32_t b, TwisterCode code) {
     if (!made.Made || made.A != a || b - made.FirstB >= TwisterSeedLanes) MakeTwisterSeedings(made, a, b, code);
     const std::size_t lane = b - made.FirstB;
-#pragma GCC unroll 8
-    for (std::size_t i = 0; i < N; ++i) t.State[i] = made.Words[i][lane];
+    if (code == TwisterCode::Avx2)
+        CopySeedingAvx2(t.State.data(), made.Words[0].data(), lane);
+    else
+        CopySeeding(t.State.data(), made.Words[0].data(), lane);
     FinishPairSeeding(t);
 }
 
-namespace {
-// Word i renewed from the old words i and i + 1 and word m: the step of the whole-block renewal.
-inline uint32_t Twist(uint32_t wi, uint32_t wi1, uint32_t wm) {
-    const uint32_t y = (wi & 0x80000000u) | (wi1 & 0x7fffffffu);
-    return wm ^ (y >> 1) ^ ((0u - (y & 1u)) & 0x9908b0dfu);
+void RenewTwisterWith(Twister& t, TwisterCode code) {
+    if (code == TwisterCode::Avx2)
+        RenewTwisterAvx2(t);
+    else
+        RenewWords(t);
 }
 
-// One run of words at p, word i taking the word at i + m: a fixed count, which the compiler
-// lays out with no count or remainder to work out.
-inline void RenewRun(uint32_t* p, int m) {
-    for (int j = 0; j < TwisterRenewRun; ++j) p[j] = Twist(p[j], p[j + 1], p[j + m]);
-}
-
-// std::mt19937's tempering of a word into its output.
-inline uint32_t Temper(uint32_t x) {
-    x ^= x >> 11;
-    x ^= (x << 7) & 0x9d2c5680u;
-    x ^= (x << 15) & 0xefc60000u;
-    return x ^ (x >> 18);
-}
-
-}  // namespace
-
-// Renews the next run of words and tempers them, a fixed count that the compiler does four at
-// a time.
-void RenewTwister(Twister& t) {
-    constexpr int N = Twister::StateSize, Shift = 397;
-    uint32_t* s = t.State.data();
-    if (t.Next == N) t.Next = t.Renewed = 0;
-    const int from = t.Renewed, end = from + TwisterRenewRun;
-    // Below 227 word i takes the old word i + 397, from there the word i - 227 renewed in this
-    // block, and word 623 the renewed word 0: the same values, in the same order, as the
-    // whole-block renewal. A run never ends past the block; only the last reaches word 623.
-    // All runs but the one across 227 and the last lie on one side.
-    if (end <= N - Shift) {
-        RenewRun(s + from, Shift);
-    } else if (from >= N - Shift && end < N) {
-        RenewRun(s + from, Shift - N);
-    } else {
-        const int split = from > N - Shift ? from : N - Shift;
-        const int last = end == N ? N - 1 : end;
-        int i = from;
-        for (; i < split; ++i) s[i] = Twist(s[i], s[i + 1], s[i + Shift]);
-        for (; i < last; ++i) s[i] = Twist(s[i], s[i + 1], s[i + Shift - N]);
-        if (end == N) s[N - 1] = Twist(s[N - 1], s[0], s[Shift - 1]);
-    }
-    for (int j = 0; j < TwisterRenewRun; ++j) t.Outputs[std::size_t(from + j)] = Temper(s[from + j]);
-    t.Renewed = end;
-}
-
+void RenewTwister(Twister& t) { RenewTwisterWith(t, ProcessorCode()); }

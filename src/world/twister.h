@@ -42,28 +42,39 @@ void SeedTwisterFromPair(Twister& t, uint32_t a, uint32_t b);
 // half the time a world of seeding each alone.
 inline constexpr std::size_t TwisterSeedLanes = 8;
 struct TwisterSeedings {
-    // Word i of the seeding of (A, FirstB + j) at [i][j].
+    // While they are made, word i of the seeding of (A, FirstB + j) at [i][j], a row a step of
+    // all eight; once made, each eight rows turned about, word i at [i - i % 8 + j][i % 8], so
+    // that a world's state is 78 whole rows (SeededWord).
     // Aligned for the lanes' vector type, which the seeding reads and writes it as.
     alignas(32) std::array<std::array<uint32_t, TwisterSeedLanes>, Twister::StateSize> Words{};
     uint32_t A = 0, FirstB = 0;
     bool Made = false;
 };
+// Word i of the seeding of (A, FirstB + lane) in seedings made.
+inline uint32_t SeededWord(const TwisterSeedings& made, std::size_t lane, std::size_t i) {
+    return made.Words[i - i % TwisterSeedLanes + lane][i % TwisterSeedLanes];
+}
 // As SeedTwisterFromPair(t, a, b), from the seedings made if they hold (a, b); otherwise those
 // of (a, b), (a, b + 1), ... are made first, with AVX2 where the processor has it.
 void SeedTwisterFromPairs(Twister& t, TwisterSeedings& made, uint32_t a, uint32_t b);
 
-// The instructions the seedings are made with: the baseline's (SSE2) or AVX2's, the same words
-// either way; AVX2's in half the instructions.
-enum class SeedingCode : uint8_t { Sse2, Avx2 };
+// The instructions the seedings and the renewals are made with: the baseline's (SSE2) or
+// AVX2's, the same words either way; AVX2's in half the instructions.
+enum class TwisterCode : uint8_t { Sse2, Avx2 };
 bool HasAvx2();  // the processor's (and the system's) AVX2
 // Makes the seedings of (a, b), (a, b + 1), ... (b + 7 modulo 2^32) with the code given, which
 // for Avx2 the processor must have.
-void MakeTwisterSeedings(TwisterSeedings& made, uint32_t a, uint32_t b, SeedingCode code);
+void MakeTwisterSeedings(TwisterSeedings& made, uint32_t a, uint32_t b, TwisterCode code);
+// SeedTwisterFromPairs with the code given, which for Avx2 the processor must have.
+void SeedTwisterFromPairsWith(Twister& t, TwisterSeedings& made, uint32_t a, uint32_t b, TwisterCode code);
 
 static_assert(Twister::StateSize % TwisterRenewRun == 0, "runs must tile the block");
 
-// Renews the next run of words, starting a new block once the last one is used up.
+// Renews the next run of words, starting a new block once the last one is used up, with
+// AVX2 where the processor has it.
 void RenewTwister(Twister& t);
+// The same with the code given, which for Avx2 the processor must have.
+void RenewTwisterWith(Twister& t, TwisterCode code);
 
 // One output, the same as std::mt19937's at the same place in the sequence.
 inline uint32_t DrawTwister(Twister& t) {

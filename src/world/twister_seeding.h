@@ -17,6 +17,8 @@
 // The seedings of (a, b), (a, b + 1), ..., word i of pair j at words[i * TwisterSeedLanes + j],
 // built for AVX2 (twister_avx2.cpp). Only for a processor that has it.
 void SeedPairLanesAvx2(uint32_t* words, uint32_t a, uint32_t b);
+// CopySeeding built for AVX2, a row an instruction. Only for a processor that has it.
+void CopySeedingAvx2(uint32_t* state, const uint32_t* words, std::size_t lane);
 
 namespace {
 constexpr std::size_t N = Twister::StateSize;
@@ -31,6 +33,8 @@ constexpr uint32_t FillerWord = 0x8b8b8b8bu;
 // uint32_t, stepped through a pointer to Lanes: so Lanes may alias them and needs no more than
 // their alignment.
 using Lanes = uint32_t __attribute__((vector_size(4 * TwisterSeedLanes), aligned(4), may_alias));
+// Half of Lanes, the baseline's register.
+using Quad = uint32_t __attribute__((vector_size(16), aligned(4), may_alias));
 
 // Each pass multiplies by its own number.
 constexpr uint32_t Multiplier(bool first) { return first ? 1664525u : 1566083941u; }
@@ -75,23 +79,30 @@ constexpr uint32_t Amount(bool first, std::size_t k) { return first ? uint32_t(k
 // tenth of them at four steps a round. The pass's multiplier is handed in, and the call is
 // kept from being specialised for it: lanes multiplied by a known number are built of shifts
 // and additions, twice the instructions and the time of the processor's own product.
+// The amount is kept as lanes, a step's the round's plus a constant: made from the step's
+// number each time, it cost a move to the lanes and a broadcast a step. The
+// three words' pointers move on by the round, each step an offset from them: from one pointer
+// and two distances, the compiler kept sixteen addresses a round and reloaded them.
 template <bool First, bool Filler, typename T>
 [[gnu::noipa]] void Stretch(T* w, std::size_t k, std::size_t end, T& prevs, const T& multiplier) {
     constexpr uint32_t Round = 16;
     constexpr uint32_t Move = First ? 1u : 0u - 1u;
     // The other two words from word k: P and Q on, or back once wrapped.
-    const std::ptrdiff_t toP = k + P < N ? std::ptrdiff_t(P) : std::ptrdiff_t(P) - std::ptrdiff_t(N);
-    const std::ptrdiff_t toQ = k + Q < N ? std::ptrdiff_t(Q) : std::ptrdiff_t(Q) - std::ptrdiff_t(N);
     T* at = w + k;
+    T* atP = k + P < N ? at + P : at + P - N;
+    T* atQ = k + Q < N ? at + Q : at + Q - N;
     T prev = prevs;
-    const T times = multiplier;
-    uint32_t add = Amount(First, k), n = uint32_t(end - k);
-    for (; n >= Round; n -= Round, at += Round, add += Round * Move) {
+    const T times = multiplier, move = T{} + Move;
+    T add = T{} + Amount(First, k);
+    uint32_t n = uint32_t(end - k);
+    for (; n >= Round; n -= Round, at += Round, atP += Round, atQ += Round, add += Round * move) {
 #pragma GCC unroll 16
-        for (uint32_t j = 0; j < Round; ++j)
-            Step<First, Filler>(at + j, at + j + toP, at + j + toQ, prev, T{} + (add + j * Move), times);
+        for (uint32_t j = 0; j < Round; ++j) Step<First, Filler>(at + j, atP + j, atQ + j, prev, add + j * move, times);
     }
-    for (; n > 0; --n, ++at, add += Move) Step<First, Filler>(at, at + toP, at + toQ, prev, T{} + add, times);
+    for (; n > 0; --n, ++at, ++atP, ++atQ) {
+        Step<First, Filler>(at, atP, atQ, prev, add, times);
+        add += move;
+    }
     prevs = prev;
 }
 
@@ -121,10 +132,89 @@ void SeedWords(T* w, uint32_t a, const T& b) {
     Stretch<false, false>(w, N - P, N, prev, second);
 }
 
-// The seedings of (a, b), (a, b + 1), ... (b + j modulo 2^32) into words, lane j for pair j.
+// Each eight words of the lanes turned about in place: word i + r of lane j (i a multiple of
+// eight) moves from [i + r][j] to [i + j][r], so that a pair's words lie in runs of eight, each a
+// whole row, which a world's start copies.
+#if defined(__AVX2__)
+// Three rounds of interleaving, each within halves of four lanes and then across them: the
+// processor's unpacks and its swap of halves, 40 instructions for 64 words.
+inline void TurnLanes(Lanes* rows) {
+    static_assert(TwisterSeedLanes == 8 && N % 8 == 0);
+    for (Lanes* r = rows; r != rows + N; r += 8) {
+        Lanes t[8], u[8];
+        for (int i = 0; i < 8; i += 2) {  // words in pairs of rows
+            t[i] = __builtin_shufflevector(r[i], r[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+            t[i + 1] = __builtin_shufflevector(r[i], r[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+        }
+        for (int i = 0; i < 8; i += 4)  // pairs of words in fours of rows
+            for (int h = 0; h < 2; ++h) {
+                u[i + h] = __builtin_shufflevector(t[i + h], t[i + h + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+                u[i + h + 2] = __builtin_shufflevector(t[i + h], t[i + h + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+            }
+        // u[0..3] hold lanes 0, 2, 1, 3 of rows 0..3 (and 4, 6, 5, 7 in their upper halves); u[4..7]
+        // the same of rows 4..7.
+        constexpr int Lane[4] = {0, 2, 1, 3};
+        for (int h = 0; h < 4; ++h) {
+            r[Lane[h]] = __builtin_shufflevector(u[h], u[h + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+            r[Lane[h] + 4] = __builtin_shufflevector(u[h], u[h + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+        }
+    }
+}
+#else
+// The baseline's registers hold four words, and the compiler builds the shuffles above out of
+// single words there: each eight rows are turned as four quarters of four rows by four lanes,
+// two rounds of the processor's unpacks each, 64 instructions for 64 words.
+
+inline void TurnQuarter(Quad& a, Quad& b, Quad& c, Quad& d) {
+    const Quad t0 = __builtin_shufflevector(a, b, 0, 4, 1, 5), t1 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const Quad t2 = __builtin_shufflevector(c, d, 0, 4, 1, 5), t3 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    b = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    c = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    d = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+
+inline void TurnLanes(Lanes* rows) {
+    static_assert(TwisterSeedLanes == 8 && N % 8 == 0);
+    for (Quad* r = reinterpret_cast<Quad*>(rows); r != reinterpret_cast<Quad*>(rows + N); r += 16) {
+        // q[2 * row + half]: half 0 holds lanes 0..3, half 1 lanes 4..7.
+        Quad q[16];
+        for (int i = 0; i < 16; ++i) q[i] = r[i];
+        for (int row = 0; row < 8; row += 4)
+            for (int half = 0; half < 2; ++half)
+                TurnQuarter(q[2 * row + half], q[2 * row + 2 + half], q[2 * row + 4 + half], q[2 * row + 6 + half]);
+        // Quarter (row, half) turned: its four quads are lanes 4 half .. 4 half + 3 of rows
+        // row .. row + 3, which become half row / 4 of those lanes' rows.
+        for (int row = 0; row < 8; row += 4)
+            for (int half = 0; half < 2; ++half)
+                for (int k = 0; k < 4; ++k) r[2 * (4 * half + k) + row / 4] = q[2 * (row + k) + half];
+    }
+}
+#endif
+
+// The seedings of (a, b), (a, b + 1), ... (b + j modulo 2^32) into words, pair j's word i at
+// [i - i % 8 + j][i % 8] once made (see TwisterSeedings).
 inline void SeedPairLanes(uint32_t* words, uint32_t a, uint32_t b) {
     Lanes pairs;
     for (std::size_t j = 0; j < TwisterSeedLanes; ++j) pairs[j] = b + uint32_t(j);  // modulo 2^32
-    SeedWords(reinterpret_cast<Lanes*>(words), a, pairs);
+    Lanes* rows = reinterpret_cast<Lanes*>(words);
+    SeedWords(rows, a, pairs);
+    TurnLanes(rows);
+}
+// Pair lane's state out of seedings made by SeedPairLanes: its 78 runs of eight words, a row each.
+// Copied in the widest vectors of the build: a value of Lanes in the baseline's build went
+// through the stack.
+inline void CopySeeding(uint32_t* state, const uint32_t* words, std::size_t lane) {
+#if defined(__AVX2__)
+    using Part = Lanes;
+#else
+    using Part = Quad;
+#endif
+    constexpr std::size_t Parts = sizeof(Lanes) / sizeof(Part);
+    const Part* rows = reinterpret_cast<const Part*>(words) + lane * Parts;
+    Part* to = reinterpret_cast<Part*>(state);
+#pragma GCC unroll 6
+    for (std::size_t m = 0; m < N / TwisterSeedLanes; ++m)
+        for (std::size_t k = 0; k < Parts; ++k) to[m * Parts + k] = rows[m * TwisterSeedLanes * Parts + k];
 }
 }  // namespace

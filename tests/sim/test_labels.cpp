@@ -142,3 +142,40 @@ TEST(LabelWriters, TextsMadeWhenReadShowWhatEagerTextsShow) {
     EXPECT_EQ(eager->W.Random.Draws, lazy->W.Random.Draws);
     EXPECT_NE(eager->Seen.back()[std::size_t(LabelId::lblASpeed)], LayoutOf(LabelId::lblASpeed).DesignText);
 }
+
+// The tick's one write of its labels against the writers one by one, from labels never written,
+// written, holding their literals as copies (as a world read back from bytes does), and an
+// unwritten world's labels read back over a written one, with and without ants for the averages.
+TEST(LabelWriters, TickLabelsAsOneWriteEqualTheWritersOneByOne) {
+    enum class Before { Unwritten, Written, CopiedLiterals, UnwrittenReadOverWritten };
+    std::vector<std::string> copies;  // the copied literals' texts, alive through the test
+    copies.reserve(4 * 3 * 2 * LabelCount);
+    for (Before before : {Before::Unwritten, Before::Written, Before::CopiedLiterals, Before::UnwrittenReadOverWritten})
+        for (int ants : {0, 1, 3}) {
+            std::unique_ptr<TestWorld> one = std::make_unique<TestWorld>(), each = std::make_unique<TestWorld>();
+            for (TestWorld* t : {one.get(), each.get()}) {
+                World& w = t->W;
+                w.Labels.Eager = false;
+                w.Pop.AntCount = 3;
+                w.Stats.TotalSpeed = 5;
+                if (before != Before::Unwritten) WriteTickLabels(w);
+                if (before == Before::UnwrittenReadOverWritten) w.Labels.Values = LabelBoard{}.Values;
+                if (before == Before::CopiedLiterals || before == Before::UnwrittenReadOverWritten)
+                    for (LabelValue& v : w.Labels.Values) v.Literal = copies.emplace_back(v.Literal);
+                w.Labels.Unread = 0;
+                w.Pop.AntCount = int16_t(ants);
+                w.Stats = {.TotalSpeed = 7, .TotalLife = 2851, .TotalProp = 112};
+                w.Loop.Ticks = 41;
+            }
+            WriteTickLabels(one->W);
+            if (ants >= 1) WriteAverages(each->W);
+            WritePopulation(each->W);
+            WriteTicks(each->W);
+            EXPECT_EQ(one->W.Labels.Unread, each->W.Labels.Unread) << int(before) << ", " << ants << " ants";
+            for (const LabelLayout& l : Labels) {
+                char a[LabelTextSize], b[LabelTextSize];
+                EXPECT_EQ(FormatLabel(a, one->W, l.Id), FormatLabel(b, each->W, l.Id))
+                    << l.Name << ", " << int(before) << ", " << ants << " ants";
+            }
+        }
+}

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
 #include <random>
 #include <utility>
+#include <vector>
 
 #include "support/world_fixture.h"
 #include "world/random.h"
@@ -155,8 +157,9 @@ TEST(RandomSource, WorldsSeededTogetherDrawEachTheirOwnPair) {
     }
 }
 
-// The seedings made with AVX2 are the baseline's, word for word, and each lane is its own pair's
-// seeding: pairs at both ends of the seeds and of the worlds, lanes that wrap past 2^32 - 1.
+// The seedings made with AVX2 are the baseline's, word for word, each lane is its own pair's
+// seeding, and a world's state taken out of them with either code is its pair's: pairs at both
+// ends of the seeds and of the worlds, lanes that wrap past 2^32 - 1.
 TEST(Twister, Avx2SeedingsEqualTheBaselines) {
     if (!HasAvx2()) GTEST_SKIP() << "this processor has no AVX2: only the baseline seeding runs here";
     const std::pair<uint32_t, uint32_t> pairs[] = {{0, 0},          {0, 4294967295u}, {4294967295u, 0},
@@ -164,16 +167,51 @@ TEST(Twister, Avx2SeedingsEqualTheBaselines) {
                                                    {777777, 1996},  {2463534242u, 88675123u}};
     for (auto [a, b] : pairs) {
         auto baseline = std::make_unique<TwisterSeedings>(), avx2 = std::make_unique<TwisterSeedings>();
-        MakeTwisterSeedings(*baseline, a, b, SeedingCode::Sse2);
-        MakeTwisterSeedings(*avx2, a, b, SeedingCode::Avx2);
+        MakeTwisterSeedings(*baseline, a, b, TwisterCode::Sse2);
+        MakeTwisterSeedings(*avx2, a, b, TwisterCode::Avx2);
         ASSERT_EQ(avx2->Words, baseline->Words) << "seed " << a << ", worlds " << b << " on";
+        auto taken = std::make_unique<std::array<TwisterSeedings, 2>>();
         for (std::size_t lane = 0; lane < TwisterSeedLanes; ++lane) {
             Twister one;
             SeedTwisterFromPair(one, a, b + uint32_t(lane));
             for (std::size_t i = 0; i < Twister::StateSize; ++i)
-                ASSERT_EQ(avx2->Words[i][lane], one.State[i]) << "seed " << a << ", world " << b + lane << ", word " << i;
+                ASSERT_EQ(SeededWord(*avx2, lane, i), one.State[i]) << "seed " << a << ", world " << b + lane << ", word " << i;
+            for (TwisterCode code : {TwisterCode::Sse2, TwisterCode::Avx2}) {
+                Twister t;
+                SeedTwisterFromPairsWith(t, (*taken)[std::size_t(code)], a, b + uint32_t(lane), code);
+                ASSERT_EQ(t.State, one.State) << (code == TwisterCode::Avx2 ? "AVX2" : "SSE2") << ", seed " << a
+                                              << ", world " << b + lane;
+            }
         }
     }
+}
+
+// The renewals built for AVX2 and for the baseline both give std::mt19937's sequence, across
+// the renewal's split (word 227) and the blocks' ends, from integer seeds and from pairs.
+TEST(Twister, RenewalsOfBothCodesGiveTheStandardSequence) {
+    std::vector<TwisterCode> codes{TwisterCode::Sse2};
+    if (HasAvx2()) codes.push_back(TwisterCode::Avx2);
+    const std::pair<uint32_t, uint32_t> pairs[] = {{0, 0}, {4294967295u, 4294967295u}, {777777, 3}};
+    for (TwisterCode code : codes)
+        for (int k = 0; k < 5; ++k) {
+            Twister t;
+            std::mt19937 expected;
+            if (k < 2) {
+                const uint32_t seed = k == 0 ? 0u : 4294967295u;
+                SeedTwister(t, seed);
+                expected.seed(seed);
+            } else {
+                auto [a, b] = pairs[k - 2];
+                SeedTwisterFromPair(t, a, b);
+                std::seed_seq seq{a, b};
+                expected.seed(seq);
+            }
+            for (int i = 0; i < 3 * Twister::StateSize + 7; ++i) {
+                if (t.Next == t.Renewed) RenewTwisterWith(t, code);  // DrawTwister with the code given
+                ASSERT_EQ(t.Outputs[std::size_t(t.Next++)], static_cast<uint32_t>(expected()))
+                    << (code == TwisterCode::Avx2 ? "AVX2" : "SSE2") << ", case " << k << ", draw " << i;
+            }
+        }
 }
 
 // The engine renews its words one at a time as they are drawn; std::mt19937 renews a whole

@@ -121,7 +121,7 @@ void Transfer(Io& io, W& w) {
     io.Raw(Random.Engine);
     io.List(Random.Script, SIZE_MAX);
     io.Raw(Random.ScriptPos);
-    io.Raw(Random.Draws);
+    io.Raw(Random.DrawsBefore);
     io.Raw(Random.Worlds);
     io.Text(Settings.DecimalSeparator);
     io.Raw(Settings.Seed);

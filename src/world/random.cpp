@@ -3,9 +3,18 @@
 #include <chrono>
 #include <cmath>
 
-void Reseed(RandomSource& r, uint32_t seed) { SeedTwister(r.Engine, seed); }
+namespace {
+// The engine's draws kept in the count before a seeding starts its own afresh.
+void KeepEngineDraws(RandomSource& r) { r.DrawsBefore += TwisterDraws(r.Engine); }
+}  // namespace
+
+void Reseed(RandomSource& r, uint32_t seed) {
+    KeepEngineDraws(r);
+    SeedTwister(r.Engine, seed);
+}
 
 void ReseedWorld(RandomSource& r, uint32_t seed, uint32_t world) {
+    KeepEngineDraws(r);
     SeedTwisterFromPairs(r.Engine, r.Worlds, seed, world);
 }
 

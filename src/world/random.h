@@ -12,7 +12,9 @@ struct RandomSource {
     // Tests script the draws: values are taken from here first, then from the engine.
     std::vector<float> Script;
     std::size_t ScriptPos = 0;
-    uint64_t Draws = 0;  // every value handed out, scripted or not
+    // With the engine's draws since its seeding (DrawCount), every value handed out: the
+    // scripted ones and the engine's before its last seeding.
+    uint64_t DrawsBefore = 0;
     TwisterSeedings Worlds;  // the next worlds' seedings; nothing is drawn from them
 };
 
@@ -35,11 +37,13 @@ void ReseedForRun(RandomSource& r, SeedSetting& s);
 // Round half to even of r * 4: headings 0..4, as breeding picks them.
 int32_t DrawBreedHeading(RandomSource& r);
 
+// Every value handed out, scripted or not, since the source was made.
+inline uint64_t DrawCount(const RandomSource& r) { return r.DrawsBefore + TwisterDraws(r.Engine); }
+
 // The helpers below run several times in every creature's turn, so they are inline.
 
 // The top 24 bits of one engine output k: the engine's draw is k / 2^24, exact as a float.
 inline uint32_t DrawEngineBits(RandomSource& r) {
-    ++r.Draws;
     return DrawTwister(r.Engine) >> 8;
 }
 
@@ -49,7 +53,7 @@ inline bool Scripted(const RandomSource& r) { return !r.Script.empty() && r.Scri
 // One uniform value in [0, 1).
 inline float DrawUniform(RandomSource& r) {
     if (Scripted(r)) {
-        ++r.Draws;
+        ++r.DrawsBefore;
         return r.Script[r.ScriptPos++];
     }
     return static_cast<float>(DrawEngineBits(r)) * 0x1p-24f;

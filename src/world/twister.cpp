@@ -15,6 +15,7 @@ void SeedTwister(Twister& t, uint32_t seed) {
     }
     t.Next = 0;
     t.Renewed = 0;
+    t.WordsBefore = 0;
 }
 
 namespace {
@@ -30,6 +31,7 @@ void FinishPairSeeding(Twister& t) {
     }
     t.Next = 0;
     t.Renewed = 0;
+    t.WordsBefore = 0;
 }
 }  // namespace
 

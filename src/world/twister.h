@@ -26,6 +26,9 @@ struct Twister {
     std::array<uint32_t, StateSize> Outputs{};
     int Next = 0;     // the word drawn next, 0..624 (624: the block is used up)
     int Renewed = 0;  // 0..624
+    // Words of the blocks used up since the seeding: with Next, the words drawn since, counted
+    // without a step in every draw.
+    uint64_t WordsBefore = 0;
 
     Twister();  // seeded with DefaultSeed
     bool operator==(const Twister&) const = default;
@@ -75,6 +78,9 @@ static_assert(Twister::StateSize % TwisterRenewRun == 0, "runs must tile the blo
 void RenewTwister(Twister& t);
 // The same with the code given, which for Avx2 the processor must have.
 void RenewTwisterWith(Twister& t, TwisterCode code);
+
+// The outputs drawn since the engine was last seeded.
+inline uint64_t TwisterDraws(const Twister& t) { return t.WordsBefore + uint64_t(t.Next); }
 
 // One output, the same as std::mt19937's at the same place in the sequence.
 inline uint32_t DrawTwister(Twister& t) {

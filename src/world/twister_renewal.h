@@ -38,7 +38,10 @@ inline uint32_t Temper(uint32_t x) {
 inline void RenewWords(Twister& t) {
     constexpr int N = Twister::StateSize, Shift = 397;
     uint32_t* s = t.State.data();
-    if (t.Next == N) t.Next = t.Renewed = 0;
+    if (t.Next == N) {
+        t.WordsBefore += N;
+        t.Next = t.Renewed = 0;
+    }
     const int from = t.Renewed, end = from + TwisterRenewRun;
     // Below 227 word i takes the old word i + 397, from there the word i - 227 renewed in this
     // block, and word 623 the renewed word 0: the same values, in the same order, as the

@@ -92,7 +92,7 @@ inline void ExpectSumsInStep(const World& w) {
 }
 
 // Draws taken from the random source since the world was built.
-inline uint64_t Draws(const TestWorld& t) { return t.W.Random.Draws; }
+inline uint64_t Draws(const TestWorld& t) { return DrawCount(t.W.Random); }
 
 // Largest float below 1: the top of the uniform range.
 inline constexpr float UTop = 0.99999994f;

@@ -355,7 +355,7 @@ TEST(MoveAnts, UnwatchedAndPaintedPhasesLeaveWhatWatchedOnesLeave) {
                 EXPECT_EQ(a.Stats.TotalProp, b.Stats.TotalProp);
                 EXPECT_EQ(a.Stats.Births, b.Stats.Births);
                 EXPECT_EQ(a.Stats.Deaths, b.Stats.Deaths);
-                EXPECT_EQ(a.Random.Draws, b.Random.Draws);
+                EXPECT_EQ(DrawCount(a.Random), DrawCount(b.Random));
                 EXPECT_EQ(b.Canvas.CurDrawWidth, a.Canvas.CurDrawWidth);
             }
             EXPECT_EQ(a.Canvas.CurDrawWidth == 0, pause > 0) << "tick " << tick;

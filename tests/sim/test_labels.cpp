@@ -139,7 +139,7 @@ TEST(LabelWriters, TextsMadeWhenReadShowWhatEagerTextsShow) {
                 << l.Name << " at reading " << k;
     // Reading changes nothing in the world, and the pauses did hold some averages back.
     EXPECT_TRUE(eager->W.Field.Grid == lazy->W.Field.Grid);
-    EXPECT_EQ(eager->W.Random.Draws, lazy->W.Random.Draws);
+    EXPECT_EQ(DrawCount(eager->W.Random), DrawCount(lazy->W.Random));
     EXPECT_NE(eager->Seen.back()[std::size_t(LabelId::lblASpeed)], LayoutOf(LabelId::lblASpeed).DesignText);
 }
 

@@ -363,7 +363,7 @@ TEST(CreateFood, AnUnwatchedScatterLeavesWhatAWatchedOneLeaves) {
         EXPECT_EQ(a.Hash.Stale, b.Hash.Stale) << c.What;
         EXPECT_EQ(a.FoodCells, b.FoodCells) << c.What;
         EXPECT_EQ(a.FoodCount, b.FoodCount) << c.What;
-        EXPECT_EQ(watched.W.Random.Draws, unwatched.W.Random.Draws) << c.What;
+        EXPECT_EQ(DrawCount(watched.W.Random), DrawCount(unwatched.W.Random)) << c.What;
         EXPECT_EQ(DrawEngineBits(watched.W.Random), DrawEngineBits(unwatched.W.Random)) << c.What;
         EXPECT_EQ(watched.W.Canvas.CurDrawWidth, c.Pause > 0 ? 0 : 1) << c.What;
         EXPECT_EQ(unwatched.W.Canvas.CurDrawWidth, watched.W.Canvas.CurDrawWidth) << c.What;
@@ -415,7 +415,7 @@ TEST(CreateFood, AShownScatterGoesTheGeneralWayFromThePlatformsFirstLook) {
         EXPECT_EQ(a.Occupied.Words, b.Occupied.Words);
         EXPECT_EQ(a.FoodCells, b.FoodCells);
         EXPECT_EQ(a.FoodCount, b.FoodCount);
-        EXPECT_EQ(everyDot.W.Random.Draws, everyEighth.W.Random.Draws);
+        EXPECT_EQ(DrawCount(everyDot.W.Random), DrawCount(everyEighth.W.Random));
         const auto dotsA = everyDot.Screen.Dots(), dotsB = everyEighth.Screen.Dots();
         ASSERT_EQ(dotsA.size(), dotsB.size());
         for (std::size_t i = 0; i < dotsA.size(); ++i) {

@@ -26,7 +26,7 @@ TEST(WrapValue, FoldsAsTheRulesSay) {
 TEST(RandomInt, EqualBoundsDrawNothing) {
     RandomSource r;
     EXPECT_EQ(RandomInt(r, 3, 3), 3);
-    EXPECT_EQ(r.Draws, 0u);
+    EXPECT_EQ(DrawCount(r), 0u);
 }
 
 TEST(RandomInt, ReversedBoundsDrawOnceFromTheSameRange) {
@@ -37,7 +37,24 @@ TEST(RandomInt, ReversedBoundsDrawOnceFromTheSameRange) {
         EXPECT_GE(x, 10);
         EXPECT_LE(x, 15);
     }
-    EXPECT_EQ(a.Draws, 1000u);
+    EXPECT_EQ(DrawCount(a), 1000u);
+}
+
+// The count is derived from the engine's place, so it must carry across block ends, reseeds
+// (of either kind) and scripted values alike.
+TEST(DrawCount, CountsEveryValueAcrossBlocksReseedsAndScripts) {
+    RandomSource r;
+    for (int i = 0; i < 1500; ++i) DrawUniform(r);  // into the engine's third block
+    EXPECT_EQ(DrawCount(r), 1500u);
+    ReseedWorld(r, 9, 4);
+    for (int i = 0; i < 700; ++i) RandomInt(r, 0, 9);
+    Reseed(r, 5);
+    EXPECT_EQ(DrawCount(r), 2200u);
+    r.Script = {0.25f, 0.75f};
+    RndBool(r);
+    RndBool(r);
+    RndBool(r);  // the script is used up: from the engine
+    EXPECT_EQ(DrawCount(r), 2203u);
 }
 
 // Every 2^-20 step of [0, 1): all exact floats, so each result's count is its exact share,
@@ -101,7 +118,7 @@ TEST(RndBool, EngineSignIsTheUniformDrawAgainstAHalf) {
         ASSERT_EQ(sign, DrawUniform(b) < 0.5f ? -1 : 1) << "draw " << i;
         plus += sign > 0;
     }
-    EXPECT_EQ(a.Draws, b.Draws);
+    EXPECT_EQ(DrawCount(a), DrawCount(b));
     EXPECT_GT(plus, 2300);
     EXPECT_LT(plus, 2700);
 }

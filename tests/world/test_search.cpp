@@ -55,13 +55,13 @@ protected:
     Result Run(const SearchCall& c, SearchTarget target = SearchTarget::Food) {
         w->Random.Script = {c.Sign < 0 ? SignMinus : SignPlus};
         w->Random.ScriptPos = 0;
-        w->Random.Draws = 0;
+        const uint64_t drawsBefore = DrawCount(w->Random);
         w->Counters = {};
         Result r{false, c.X, c.Y, c.Heading, 0, 0, 0};
         r.Found = GetParam()(w->Field, w->Random, w->Counters, r.X, r.Y, c.Speed, r.Heading, target);
         r.Tested = w->Counters.CellsTested;
         r.Searches = w->Counters.Searches;
-        r.Draws = w->Random.Draws;
+        r.Draws = DrawCount(w->Random) - drawsBefore;
         return r;
     }
 

@@ -153,7 +153,7 @@ int16_t Coordinate(std::mt19937& gen) {
     const World &f = *t.Fast, &l = *t.Literal;
     if (found != literal || CellXY(fx, fy) != CellXY(lx, ly) || fd != ld ||
         f.Counters.CellsTested != l.Counters.CellsTested || f.Counters.Searches != l.Counters.Searches ||
-        f.Random.Draws != l.Random.Draws || !(f.Random.Engine == l.Random.Engine))
+        DrawCount(f.Random) != DrawCount(l.Random) || !(f.Random.Engine == l.Random.Engine))
         return ::testing::AssertionFailure()
                << "from (" << x << ", " << y << ") reach " << speed << " heading " << heading
                << " target " << int(target) << ": found " << found << " / " << literal << " at ("

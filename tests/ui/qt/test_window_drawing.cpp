@@ -120,7 +120,7 @@ TEST(WindowDrawing, SameSeedGivesTheSameWorldAsHeadless) {
     }
 
     EXPECT_EQ(s.W.Loop.Ticks, TickCount);
-    EXPECT_EQ(s.W.Random.Draws, h.Random.Draws);
+    EXPECT_EQ(DrawCount(s.W.Random), DrawCount(h.Random));
     EXPECT_EQ(s.W.Field.FoodCount, h.Field.FoodCount);
     EXPECT_TRUE(s.W.Field.Grid == h.Field.Grid) << "the grids differ";
     ASSERT_EQ(s.W.Pop.AntCount, h.Pop.AntCount);

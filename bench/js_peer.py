@@ -8,7 +8,7 @@ second, and the least-disturbed figure of each side is what compares. Plorvane's
 best wall time of three runs of `plorvane-headless --seed S --ticks 20000 --quiet` (the process
 included) divided by the creature-turns of that run, the sum of ants + eaters over its trace
 lines; the peer's is the nsPerTurn of one `node bench.mjs 20000 S 60 3` (the median of three
-runs in one process). Target: Plorvane <= 0.2 x the peer. Not a test: nothing here runs in CI.
+runs in one process). Target: Plorvane <= 0.12 x the peer. Not a test: nothing here runs in CI.
 """
 import json
 import os
@@ -18,6 +18,7 @@ import sys
 import time
 
 TICKS = 20000
+TARGET = 0.12  # Plorvane's ns per creature-turn over the peer's
 SEEDS = (10, 777777, 1)
 ROUNDS = 9
 TRACE_COUNTS = re.compile(rb" ants=(\d+) eaters=(\d+) ")
@@ -51,7 +52,7 @@ def main():
     peer = sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, "..", "..", "shared",
                                                                "peers", "js-plain")
     runner = os.path.join(build, "app", "plorvane-headless")
-    print("| seed | creature-turns | Plorvane ns/turn | peer ns/turn | ratio | <= 0.2 x |")
+    print(f"| seed | creature-turns | Plorvane ns/turn | peer ns/turn | ratio | <= {TARGET} x |")
     print("|---|---|---|---|---|---|")
     for seed in SEEDS:
         turns = turns_of(runner, seed)
@@ -61,7 +62,7 @@ def main():
             theirs = min(theirs, peer_ns_per_turn(peer, seed))
         ratio = ours / theirs
         print(f"| {seed} | {turns:,} | {ours:.1f} | {theirs:.1f} | {ratio:.3f} | "
-              f"{'yes' if ratio <= 0.2 else 'no'} |")
+              f"{'yes' if ratio <= TARGET else 'no'} |")
 
 
 if __name__ == "__main__":

@@ -351,11 +351,10 @@ ListedHit SearchListed(WorkCounters& counters, const std::array<RowBits, GridSiz
     const AxisWalk rows = WalkAt(shape.Y, shape.YReciprocal, YCo);
     const int u = FirstBit(rows, WalkBits(rows, hits));
     const int i = PlaceAt(cols, t), j = PlaceAt(rows, u);
-    // The count through an address the compiler cannot tell from the miss's: it read the count
-    // for both before the test and kept it on the stack across the hit.
-    WorkCounters* hitCounters = &counters;
-    asm("" : "+r"(hitCounters));
-    hitCounters->CellsTested += static_cast<uint64_t>(i * rows.N + j + 1);
+    // The count read after a barrier: without it the compiler read the count for both ends before
+    // the test and kept it on the stack across the hit.
+    asm("" ::: "memory");
+    counters.CellsTested += static_cast<uint64_t>(i * rows.N + j + 1);
     XCo = static_cast<int16_t>(x);
     YCo = static_cast<int16_t>(FoldNear(rows.Low + PositionAt(rows, u)));
     return true;

@@ -344,16 +344,19 @@ ListedHit SearchListed(WorkCounters& counters, const std::array<RowBits, GridSiz
         counters.CellsTested += static_cast<uint64_t>(shape.Cells);
         return false;
     }
+    // A barrier: what the hit reads of the shape is read again after it, and its sums with the
+    // coordinates taken anew, rather than kept from before the test; and the count, which the
+    // compiler otherwise read for both ends before the test, is read here. Kept across the
+    // view's reads, they went to the stack in every search.
+    asm("" ::: "memory");
     const AxisWalk cols = WalkAt(shape.X, shape.XReciprocal, XCo);
     const int t = FirstBit(cols, WalkBits(cols, columns));
     const int x = FoldNear(cols.Low + PositionAt(cols, t));
-    const uint32_t hits = BitsFrom(marks[std::size_t(x)], rowBit) & shape.Y.Mask;
+    const int firstRow = YCo + shape.Y.Low + RowBitsShift;  // rowBit, taken anew
+    const uint32_t hits = BitsFrom(marks[std::size_t(x)], firstRow) & shape.Y.Mask;
     const AxisWalk rows = WalkAt(shape.Y, shape.YReciprocal, YCo);
     const int u = FirstBit(rows, WalkBits(rows, hits));
     const int i = PlaceAt(cols, t), j = PlaceAt(rows, u);
-    // The count read after a barrier: without it the compiler read the count for both ends before
-    // the test and kept it on the stack across the hit.
-    asm("" ::: "memory");
     counters.CellsTested += static_cast<uint64_t>(i * rows.N + j + 1);
     XCo = static_cast<int16_t>(x);
     YCo = static_cast<int16_t>(FoldNear(rows.Low + PositionAt(rows, u)));

@@ -320,7 +320,11 @@ ListedHit SearchListed(WorkCounters& counters, const std::array<RowBits, GridSiz
     // The heading read before the draw, whose stores the compiler cannot tell from it.
     const std::size_t heading = std::size_t(MyDirection), reach = std::size_t(Speed);
     const std::size_t signIndex = std::size_t(DrawSignIndex(random));  // RndBool's: 1 for +1
-    const ViewShape& shape = ViewShapes[ViewShapeIndex(heading, reach, signIndex)];
+    const ViewShape* shapeAt = &ViewShapes[ViewShapeIndex(heading, reach, signIndex)];
+    // Opaque to the compiler: it kept the index live and worked the address out again after
+    // the view's reads, a register short during them.
+    asm("" : "+r"(shapeAt));
+    const ViewShape& shape = *shapeAt;
 
     const bool food = FoodType == SearchTarget::Food;
     const std::array<RowBits, GridSize>& marks = food ? field.Food.Rows : field.Ants.Rows;

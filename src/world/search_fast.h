@@ -320,7 +320,11 @@ ListedHit SearchListed(WorkCounters& counters, const std::array<RowBits, GridSiz
     // The heading read before the draw, whose stores the compiler cannot tell from it.
     const std::size_t heading = std::size_t(MyDirection), reach = std::size_t(Speed);
     const std::size_t signIndex = std::size_t(DrawSignIndex(random));  // RndBool's: 1 for +1
-    const ViewShape& shape = ViewShapes[ViewShapeIndex(heading, reach, signIndex)];
+    const ViewShape* shapeAt = &ViewShapes[ViewShapeIndex(heading, reach, signIndex)];
+    // Opaque to the compiler: it kept the index live and worked the address out again after
+    // the view's reads, a register short during them.
+    asm("" : "+r"(shapeAt));
+    const ViewShape& shape = *shapeAt;
 
     const bool food = FoodType == SearchTarget::Food;
     const std::array<RowBits, GridSize>& marks = food ? field.Food.Rows : field.Ants.Rows;
@@ -344,10 +348,16 @@ ListedHit SearchListed(WorkCounters& counters, const std::array<RowBits, GridSiz
         counters.CellsTested += static_cast<uint64_t>(shape.Cells);
         return false;
     }
+    // A barrier: what the hit reads of the shape is read again after it, and its sums with the
+    // coordinates taken anew, rather than kept from before the test; and the count, which the
+    // compiler otherwise read for both ends before the test, is read here. Kept across the
+    // view's reads, they went to the stack in every search.
+    asm("" ::: "memory");
     const AxisWalk cols = WalkAt(shape.X, shape.XReciprocal, XCo);
     const int t = FirstBit(cols, WalkBits(cols, columns));
     const int x = FoldNear(cols.Low + PositionAt(cols, t));
-    const uint32_t hits = BitsFrom(marks[std::size_t(x)], rowBit) & shape.Y.Mask;
+    const int firstRow = YCo + shape.Y.Low + RowBitsShift;  // rowBit, taken anew
+    const uint32_t hits = BitsFrom(marks[std::size_t(x)], firstRow) & shape.Y.Mask;
     const AxisWalk rows = WalkAt(shape.Y, shape.YReciprocal, YCo);
     const int u = FirstBit(rows, WalkBits(rows, hits));
     const int i = PlaceAt(cols, t), j = PlaceAt(rows, u);

@@ -149,13 +149,16 @@ constexpr void ForEachViewAxis(F&& f) {
                     f(ListedAxisIndex(h, r, sg, axis), axis == 0 ? v.X : v.Y);
                 }
 }
-constexpr std::size_t ListedCellCount = [] {
+// Over every axis, perCoordinate(axis) entries for each coordinate below its From.
+template <class F>
+constexpr std::size_t ListedEntries(F&& perCoordinate) {
     std::size_t n = 0;
     ForEachViewAxis([&](std::size_t, const AxisShape& a) {
-        if (a.From > 0) n += std::size_t(a.From) * std::size_t(a.N);
+        if (a.From > 0) n += std::size_t(a.From) * perCoordinate(a);
     });
     return n;
-}();
+}
+constexpr std::size_t ListedCellCount = ListedEntries([](const AxisShape& a) { return std::size_t(a.N); });
 struct ListedTable {
     std::array<uint32_t, ListedAxes> Start{};
     std::array<uint8_t, ListedCellCount> Cells{};
@@ -184,23 +187,19 @@ static_assert([] {
     return held;
 }(), "a listed cell beyond the coordinates a near word holds");
 
-// The list of the axis at coordinate c, below its From.
+// The list of axis `index` (ListedAxisIndex) at coordinate c, below its From.
+constexpr const uint8_t* ListedCells(std::size_t index, const AxisShape& a, int c) {
+    return ListedOrders.Cells.data() + ListedOrders.Start[index] + std::size_t(c) * std::size_t(a.N);
+}
 inline const uint8_t* ListedAt(std::size_t heading, std::size_t reach, std::size_t sign, std::size_t axis,
                                const AxisShape& a, int c) {
-    const std::size_t start = ListedOrders.Start[ListedAxisIndex(heading, reach, sign, axis)];
-    return ListedOrders.Cells.data() + start + std::size_t(c) * std::size_t(a.N);
+    return ListedCells(ListedAxisIndex(heading, reach, sign, axis), a, c);
 }
 
 // The cells of each listed axis as one set, bit NearBit(v) for each of its cells v, by the
 // axis's index and its coordinate c below From: a view tells it has no hit from its listed
 // columns' set and its rows' columns, and reads each of its listed rows once.
-constexpr std::size_t ListedSetCount = [] {
-    std::size_t n = 0;
-    ForEachViewAxis([&](std::size_t, const AxisShape& a) {
-        if (a.From > 0) n += std::size_t(a.From);
-    });
-    return n;
-}();
+constexpr std::size_t ListedSetCount = ListedEntries([](const AxisShape&) { return std::size_t{1}; });
 struct ListedSetTable {
     std::array<uint32_t, ListedAxes> Start{};
     std::array<uint64_t, ListedSetCount> Sets{};
@@ -211,7 +210,7 @@ constexpr ListedSetTable ListedSets = [] {
     ForEachViewAxis([&](std::size_t i, const AxisShape& a) {
         t.Start[i] = uint32_t(next);
         for (int c = 0; c < a.From; ++c, ++next) {
-            const uint8_t* cells = ListedOrders.Cells.data() + ListedOrders.Start[i] + std::size_t(c) * std::size_t(a.N);
+            const uint8_t* cells = ListedCells(i, a, c);
             for (int p = 0; p < a.N; ++p) t.Sets[next] |= uint64_t{1} << NearBit(cells[p]);
         }
     });
